@@ -1,0 +1,62 @@
+// Reads and writes INI files the way DAT files and qvt.ini need: a private-
+// profile reader and a writer that changes only the keys it is told to.
+// The whole file is loaded once; reads are served from memory; save() writes
+// a temporary file beside the target and renames it over the target, so the
+// file on disk is always the old one or the new one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvt {
+
+class IniFile {
+ public:
+  IniFile() = default;
+  // Loads the file at path; a missing file gives an empty IniFile bound to
+  // that path (loaded() false, error() empty).  An unreadable file sets error().
+  explicit IniFile(std::string path);
+
+  const std::string& path() const { return path_; }
+  bool loaded() const { return loaded_; }
+  const std::string& error() const { return error_; }
+
+  // The value of key in section: names match without regard to ASCII case,
+  // blanks around names and "=" are ignored, the value is trimmed and one pair
+  // of matching outer quotes (' or ") is removed; the first of duplicate keys
+  // or sections wins.  std::nullopt when the section or key is missing.
+  std::optional<std::string> find(std::string_view section, std::string_view key) const;
+
+  // Sets key in section: an existing key is rewritten in place, keeping its
+  // spelling; a new key goes after the last entry of its section; a new
+  // section goes at the end.  Refuses (returns false, changes nothing) a value
+  // holding CR, LF or NUL.
+  bool set(std::string_view section, std::string_view key, std::string_view value);
+  // Deletes the key (the first of duplicates); true when there was one.
+  bool remove(std::string_view section, std::string_view key);
+
+  // Writes the file (CR LF line ends).  False on failure, with error() set;
+  // the old file is then left as it was.
+  bool save();
+
+  // The file's text as save() would write it.
+  std::string text() const;
+
+ private:
+  struct Line;
+  std::string path_;
+  bool loaded_ = false;
+  std::string error_;
+  std::vector<std::string> lines_;  // each line as read, without its line end
+};
+
+// The program's shared accessors: a missing file, section or key, an empty
+// value and the value "Default" (exactly) all read as "".
+std::string ReadSetting(const IniFile& file, std::string_view section, std::string_view key);
+// Sets the value in memory; the caller saves the file.  False when the value
+// cannot be stored (CR, LF or NUL in it).
+bool WriteSetting(IniFile& file, std::string_view section, std::string_view key, std::string_view value);
+
+}  // namespace qvt
