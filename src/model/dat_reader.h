@@ -1,0 +1,43 @@
+// The DAT reader: fills the settings model from the file named by DatFile,
+// asks the firmware-version and RTC questions, checks every key through the
+// rules it is given (dat_reader_context.h), reports repairs in error.log and
+// offers to show it.
+#pragma once
+
+#include "model/dat_reader_context.h"
+#include "model/error_log.h"
+#include "model/settings.h"
+#include "platform/user_dialogs.h"
+
+namespace qvt {
+
+// The main window's RTC menu, which a load sets.
+class MainMenuState {
+ public:
+  virtual ~MainMenuState() = default;
+  // Ticks of the menu items "Yes" and "No" under the RTC menu.
+  virtual void SetRtcChecks(bool yes, bool no) = 0;
+  // Enables the RTC menu itself.
+  virtual void EnableRtcMenu() = 0;
+};
+
+// For callers without a menu (tests, tools).
+class NoMainMenu : public MainMenuState {
+ public:
+  void SetRtcChecks(bool, bool) override {}
+  void EnableRtcMenu() override {}
+};
+
+// Reads every key in reading order through the rules (the walk FileLoad
+// makes once the RTC option is settled); for tests of the rules.
+void ReadDatKeys(DatReaderContext& ctx, const DatRules& rules);
+
+// Loads s.DatFile into s.  On return s.FileLoaded tells whether the load ran
+// to its end; it stays false when the user declined a firmware mismatch or
+// the load failed (the failure was then reported in boxes and the program
+// goes on).  The answers to the firmware and RTC questions are written into
+// the file at once.  error.log goes to the program's folder.
+void FileLoad(Settings& s, UserDialogs& dialogs, MainMenuState& menu, const DatRules& rules,
+              const LocalClock& clock = LocalNow);
+
+}  // namespace qvt
