@@ -37,19 +37,40 @@ class IniFile {
   // Deletes the key (the first of duplicates); true when there was one.
   bool remove(std::string_view section, std::string_view key);
 
-  // Writes the file (CR LF line ends).  False on failure, with error() set;
-  // the old file is then left as it was.
+  // Writes the file.  Lines that set() wrote end in CR LF; every other line
+  // keeps its bytes and its own line end.  False on failure, with error()
+  // set; the old file is then left as it was.
   bool save();
 
   // The file's text as save() would write it.
   std::string text() const;
 
  private:
-  struct Line;
+  // One line of the file, kept byte for byte with its own line end ("\r\n",
+  // "\n", "\r" or "" for a last line without one).
+  struct Line {
+    std::string text;
+    std::string end;
+    std::string key;  // trimmed key name as spelt in the file; "" when not a key line
+  };
+  // A section: its header line and the lines up to the next header.  The
+  // lines before the first header form a nameless section no lookup reaches.
+  struct Section {
+    std::optional<Line> header;
+    std::string name;  // trimmed name between the brackets
+    std::vector<Line> lines;
+  };
+
+  void parse(const std::string& bytes);
+  Section* findSection(std::string_view section);
+  const Section* findSection(std::string_view section) const;
+  static int findKey(const Section& s, std::string_view key);
+  static Line makeLine(std::string text, std::string end);
+
   std::string path_;
   bool loaded_ = false;
   std::string error_;
-  std::vector<std::string> lines_;  // each line as read, without its line end
+  std::vector<Section> sections_;
 };
 
 // The program's shared accessors: a missing file, section or key, an empty

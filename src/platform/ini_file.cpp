@@ -1,0 +1,331 @@
+// INI files as DAT files and qvt.ini use them: read once into memory, served
+// from memory, changed line by line, saved by writing a temporary file beside
+// the target and renaming it over the target.
+#include "platform/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace qvt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  return true;
+}
+
+bool holdsLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+
+enum class LineKind { Blank, Comment, Header, Entry };
+
+LineKind kindOf(std::string_view text) {
+  const std::string_view t = trimBlanks(text);
+  if (t.empty()) return LineKind::Blank;
+  if (t.front() == ';') return LineKind::Comment;
+  if (t.front() == '[' && t.find(']') != std::string_view::npos) return LineKind::Header;
+  return LineKind::Entry;
+}
+
+// The value part of a key line: trimmed, then one pair of matching outer
+// quotes removed.
+std::string valueOf(std::string_view text) {
+  std::string_view v = trimBlanks(text.substr(text.find('=') + 1));
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+    v.remove_prefix(1);
+    v.remove_suffix(1);
+  }
+  return std::string(v);
+}
+
+std::string systemMessage(int err) { return std::strerror(err); }
+
+}  // namespace
+
+IniFile::Line IniFile::makeLine(std::string text, std::string end) {
+  Line line{std::move(text), std::move(end), {}};
+  if (kindOf(line.text) == LineKind::Entry) {
+    const auto eq = line.text.find('=');
+    if (eq != std::string::npos) line.key = std::string(trimBlanks(std::string_view(line.text).substr(0, eq)));
+  }
+  return line;
+}
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {
+  sections_.push_back(Section{});
+  std::error_code ec;
+  const auto status = fs::status(path_, ec);
+  if (ec || !fs::exists(status)) {
+    // A file that does not exist reads as empty; anything else is an error.
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+      error_ = "Cannot read " + path_ + ": " + ec.message();
+    return;
+  }
+  if (fs::is_directory(status)) {
+    error_ = "Cannot read " + path_ + ": it is a folder";
+    return;
+  }
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) {
+    error_ = "Cannot read " + path_ + ": " + systemMessage(errno);
+    return;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error_ = "Cannot read " + path_ + ": " + systemMessage(errno);
+    return;
+  }
+  parse(bytes);
+  loaded_ = true;
+}
+
+void IniFile::parse(const std::string& bytes) {
+  sections_.assign(1, Section{});
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t lf = bytes.find('\n', pos);
+    std::string text;
+    std::string end;
+    if (lf == std::string::npos) {
+      text = bytes.substr(pos);
+      pos = bytes.size();
+      if (!text.empty() && text.back() == '\r') {
+        text.pop_back();
+        end = "\r";
+      }
+    } else {
+      text = bytes.substr(pos, lf - pos);
+      pos = lf + 1;
+      end = "\n";
+      if (!text.empty() && text.back() == '\r') {
+        text.pop_back();
+        end = "\r\n";
+      }
+    }
+    if (kindOf(text) == LineKind::Header) {
+      const std::string_view t = trimBlanks(text);
+      Section s;
+      s.name = std::string(trimBlanks(t.substr(1, t.find(']') - 1)));
+      s.header = Line{std::move(text), std::move(end), {}};
+      sections_.push_back(std::move(s));
+    } else {
+      sections_.back().lines.push_back(makeLine(std::move(text), std::move(end)));
+    }
+  }
+}
+
+const IniFile::Section* IniFile::findSection(std::string_view section) const {
+  section = trimBlanks(section);
+  for (const auto& s : sections_)
+    if (s.header && sameName(s.name, section)) return &s;
+  return nullptr;
+}
+
+IniFile::Section* IniFile::findSection(std::string_view section) {
+  return const_cast<Section*>(static_cast<const IniFile*>(this)->findSection(section));
+}
+
+int IniFile::findKey(const Section& s, std::string_view key) {
+  key = trimBlanks(key);
+  if (key.empty()) return -1;
+  for (std::size_t i = 0; i < s.lines.size(); ++i)
+    if (sameName(s.lines[i].key, key)) return static_cast<int>(i);
+  return -1;
+}
+
+std::optional<std::string> IniFile::find(std::string_view section, std::string_view key) const {
+  const Section* s = findSection(section);
+  if (!s) return std::nullopt;
+  const int i = findKey(*s, key);
+  if (i < 0) return std::nullopt;
+  return valueOf(s->lines[static_cast<std::size_t>(i)].text);
+}
+
+bool IniFile::set(std::string_view section, std::string_view key, std::string_view value) {
+  section = trimBlanks(section);
+  key = trimBlanks(key);
+  // Names that would read back as something else (a comment, a header, a
+  // different key) are refused like values that would break the line.
+  if (holdsLineBreakOrNul(value) || holdsLineBreakOrNul(section) || holdsLineBreakOrNul(key)) return false;
+  if (section.empty() || section.find(']') != std::string_view::npos) return false;
+  if (key.empty() || key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[')
+    return false;
+
+  std::string text = std::string(key) + "=" + std::string(value);
+  if (Section* s = findSection(section)) {
+    const int i = findKey(*s, key);
+    if (i >= 0) {
+      Line& line = s->lines[static_cast<std::size_t>(i)];
+      line = makeLine(line.key + "=" + std::string(value), "\r\n");
+      return true;
+    }
+    std::size_t at = 0;
+    for (std::size_t j = 0; j < s->lines.size(); ++j)
+      if (kindOf(s->lines[j].text) == LineKind::Entry) at = j + 1;
+    Line& before = at == 0 ? *s->header : s->lines[at - 1];
+    if (before.end.empty()) before.end = "\r\n";
+    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), makeLine(std::move(text), "\r\n"));
+    return true;
+  }
+
+  // A new section goes at the end; the file's last line gets a line end first.
+  for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
+    Line* last = !it->lines.empty() ? &it->lines.back() : (it->header ? &*it->header : nullptr);
+    if (!last) continue;
+    if (last->end.empty()) last->end = "\r\n";
+    break;
+  }
+  Section s;
+  s.name = std::string(section);
+  s.header = Line{"[" + s.name + "]", "\r\n", {}};
+  s.lines.push_back(makeLine(std::move(text), "\r\n"));
+  sections_.push_back(std::move(s));
+  return true;
+}
+
+bool IniFile::remove(std::string_view section, std::string_view key) {
+  Section* s = findSection(section);
+  if (!s) return false;
+  const int i = findKey(*s, key);
+  if (i < 0) return false;
+  s->lines.erase(s->lines.begin() + i);
+  return true;
+}
+
+std::string IniFile::text() const {
+  std::string out;
+  for (const auto& s : sections_) {
+    if (s.header) out += s.header->text + s.header->end;
+    for (const auto& line : s.lines) out += line.text + line.end;
+  }
+  return out;
+}
+
+namespace {
+
+// Creates a new, empty file beside target for the new contents; -1 on failure
+// with errno set.
+int createTempBeside(const fs::path& target, std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  std::random_device rd;
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                       std::to_string(counter++) + "." + std::to_string(rd() % 100000) + ".tmp"))
+                   .string();
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IniFile::save() {
+  if (path_.empty()) {
+    error_ = "Cannot save: the file has no name";
+    return false;
+  }
+  // Saving through a symbolic link replaces the file it points to, not the link.
+  fs::path target = path_;
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+
+  auto fail = [this](int err) {
+    error_ = "Cannot save " + path_ + ": " + systemMessage(err);
+    return false;
+  };
+
+  std::string tempPath;
+  const int fd = createTempBeside(target, tempPath);
+  if (fd < 0) return fail(errno);
+
+  // The new file keeps the old one's permissions and owner.
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) {
+    (void)::fchmod(fd, old.st_mode & 07777);
+    (void)!::fchown(fd, old.st_uid, old.st_gid);
+  }
+
+  const std::string bytes = text();
+  if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(tempPath.c_str());
+    return fail(err);
+  }
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(tempPath.c_str());
+    return fail(err);
+  }
+  if (::rename(tempPath.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tempPath.c_str());
+    return fail(err);
+  }
+  // Make the rename itself durable; a failure here leaves a complete file.
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    (void)::fsync(dirFd);
+    ::close(dirFd);
+  }
+  error_.clear();
+  loaded_ = true;
+  return true;
+}
+
+std::string ReadSetting(const IniFile& file, std::string_view section, std::string_view key) {
+  std::string value = file.find(section, key).value_or(std::string());
+  if (value == "Default") return {};
+  const auto first = value.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const auto last = value.find_last_not_of(' ');
+  return value.substr(first, last - first + 1);
+}
+
+bool WriteSetting(IniFile& file, std::string_view section, std::string_view key, std::string_view value) {
+  return file.set(section, key, value);
+}
+
+}  // namespace qvt

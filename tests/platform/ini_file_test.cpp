@@ -1,0 +1,319 @@
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace qvt {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+IniFile Load(const TempDir& dir, const std::string& text) {
+  const auto p = dir / "f.ini";
+  WriteBytes(p, text);
+  IniFile f(p.string());
+  EXPECT_TRUE(f.loaded());
+  return f;
+}
+
+struct ReadCase {
+  const char* what;
+  std::string file;
+  const char* section;
+  const char* key;
+  std::optional<std::string> expected;
+};
+
+TEST(IniFileRead, FollowsThePrivateProfileRules) {
+  const ReadCase cases[] = {
+      {"names ignore ASCII case", "[Timers]\r\nHangTime(1)=12\r\n", "tIMERS", "HANGTIME(1)", "12"},
+      {"blanks around names, = and line end", "  [ Timers ]  \r\n \t HangTime(1) \t=  12 \t\r\n", "Timers",
+       " HangTime(1) ", "12"},
+      {"double quotes removed once", "[S]\r\nK= \"  a b  \" \r\n", "S", "K", "  a b  "},
+      {"single quotes removed", "[S]\r\nK='x'\r\n", "S", "K", "x"},
+      {"only one pair removed", "[S]\r\nK=\"\"x\"\"\r\n", "S", "K", "\"x\""},
+      {"unmatched quotes stay", "[S]\r\nK=\"x'\r\n", "S", "K", "\"x'"},
+      {"a lone quote stays", "[S]\r\nK=\"\r\n", "S", "K", "\""},
+      {"first duplicate key wins", "[S]\r\nK=1\r\nk=2\r\n", "S", "K", "1"},
+      {"first duplicate section wins", "[S]\r\nK=1\r\n[s]\r\nK=2\r\n", "S", "K", "1"},
+      {"keys of a later duplicate section are not seen", "[S]\r\nK=1\r\n[S]\r\nJ=2\r\n", "S", "J", std::nullopt},
+      {"; at line start is a comment", "[S]\r\n;K=1\r\n", "S", ";K", std::nullopt},
+      {"; after blanks is a comment", "[S]\r\n   ; K=1\r\nK=2\r\n", "S", "K", "2"},
+      {"# is a value", "[Unlock]\r\nLock=#\r\n", "Unlock", "Lock", "#"},
+      {"# starts a value", "[Remote]\r\nRemoteBasePrefix=#6\r\n", "Remote", "RemoteBasePrefix", "#6"},
+      {"; inside a value belongs to it", "[S]\r\nK=a ; b\r\n", "S", "K", "a ; b"},
+      {"a key may start with #", "[S]\r\n#K=1\r\n", "S", "#K", "1"},
+      {"= inside the value", "[S]\r\nK=a=b\r\n", "S", "K", "a=b"},
+      {"bare LF lines", "[S]\nA=1\nK=2\n", "S", "K", "2"},
+      {"mixed line ends", "[S]\r\nA=1\nK=2\r\n", "S", "K", "2"},
+      {"last line without line end", "[S]\r\nK=2", "S", "K", "2"},
+      {"last line ending in a lone CR", "[S]\r\nK=2\r", "S", "K", "2"},
+      {"empty value is present", "[S]\r\nK=\r\n", "S", "K", ""},
+      {"missing key", "[S]\r\nK=1\r\n", "S", "J", std::nullopt},
+      {"missing section", "[S]\r\nK=1\r\n", "T", "K", std::nullopt},
+      {"keys before any section belong to none", "K=1\r\n[S]\r\n", "S", "K", std::nullopt},
+      {"a line without = is not a key", "[S]\r\nK\r\n", "S", "K", std::nullopt},
+      {"text after ] is ignored", "[S] junk\r\nK=1\r\n", "S", "K", "1"},
+      {"bytes above 127 are kept", "[S]\r\nK=\xE9t\xE9\xFF\r\n", "S", "K", "\xE9t\xE9\xFF"},
+      {"a long value comes back whole", "[S]\r\nK=" + std::string(1000, 'w') + "\r\n", "S", "K",
+       std::string(1000, 'w')},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    IniFile f = Load(dir, c.file);
+    EXPECT_EQ(f.find(c.section, c.key), c.expected) << c.what;
+  }
+}
+
+TEST(IniFileRead, ReadSettingTurnsAbsenceEmptinessAndDefaultIntoEmptyText) {
+  TempDir dir;
+  IniFile f = Load(dir,
+                   "[Main]\r\nA=Default\r\nB=default\r\nC=\r\nD=\" padded \"\r\nE=\" Default\"\r\nF=" +
+                       std::string(300, 'v') + "\r\n");
+  EXPECT_EQ(ReadSetting(f, "Main", "A"), "");
+  EXPECT_EQ(ReadSetting(f, "Main", "B"), "default");  // only exactly "Default"
+  EXPECT_EQ(ReadSetting(f, "Main", "C"), "");
+  EXPECT_EQ(ReadSetting(f, "Main", "D"), "padded");
+  EXPECT_EQ(ReadSetting(f, "Main", "E"), "Default");  // compared before trimming
+  EXPECT_EQ(ReadSetting(f, "Main", "F"), std::string(300, 'v'));
+  EXPECT_EQ(ReadSetting(f, "Main", "Missing"), "");
+  EXPECT_EQ(ReadSetting(f, "Nowhere", "A"), "");
+
+  const IniFile missing((dir / "none.ini").string());
+  EXPECT_FALSE(missing.loaded());
+  EXPECT_EQ(missing.error(), "");
+  EXPECT_EQ(ReadSetting(missing, "Main", "A"), "");
+}
+
+// A file as a person or another program may have left it: comments, unknown
+// keys, duplicates, odd spacing, bare LF lines, no line end at the end.
+const std::string kMessy =
+    "; settings written by hand\r\n"
+    "[Version]\r\n"
+    "FirmwareVersion = 550 \r\n"
+    "  unknownKey=keep me ; really\n"
+    "HasRTC=1\r\n"
+    "HasRTC=0\r\n"
+    "\r\n"
+    "; about timers\r\n"
+    "[Timers]\r\n"
+    "hangtime(1)='12'\r\n"
+    "# not a comment=1\r\n"
+    "\r\n"
+    "  ; trailing comment\r\n"
+    "[Tail]\n"
+    "X=1";
+
+TEST(IniFileWrite, RewritesOnlyTheChangedKeyInPlaceKeepingItsSpelling) {
+  TempDir dir;
+  IniFile f = Load(dir, kMessy);
+  EXPECT_EQ(f.text(), kMessy);  // nothing changed: byte for byte
+
+  ASSERT_TRUE(WriteSetting(f, "TIMERS", "HangTime(1)", "15"));
+  ASSERT_TRUE(WriteSetting(f, "version", "hasrtc", "0"));  // the first of the duplicates
+  std::string expected = kMessy;
+  expected.replace(expected.find("hangtime(1)='12'\r\n"), 18, "hangtime(1)=15\r\n");
+  expected.replace(expected.find("HasRTC=1\r\n"), 10, "HasRTC=0\r\n");
+  EXPECT_EQ(f.text(), expected);
+
+  ASSERT_TRUE(f.save());
+  EXPECT_EQ(ReadBytes(dir / "f.ini"), expected);
+  EXPECT_EQ(ReadSetting(IniFile((dir / "f.ini").string()), "Timers", "HangTime(1)"), "15");
+}
+
+TEST(IniFileWrite, PlacesNewKeysAfterTheLastEntryAndNewSectionsAtTheEnd) {
+  TempDir dir;
+  IniFile f = Load(dir, kMessy);
+  ASSERT_TRUE(WriteSetting(f, "Timers", "HangTime(2)", "20"));
+  ASSERT_TRUE(WriteSetting(f, "Tail", "Y", "2"));
+  ASSERT_TRUE(WriteSetting(f, "DVR", "DVRTracks(1)", "0"));
+  std::string expected = kMessy;
+  expected.insert(expected.find("\r\n\r\n  ; trailing") + 2, "HangTime(2)=20\r\n");
+  expected += "\r\nY=2\r\n[DVR]\r\nDVRTracks(1)=0\r\n";
+  EXPECT_EQ(f.text(), expected);
+}
+
+TEST(IniFileWrite, BuildsANewFileInWriteOrder) {
+  TempDir dir;
+  const auto p = dir / "new.dat";
+  IniFile f(p.string());
+  EXPECT_FALSE(f.loaded());
+  ASSERT_TRUE(WriteSetting(f, "Version", "QVTVersion", "5.502"));
+  ASSERT_TRUE(WriteSetting(f, "Timers", "HangTime(1)", "a b"));  // no quotes added
+  ASSERT_TRUE(WriteSetting(f, "Version", "HasRTC", "1"));
+  ASSERT_TRUE(WriteSetting(f, "Timers", "Note", "\"quoted\""));
+  ASSERT_TRUE(f.save());
+  EXPECT_EQ(ReadBytes(p),
+            "[Version]\r\nQVTVersion=5.502\r\nHasRTC=1\r\n[Timers]\r\nHangTime(1)=a b\r\nNote=\"quoted\"\r\n");
+  EXPECT_TRUE(f.loaded());
+}
+
+TEST(IniFileWrite, SectionWithOnlyAHeaderOrComments) {
+  TempDir dir;
+  IniFile f = Load(dir, "[A]\r\n; note\r\n[B]");
+  ASSERT_TRUE(f.set("A", "K", "1"));
+  ASSERT_TRUE(f.set("B", "K", "2"));
+  EXPECT_EQ(f.text(), "[A]\r\nK=1\r\n; note\r\n[B]\r\nK=2\r\n");
+}
+
+TEST(IniFileWrite, RefusesWhatCouldNotReadBack) {
+  TempDir dir;
+  IniFile f = Load(dir, kMessy);
+  for (std::string bad : {std::string("a\rb"), std::string("a\nb"), std::string("a\0b", 3)})
+    EXPECT_FALSE(WriteSetting(f, "Timers", "HangTime(1)", bad));
+  EXPECT_FALSE(f.set("Timers", "", "1"));
+  EXPECT_FALSE(f.set("Timers", "A=B", "1"));
+  EXPECT_FALSE(f.set("Timers", ";K", "1"));
+  EXPECT_FALSE(f.set("Tim]ers", "K", "1"));
+  EXPECT_FALSE(f.set("", "K", "1"));
+  EXPECT_EQ(f.text(), kMessy);
+}
+
+TEST(IniFileWrite, ValuesAreBytesAndKeepTheirLength) {
+  TempDir dir;
+  const auto p = dir / "bytes.ini";
+  IniFile f(p.string());
+  const std::string bytes = "\xC4\xD6\xDC \x80\xFF";
+  const std::string longVoice(600, 'W');
+  ASSERT_TRUE(f.set("S", "B", bytes));
+  ASSERT_TRUE(f.set("S", "L", longVoice));
+  ASSERT_TRUE(f.save());
+  const IniFile back(p.string());
+  EXPECT_EQ(back.find("S", "B"), bytes);
+  EXPECT_EQ(ReadSetting(back, "S", "L"), longVoice);
+}
+
+TEST(IniFileWrite, RemoveDeletesTheFirstOfDuplicatesOnly) {
+  TempDir dir;
+  IniFile f = Load(dir, "[S]\r\nK=1\r\n;c\r\nk=2\r\n");
+  EXPECT_TRUE(f.remove("s", "K"));
+  EXPECT_EQ(f.text(), "[S]\r\n;c\r\nk=2\r\n");
+  EXPECT_EQ(f.find("S", "K"), "2");
+  EXPECT_TRUE(f.remove("S", "K"));
+  EXPECT_FALSE(f.remove("S", "K"));
+  EXPECT_FALSE(f.remove("T", "K"));
+  EXPECT_EQ(f.text(), "[S]\r\n;c\r\n");
+}
+
+std::size_t FilesIn(const std::filesystem::path& dir) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+}
+
+TEST(IniFileSave, FolderThatCannotBeWrittenReportsFailure) {
+  TempDir dir;
+  WriteBytes(dir / "plain", "not a folder");
+  IniFile f((dir / "plain" / "qvt.ini").string());  // the "folder" is a file
+  ASSERT_TRUE(f.set("Main", "K", "1"));
+  EXPECT_FALSE(f.save());
+  EXPECT_NE(f.error().find("plain/qvt.ini"), std::string::npos) << f.error();
+
+  IniFile g((dir / "gone" / "qvt.ini").string());  // missing folder
+  ASSERT_TRUE(g.set("Main", "K", "1"));
+  EXPECT_FALSE(g.save());
+  EXPECT_FALSE(g.error().empty());
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+// Saves f as an ordinary user would: root ignores folder permissions, so as
+// root the save runs in a child process that has become user "nobody".
+bool SaveAsOrdinaryUser(IniFile& f) {
+  if (::geteuid() != 0) return f.save();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    const bool saved = f.save();
+    ::_exit(saved ? 1 : (f.error().empty() ? 2 : 0));
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 3) << "could not become an ordinary user";
+  return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(IniFileSave, ReadOnlyFolderReportsFailureAndKeepsTheOldFile) {
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  const auto folder = dir / "ro";
+  std::filesystem::create_directory(folder);
+  const auto p = folder / "settings.dat";
+  const std::string old = "[S]\r\nK=old\r\n";
+  WriteBytes(p, old);
+  if (::geteuid() == 0) {
+    // The folder belongs to the user who saves: only its mode stops the save.
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+  }
+  IniFile f(p.string());
+  ASSERT_TRUE(f.set("S", "K", "new"));
+  ::chmod(folder.c_str(), 0555);
+  const bool saved = SaveAsOrdinaryUser(f);
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_FALSE(saved);
+  if (::geteuid() != 0) {
+    EXPECT_NE(f.error().find("settings.dat"), std::string::npos) << f.error();
+  }
+  EXPECT_EQ(ReadBytes(p), old);
+  EXPECT_EQ(FilesIn(folder), 1u);
+}
+
+// A write that fails half way (here: the file-size limit, which holds even for
+// root) must leave the old file as it was and no temporary file behind.
+TEST(IniFileSave, FailedWriteLeavesTheOldFileIntact) {
+  TempDir dir;
+  const auto p = dir / "settings.dat";
+  const std::string old = "[S]\r\nK=old\r\n";
+  WriteBytes(p, old);
+  IniFile f(p.string());
+  ASSERT_TRUE(f.set("S", "Long", std::string(4096, 'x')));
+
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = f.save();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(ok);
+  EXPECT_NE(f.error().find("settings.dat"), std::string::npos) << f.error();
+  EXPECT_EQ(ReadBytes(p), old);
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+TEST(IniFileSave, KeepsPermissionsAndWritesThroughASymlink) {
+  TempDir dir;
+  const auto real = dir / "real.ini";
+  WriteBytes(real, "[S]\r\nK=1\r\n");
+  ::chmod(real.c_str(), 0640);
+  std::filesystem::create_symlink(real, dir / "link.ini");
+  IniFile f((dir / "link.ini").string());
+  ASSERT_TRUE(f.set("S", "K", "2"));
+  ASSERT_TRUE(f.save()) << f.error();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+  EXPECT_EQ(ReadBytes(real), "[S]\r\nK=2\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(IniFileLoad, AFolderIsAnErrorNotAnEmptyFile) {
+  TempDir dir;
+  const IniFile f(dir.path().string());
+  EXPECT_FALSE(f.loaded());
+  EXPECT_FALSE(f.error().empty());
+}
+
+}  // namespace
+}  // namespace qvt
