@@ -1,0 +1,18 @@
+// The main window's caption: the version alone until a file is loaded, then
+// the program's name, the version and the file (only its name when the path
+// is long).
+#pragma once
+
+#include <string>
+
+namespace qvt {
+
+// The text after the last folder separator ("/" or "\"); the whole text when
+// there is none.
+std::string FileNameFromPath(const std::string& path);
+
+// "Velkor QVT Programmer  " version "  " file part; the file part is the path
+// when it has at most 40 characters, else only the file name.
+std::string MainCaption(const std::string& version, const std::string& datFile);
+
+}  // namespace qvt

@@ -1,0 +1,15 @@
+// The one place that knows which editor windows exist.
+#include "shell/ui/editor_window.h"
+
+namespace qvt {
+
+std::unique_ptr<EditorWindow> CreateEditorWindow(EditorId id, const EditorContext& context) {
+  switch (id) {
+    // Real editors go here, e.g.
+    //   case EditorId::Timers: return std::make_unique<TimersWindow>(context);
+    default:
+      return std::make_unique<PlaceholderEditor>(id, context);
+  }
+}
+
+}  // namespace qvt

@@ -1,0 +1,26 @@
+// Base of the editor windows and the placeholder for editors not built yet.
+#include "shell/ui/editor_window.h"
+
+#include "model/settings.h"
+
+namespace qvt {
+
+EditorWindow::EditorWindow(EditorId id, const EditorContext& context, QWidget* parent)
+    : QWidget(parent), id_(id), context_(context) {
+  setObjectName(QString::fromUtf8(info().windowName.data(), static_cast<int>(info().windowName.size())));
+  setWindowTitle(QString::fromUtf8(info().tabCaption.data(), static_cast<int>(info().tabCaption.size())));
+}
+
+EditorWindow::~EditorWindow() = default;
+
+int EditorWindow::editState() const { return context_.settings.*info().editState; }
+
+void EditorWindow::setEditState(int state) { context_.settings.*info().editState = state; }
+
+PlaceholderEditor::PlaceholderEditor(EditorId id, const EditorContext& context, QWidget* parent)
+    : EditorWindow(id, context, parent) {
+  setMinimumSize(420, 260);
+  setEditState(-1);
+}
+
+}  // namespace qvt

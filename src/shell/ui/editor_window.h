@@ -1,0 +1,83 @@
+// How an editor window plugs into the main window.
+//
+// The main window creates the eleven editors after every load (in ShowOrder),
+// shows each as an MDI child, brings one to the front per tab, and deletes
+// them all before the next load (in UnloadOrder).  An editor:
+//   - fills its working copy from the model in its constructor (the model is
+//     freshly loaded then), and shows every control black;
+//   - keeps its edit state in the model (EditorInfo::editState: -1 nothing
+//     unapplied, 0 a click control changed, n text box n changed); the main
+//     window's unapplied-edit guard only reads it;
+//   - applies with DoApply (its Apply button does the same).
+// To plug a real editor in, derive from EditorWindow and add its case to
+// CreateEditorWindow in editor_factory.cpp; until then the tab shows a
+// PlaceholderEditor with the editor's caption.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "shell/editor_table.h"
+
+namespace qvt {
+
+struct Settings;
+class UserDialogs;
+class QVTMain;
+
+// What the main window hands to every editor it creates.
+struct EditorContext {
+  Settings& settings;
+  UserDialogs& dialogs;
+  QVTMain* main = nullptr;  // the main window; null when an editor is made on its own (tests)
+};
+
+class EditorWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Titles the window with the editor's tab caption.
+  EditorWindow(EditorId id, const EditorContext& context, QWidget* parent = nullptr);
+  ~EditorWindow() override;
+
+  EditorId editorId() const { return id_; }
+  const EditorInfo& info() const { return EditorInfoOf(id_); }
+
+  // The edit state in the model.
+  int editState() const;
+
+  // The window's Apply with its checks and messages: 0 when the working copy
+  // is in the model (or there was nothing to apply), 8 when refused.
+  virtual int DoApply() = 0;
+
+ protected:
+  void setEditState(int state);
+  Settings& settings() const { return context_.settings; }
+  UserDialogs& dialogs() const { return context_.dialogs; }
+  QVTMain* mainWindow() const { return context_.main; }
+  const EditorContext& context() const { return context_; }
+
+ private:
+  EditorId id_;
+  EditorContext context_;
+};
+
+// Stands in for an editor that is not built yet: an empty window with the
+// editor's caption and nothing to apply.
+class PlaceholderEditor : public EditorWindow {
+  Q_OBJECT
+
+ public:
+  PlaceholderEditor(EditorId id, const EditorContext& context, QWidget* parent = nullptr);
+  int DoApply() override { return 0; }
+};
+
+// Creates one editor window (the main window takes ownership).
+using EditorFactory = std::function<std::unique_ptr<EditorWindow>(EditorId, const EditorContext&)>;
+
+// The program's editors: the real window for each editor that exists, a
+// placeholder for the others.
+std::unique_ptr<EditorWindow> CreateEditorWindow(EditorId id, const EditorContext& context);
+
+}  // namespace qvt
