@@ -17,6 +17,7 @@ struct FillerCase {
   int count;
   ListItem first;
   ListItem last;
+  friend void PrintTo(const FillerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Filler : public ::testing::TestWithParam<FillerCase> {};

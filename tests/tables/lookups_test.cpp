@@ -18,6 +18,7 @@ struct RowCase {
   int (*lookup)(std::string_view);
   const char* input;
   int row;
+  friend void PrintTo(const RowCase& c, std::ostream* os) { *os << c.what << "(\"" << c.input << "\")"; }
 };
 
 class RowLookup : public ::testing::TestWithParam<RowCase> {};
@@ -84,6 +85,7 @@ struct TextCase {
   std::string (*convert)(std::string_view);
   const char* input;
   const char* output;
+  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << "\"" << c.input << "\""; }
 };
 
 class TextLookup : public ::testing::TestWithParam<TextCase> {};

@@ -24,6 +24,7 @@ struct TableCase {
   const LookupTable& (*table)();
   int size;
   std::vector<FixedRow> rows;
+  friend void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TableShape : public ::testing::TestWithParam<TableCase> {};

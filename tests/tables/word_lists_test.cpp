@@ -77,6 +77,7 @@ struct InsertCase {
   CaretText before;
   const char* word;
   CaretText after;
+  friend void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InsertWord : public ::testing::TestWithParam<InsertCase> {};

@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+#include "tables/macro_text.h"
+
 namespace qvt {
 
 CaretText ReadCaretText(const QLineEdit& edit) {
@@ -37,6 +39,12 @@ void WriteCaretText(QLineEdit& edit, const CaretText& box) {
 void InsertWordAtCursor(QLineEdit& edit, std::string_view word) {
   CaretText box = ReadCaretText(edit);
   InsertWordAtCursor(box, word);
+  WriteCaretText(edit, box);
+}
+
+void AppendFunctionCode(QLineEdit& edit, std::string_view code) {
+  CaretText box = ReadCaretText(edit);
+  AppendFunctionCode(box, code);
   WriteCaretText(edit, box);
 }
 

@@ -16,5 +16,6 @@ CaretText ReadCaretText(const QLineEdit& edit);
 void WriteCaretText(QLineEdit& edit, const CaretText& box);
 
 void InsertWordAtCursor(QLineEdit& edit, std::string_view word);
+void AppendFunctionCode(QLineEdit& edit, std::string_view code);
 
 }  // namespace qvt

@@ -90,5 +90,17 @@ TEST(LineEditCaret, CountsPositionsInCharactersNotBytes) {
   EXPECT_EQ(edit.cursorPosition(), 7);
 }
 
+TEST(LineEditCaret, FunctionCodeReplacesNoneStored) {
+  QLineEdit edit("NONE STORED");
+  edit.selectAll();
+  AppendFunctionCode(edit, "116");
+  EXPECT_EQ(edit.text(), "116 ");
+  EXPECT_EQ(edit.cursorPosition(), 4);
+  edit.setCursorPosition(3);
+  AppendFunctionCode(edit, "001");
+  EXPECT_EQ(edit.text(), "116 001  ");
+  EXPECT_EQ(edit.cursorPosition(), 8);
+}
+
 }  // namespace
 }  // namespace qvt
