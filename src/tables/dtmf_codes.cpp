@@ -1,4 +1,4 @@
-// DTMF symbol to digit code.
+// DTMF symbols and digit codes, both ways, and the DTMF digit list.
 #include "tables/dtmf_codes.h"
 
 namespace qvt {
@@ -8,6 +8,25 @@ int DTMFDigitToCode(std::string_view symbol) {
   for (std::size_t i = 0; i < kDTMFSymbols.size(); ++i)
     if (kDTMFSymbols[i] == symbol) return static_cast<int>(i) + 1;
   return -1;
+}
+
+std::string_view DTMFSymbolOfCode(int code) {
+  if (code < 1 || code > static_cast<int>(kDTMFSymbols.size())) return {};
+  return kDTMFSymbols[static_cast<std::size_t>(code - 1)];
+}
+
+std::string DTMFCodeToDigit(std::string_view code) {
+  if (code.empty()) return {};
+  for (int n = 1; n <= static_cast<int>(kDTMFSymbols.size()); ++n)
+    if (code == std::to_string(n)) return std::string(DTMFSymbolOfCode(n));
+  return {};
+}
+
+void InitDTMFDigitTable() {}
+
+void FillDTMFDigitList(ListRows& list) {
+  for (int n = 1; n <= static_cast<int>(kDTMFSymbols.size()); ++n)
+    list.push_back({std::string(DTMFSymbolOfCode(n)), n});
 }
 
 }  // namespace qvt

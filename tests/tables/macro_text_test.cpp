@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tables/caret_text_print.h"
 #include "tables/macro_text.h"
 
 namespace qvt {

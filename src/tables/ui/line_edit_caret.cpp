@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 
+#include "tables/dtmf_strings.h"
 #include "tables/macro_text.h"
 
 namespace qvt {
@@ -45,6 +46,12 @@ void InsertWordAtCursor(QLineEdit& edit, std::string_view word) {
 void AppendFunctionCode(QLineEdit& edit, std::string_view code) {
   CaretText box = ReadCaretText(edit);
   AppendFunctionCode(box, code);
+  WriteCaretText(edit, box);
+}
+
+void InsertDTMFDigit(QLineEdit& edit, std::string_view symbol) {
+  CaretText box = ReadCaretText(edit);
+  InsertDTMFDigit(box, symbol);
   WriteCaretText(edit, box);
 }
 

@@ -17,5 +17,6 @@ void WriteCaretText(QLineEdit& edit, const CaretText& box);
 
 void InsertWordAtCursor(QLineEdit& edit, std::string_view word);
 void AppendFunctionCode(QLineEdit& edit, std::string_view code);
+void InsertDTMFDigit(QLineEdit& edit, std::string_view symbol);
 
 }  // namespace qvt

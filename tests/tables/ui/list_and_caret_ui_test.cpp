@@ -90,6 +90,14 @@ TEST(LineEditCaret, CountsPositionsInCharactersNotBytes) {
   EXPECT_EQ(edit.cursorPosition(), 7);
 }
 
+TEST(LineEditCaret, InsertsADTMFSymbol) {
+  QLineEdit edit("1 3");
+  edit.setCursorPosition(1);
+  InsertDTMFDigit(edit, "2");
+  EXPECT_EQ(edit.text(), "1 2  3");
+  EXPECT_EQ(edit.cursorPosition(), 4);
+}
+
 TEST(LineEditCaret, FunctionCodeReplacesNoneStored) {
   QLineEdit edit("NONE STORED");
   edit.selectAll();
