@@ -1,6 +1,8 @@
 // The rows of the small choice tables, exactly as the controller codes them.
 #include "tables/choice_tables.h"
 
+#include <iterator>
+
 namespace qvt {
 
 namespace {

@@ -20,6 +20,7 @@ void AddListRows(QListWidget& list, const ListRows& rows) {
 }
 
 int ItemData(const QComboBox& combo, int index) { return combo.itemData(index).toInt(); }
+int ItemData(const QListWidgetItem& item) { return item.data(Qt::UserRole).toInt(); }
 
 void SelectComboByItemData(QComboBox& combo, std::string_view value) {
   const int wanted = LeadingNumber(value);

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QListWidget;
+class QListWidgetItem;
 
 namespace qvt {
 
@@ -23,5 +24,6 @@ void SelectComboByItemData(QComboBox& combo, std::string_view value);
 
 // The item data of a combo or list item, as the fillers stored it.
 int ItemData(const QComboBox& combo, int index);
+int ItemData(const QListWidgetItem& item);
 
 }  // namespace qvt

@@ -36,9 +36,9 @@ TEST(ListRowsUi, ListWidgetShowsTheVocabularySeparatorAsBlankMinusOne) {
   AddListRows(list, vocab);
   ASSERT_EQ(list.count(), 256);
   EXPECT_EQ(list.item(236)->text(), " ");
-  EXPECT_EQ(list.item(236)->data(Qt::UserRole).toInt(), -1);
+  EXPECT_EQ(ItemData(*list.item(236)), -1);
   EXPECT_EQ(list.item(255)->text(), "DVR19");
-  EXPECT_EQ(list.item(255)->data(Qt::UserRole).toInt(), 254);
+  EXPECT_EQ(ItemData(*list.item(255)), 254);
 }
 
 TEST(SelectComboByItemData, SelectsByLeadingNumberOrLeavesTheSelection) {
