@@ -1,0 +1,223 @@
+// Qt's side of the user dialogs.
+#include "platform/ui/qt_dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QVBoxLayout>
+
+namespace qvt {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Line ends as the program writes them ("\r\n") become Qt's.
+QString Lines(const std::string& text) { return Q(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+QMessageBox::StandardButton ButtonOf(DialogAnswer a) {
+  switch (a) {
+    case DialogAnswer::Ok: return QMessageBox::Ok;
+    case DialogAnswer::Cancel: return QMessageBox::Cancel;
+    case DialogAnswer::Abort: return QMessageBox::Abort;
+    case DialogAnswer::Retry: return QMessageBox::Retry;
+    case DialogAnswer::Ignore: return QMessageBox::Ignore;
+    case DialogAnswer::Yes: return QMessageBox::Yes;
+    case DialogAnswer::No: return QMessageBox::No;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::Icon IconOf(MsgBoxIcon icon) {
+  switch (icon) {
+    case MsgBoxIcon::Critical: return QMessageBox::Critical;
+    case MsgBoxIcon::Question: return QMessageBox::Question;
+    case MsgBoxIcon::Exclamation: return QMessageBox::Warning;
+    case MsgBoxIcon::Information: return QMessageBox::Information;
+    case MsgBoxIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// A box without a Cancel button (other than a lone OK) must be answered with
+// one of its buttons: Escape and the close button do nothing, as in the
+// classic box.  Qt alone would let Escape answer "No".
+class ClassicMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  bool insistOnChoice = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (insistOnChoice && e->key() == Qt::Key_Escape) {
+      e->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(e);
+  }
+  void closeEvent(QCloseEvent* e) override {
+    if (insistOnChoice) {
+      e->ignore();
+      return;
+    }
+    QMessageBox::closeEvent(e);
+  }
+};
+
+std::optional<std::string> ChosenPath(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return QFile::encodeName(files.front()).toStdString();
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, int style, const std::string& title,
+                                            QWidget* parent) {
+  const MsgBoxLayout layout = LayoutOfStyle(style);
+  auto box = std::make_unique<ClassicMessageBox>(parent);
+  box->setWindowTitle(Q(title));
+  box->setTextFormat(Qt::PlainText);  // a value with "<" in it is text, not markup
+  box->setText(Lines(text));
+  box->setIcon(IconOf(layout.icon));
+  for (DialogAnswer a : layout.buttons) box->addButton(ButtonOf(a));
+  box->setDefaultButton(ButtonOf(layout.defaultButton));
+  if (layout.escape)
+    box->setEscapeButton(ButtonOf(*layout.escape));
+  else
+    box->insistOnChoice = true;
+  return box;
+}
+
+DialogAnswer AnswerOfMessageBox(const QMessageBox& box, int style) {
+  const MsgBoxLayout layout = LayoutOfStyle(style);
+  if (QAbstractButton* clicked = box.clickedButton()) {
+    const auto button = box.standardButton(clicked);
+    for (DialogAnswer a : layout.buttons)
+      if (ButtonOf(a) == button) return a;
+  }
+  return layout.escape.value_or(layout.defaultButton);
+}
+
+DialogAnswer QtDialogs::MsgBox(const std::string& text, int style, const std::string& title) {
+  auto box = MakeMessageBox(text, style, title, parent_);
+  box->exec();
+  return AnswerOfMessageBox(*box, style);
+}
+
+std::unique_ptr<QInputDialog> MakeInputDialog(const std::string& prompt, const std::string& title,
+                                              const std::string& defaultText, QWidget* parent) {
+  auto dialog = std::make_unique<QInputDialog>(parent);
+  dialog->setInputMode(QInputDialog::TextInput);
+  dialog->setWindowTitle(Q(title));
+  dialog->setLabelText(Lines(prompt));
+  dialog->setTextValue(Q(defaultText));
+  return dialog;
+}
+
+std::optional<std::string> QtDialogs::InputBox(const std::string& prompt, const std::string& title,
+                                               const std::string& defaultText) {
+  auto dialog = MakeInputDialog(prompt, title, defaultText, parent_);
+  if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+  return dialog->textValue().toStdString();
+}
+
+QString QtFileFilter(const std::string& filter) {
+  const QStringList parts = Q(filter).split(QLatin1Char('|'));
+  if (filter.empty()) return {};
+  QStringList entries;
+  for (qsizetype i = 0; i < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    // A description that names its patterns, "DAT Files (*.dat)", gets the
+    // real patterns in that place so Qt reads them from there.
+    if (description.endsWith(QLatin1Char(')'))) {
+      const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+      if (open >= 0) description = description.left(open).trimmed();
+    }
+    QStringList patterns;
+    const QString patternText = i + 1 < parts.size() ? parts[i + 1] : QStringLiteral("*");
+    for (QString p : patternText.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      p = p.trimmed();
+      if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+      if (!p.isEmpty()) patterns << p;
+    }
+    if (patterns.isEmpty()) patterns << QStringLiteral("*");
+    if (description.isEmpty()) description = patterns.join(QLatin1Char(' '));
+    entries << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return entries.join(QStringLiteral(";;"));
+}
+
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request, FileDialogMode mode, QWidget* parent) {
+  auto dialog = std::make_unique<QFileDialog>(parent, Q(request.title), Q(request.initialDir));
+  const QString filter = QtFileFilter(request.filter);
+  if (!filter.isEmpty()) dialog->setNameFilter(filter);
+  if (mode == FileDialogMode::Open) {
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+  } else {
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+  }
+  if (!request.defaultExt.empty()) dialog->setDefaultSuffix(Q(request.defaultExt));
+  if (!request.fileName.empty()) dialog->selectFile(Q(request.fileName));
+  return dialog;
+}
+
+std::optional<std::string> QtDialogs::OpenFile(const FileDialogRequest& request) {
+  auto dialog = MakeFileDialog(request, FileDialogMode::Open, parent_);
+  return ChosenPath(*dialog);
+}
+
+std::optional<std::string> QtDialogs::SaveFile(const FileDialogRequest& request) {
+  auto dialog = MakeFileDialog(request, FileDialogMode::Save, parent_);
+  return ChosenPath(*dialog);
+}
+
+void QtDialogs::Beep() { QApplication::beep(); }
+
+QWidget* MakeTextFileViewer(const std::string& path, const std::string& title, QWidget* parent) {
+  constexpr qint64 kMostShown = 8 * 1024 * 1024;  // a log is far smaller; a wrong file must not freeze us
+  auto* viewer = new QDialog(parent);
+  viewer->setAttribute(Qt::WA_DeleteOnClose);
+  viewer->setWindowTitle(Q(title));
+  auto* text = new QPlainTextEdit(viewer);
+  text->setObjectName(QStringLiteral("text"));
+  text->setReadOnly(true);
+  text->setLineWrapMode(QPlainTextEdit::NoWrap);
+  text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  QFile file(QFile::decodeName(path.c_str()));
+  if (file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes = file.read(kMostShown);
+    QString shown = QString::fromUtf8(bytes);
+    if (!file.atEnd()) shown += QStringLiteral("\n[...]");
+    text->setPlainText(shown);
+  } else {
+    text->setPlainText(QStringLiteral("The file %1 cannot be read: %2").arg(file.fileName(), file.errorString()));
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, viewer);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, viewer, &QDialog::close);
+  auto* layout = new QVBoxLayout(viewer);
+  layout->addWidget(text);
+  layout->addWidget(buttons);
+  viewer->resize(760, 520);
+  return viewer;
+}
+
+void QtDialogs::ShowTextFile(const std::string& path, const std::string& title) {
+  // Like the editor it stands in for, the viewer does not hold up the program.
+  QWidget* viewer = MakeTextFileViewer(path, title, parent_);
+  viewer->show();
+  viewer->raise();
+}
+
+}  // namespace qvt

@@ -1,0 +1,63 @@
+// The user dialogs as Qt shows them: message boxes built from the classic
+// style numbers, input box, file dialogs with the classic filter texts, beep,
+// and a read-only viewer for text files.
+#pragma once
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "platform/msgbox_style.h"
+#include "platform/user_dialogs.h"
+
+namespace qvt {
+
+class QtDialogs : public UserDialogs {
+ public:
+  explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+  // The window the boxes belong to, once it exists.
+  void setParentWindow(QWidget* parent) { parent_ = parent; }
+
+  DialogAnswer MsgBox(const std::string& text, int style, const std::string& title) override;
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText = {}) override;
+  std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
+  void Beep() override;
+  void ShowTextFile(const std::string& path, const std::string& title) override;
+
+ private:
+  QPointer<QWidget> parent_;
+};
+
+// The pieces the dialogs are made of, each for tests to look at or drive.
+
+// A message box laid out from a style number (buttons, icon, default button,
+// what Escape does); the text is shown as plain text, "\r\n" as line breaks.
+// Boxes that insist on a choice (Yes/No, Abort/Retry/Ignore) ignore Escape
+// and the window's close button.
+std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, int style, const std::string& title,
+                                            QWidget* parent = nullptr);
+// The answer of a box made by MakeMessageBox once it has been closed.
+DialogAnswer AnswerOfMessageBox(const QMessageBox& box, int style);
+
+std::unique_ptr<QInputDialog> MakeInputDialog(const std::string& prompt, const std::string& title,
+                                              const std::string& defaultText, QWidget* parent = nullptr);
+
+// "Desc|pattern|Desc|pattern" (patterns separated by ";") as a Qt name filter
+// ("Desc (pattern pattern);;..."); "*.*" becomes "*" so that names without a
+// dot are listed too.
+QString QtFileFilter(const std::string& filter);
+
+enum class FileDialogMode { Open, Save };
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request, FileDialogMode mode,
+                                            QWidget* parent = nullptr);
+
+// A read-only window showing the file's text (at most the first few MB).
+QWidget* MakeTextFileViewer(const std::string& path, const std::string& title, QWidget* parent = nullptr);
+
+}  // namespace qvt

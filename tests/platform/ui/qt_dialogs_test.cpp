@@ -1,0 +1,160 @@
+#include "platform/ui/qt_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QValidator>
+#include <functional>
+
+#include "platform/ui/numeric_text_box.h"
+#include "support/temp_dir.h"
+
+namespace qvt {
+namespace {
+
+struct BoxCase {
+  int style;
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::Icon icon;
+  QMessageBox::StandardButton defaultButton;
+  QMessageBox::StandardButton escape;  // NoButton: Escape does nothing
+};
+
+TEST(QtMessageBox, LaysOutTheStyleNumbers) {
+  using B = QMessageBox;
+  const BoxCase cases[] = {
+      {0, B::Ok, B::NoIcon, B::Ok, B::Ok},
+      {16, B::Ok, B::Critical, B::Ok, B::Ok},
+      {20, B::Yes | B::No, B::Critical, B::Yes, B::NoButton},
+      {36, B::Yes | B::No, B::Question, B::Yes, B::NoButton},
+      {48, B::Ok, B::Warning, B::Ok, B::Ok},
+      {51, B::Yes | B::No | B::Cancel, B::Warning, B::Yes, B::Cancel},
+      {52, B::Yes | B::No, B::Warning, B::Yes, B::NoButton},
+      {64, B::Ok, B::Information, B::Ok, B::Ok},
+      {276, B::Yes | B::No, B::Critical, B::No, B::NoButton},
+      {289, B::Ok | B::Cancel, B::Question, B::Cancel, B::Cancel},
+      {292, B::Yes | B::No, B::Question, B::No, B::NoButton},
+      {547, B::Yes | B::No | B::Cancel, B::Question, B::Cancel, B::Cancel},
+  };
+  for (const auto& c : cases) {
+    auto box = MakeMessageBox("text", c.style, "title");
+    EXPECT_EQ(box->standardButtons(), c.buttons) << c.style;
+    EXPECT_EQ(box->icon(), c.icon) << c.style;
+    ASSERT_NE(box->defaultButton(), nullptr) << c.style;
+    EXPECT_EQ(box->standardButton(box->defaultButton()), c.defaultButton) << c.style;
+    const auto escape = box->escapeButton() ? box->standardButton(box->escapeButton()) : B::NoButton;
+    EXPECT_EQ(escape, c.escape) << c.style;
+  }
+}
+
+TEST(QtMessageBox, ShowsTextPlainWithItsLineBreaks) {
+  auto box = MakeMessageBox("Line <b>1</b>\r\nLine 2", 0, "T");
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box->text(), QStringLiteral("Line <b>1</b>\nLine 2"));
+  EXPECT_EQ(box->windowTitle(), QStringLiteral("T"));
+}
+
+// Runs the box modally; `drive` acts on it once it is up.
+DialogAnswer RunBox(int style, const std::function<void(QMessageBox&)>& drive) {
+  auto box = MakeMessageBox("Question?", style, "T");
+  QMessageBox* raw = box.get();
+  QTimer::singleShot(0, raw, [raw, drive] { drive(*raw); });
+  box->exec();
+  return AnswerOfMessageBox(*box, style);
+}
+
+TEST(QtMessageBox, EscapeOnlyWhereTheBoxHasACancel) {
+  // Yes/No (default No): Escape and closing are ignored, the box waits for a button.
+  EXPECT_EQ(RunBox(292,
+                   [](QMessageBox& b) {
+                     QTest::keyClick(&b, Qt::Key_Escape);
+                     b.close();
+                     QTimer::singleShot(0, &b, [&b] {
+                       if (b.isVisible()) b.button(QMessageBox::Yes)->click();
+                     });
+                   }),
+            DialogAnswer::Yes);
+  EXPECT_EQ(RunBox(547, [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }), DialogAnswer::Cancel);
+  EXPECT_EQ(RunBox(48, [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }), DialogAnswer::Ok);
+  EXPECT_EQ(RunBox(292, [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }), DialogAnswer::No);
+}
+
+TEST(QtInputBox, CancelIsNotAnEmptyAnswer) {
+  QtDialogs dialogs;
+  auto answerWith = [&dialogs](bool accept) {
+    QTimer::singleShot(0, [accept] {
+      auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      d->setTextValue(QString());
+      accept ? d->accept() : d->reject();
+    });
+    return dialogs.InputBox("Code:", "Title", "proposed");
+  };
+  EXPECT_EQ(answerWith(true), std::optional<std::string>(""));
+  EXPECT_EQ(answerWith(false), std::nullopt);
+
+  auto d = MakeInputDialog("Line 1\r\nLine 2", "T", "abc");
+  EXPECT_EQ(d->labelText(), QStringLiteral("Line 1\nLine 2"));
+  EXPECT_EQ(d->textValue(), QStringLiteral("abc"));
+}
+
+TEST(QtFileDialogs, FiltersBecomeQtNameFilters) {
+  const std::pair<std::string, QString> cases[] = {
+      {"DAT Files (*.dat)|*.dat|All Files (*.*)|*.*", "DAT Files (*.dat);;All Files (*)"},
+      {"Memory listings|*.mem;*.txt", "Memory listings (*.mem *.txt)"},
+      {"Wave Files (*.wav)|*.wav", "Wave Files (*.wav)"},
+      {"Listing (*.mem)|*.mem; *.win", "Listing (*.mem *.win)"},
+      {"", ""},
+  };
+  for (const auto& [classic, qt] : cases) EXPECT_EQ(QtFileFilter(classic), qt) << classic;
+
+  FileDialogRequest save{"Save DAT File As", "DAT Files (*.dat)|*.dat", "/tmp", "new.dat", "dat", false};
+  auto d = MakeFileDialog(save, FileDialogMode::Save);
+  EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("Save DAT File As"));
+  EXPECT_EQ(d->nameFilters(), QStringList{QStringLiteral("DAT Files (*.dat)")});
+  EXPECT_EQ(d->defaultSuffix(), QStringLiteral("dat"));
+  EXPECT_TRUE(d->testOption(QFileDialog::DontConfirmOverwrite));
+  auto o = MakeFileDialog({"Open", "DAT Files (*.dat)|*.dat", "", "", "", true}, FileDialogMode::Open);
+  EXPECT_EQ(o->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(o->fileMode(), QFileDialog::ExistingFile);
+}
+
+TEST(QtTextViewer, ShowsTheFileReadOnly) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir / "error.log", "Line one\r\nLine two; rm -rf /\r\n");
+  std::unique_ptr<QWidget> viewer(MakeTextFileViewer((dir / "error.log").string(), "error.log"));
+  viewer->setAttribute(Qt::WA_DeleteOnClose, false);
+  auto* text = viewer->findChild<QPlainTextEdit*>(QStringLiteral("text"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->isReadOnly());
+  EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("Line two; rm -rf /")));
+
+  std::unique_ptr<QWidget> missing(MakeTextFileViewer((dir / "none.log").string(), "none"));
+  missing->setAttribute(Qt::WA_DeleteOnClose, false);
+  EXPECT_TRUE(missing->findChild<QPlainTextEdit*>(QStringLiteral("text"))
+                  ->toPlainText()
+                  .startsWith(QStringLiteral("The file ")));
+}
+
+TEST(NumericTextBox, TakesDigitsOnlyButAnyNumberOfThem) {
+  QLineEdit edit;
+  SetNumericTextBox(&edit);
+  SetNumericTextBox(&edit);  // again: harmless
+  QTest::keyClicks(&edit, "1a2 -3.");
+  EXPECT_EQ(edit.text(), QStringLiteral("123"));
+  edit.clear();
+  QTest::keyClicks(&edit, "999999");  // far out of any field's range, still typed
+  EXPECT_EQ(edit.text(), QStringLiteral("999999"));
+  int pos = 0;
+  QString pasted = QStringLiteral("12x");
+  EXPECT_EQ(edit.validator()->validate(pasted, pos), QValidator::Invalid);
+}
+
+}  // namespace
+}  // namespace qvt
