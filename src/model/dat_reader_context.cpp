@@ -1,5 +1,7 @@
 #include "model/dat_reader_context.h"
 
+#include "model/dat_writer.h"
+
 namespace qvt {
 
 std::string NotValidLine(std::string_view label, std::string_view key) {
@@ -28,11 +30,13 @@ std::string DatReaderContext::Read(std::string_view section, std::string_view ke
 }
 
 bool DatReaderContext::WriteBack(std::string_view section, std::string_view key, std::string_view value) {
-  return WriteSetting(file_, section, key, value) && file_.save();
+  std::string error;
+  return WriteSetting(file_, section, key, value) && SaveDatFile(file_, error);
 }
 
 bool DatReaderContext::RemoveKey(std::string_view section, std::string_view key) {
-  return file_.remove(section, key) ? file_.save() : true;
+  std::string error;
+  return file_.remove(section, key) ? SaveDatFile(file_, error) : true;
 }
 
 void DatReaderContext::LogError(const std::string& message) { Log(message, Severity::Error); }

@@ -1,7 +1,9 @@
 #include "model/error_log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+#include <system_error>
 
 namespace qvt {
 
@@ -43,8 +45,12 @@ std::string LogEntryText(const std::string& message, Severity severity) {
 void ErrorLog::open(const std::filesystem::path& path) {
   close();
   path_ = path;
+  errno = 0;
   out_.open(path, std::ios::binary | std::ios::trunc);
-  if (!out_) throw std::runtime_error("cannot create " + path.string());
+  if (!out_) {
+    if (errno != 0) throw std::system_error(errno, std::generic_category(), "cannot create " + path.string());
+    throw std::runtime_error("cannot create " + path.string());
+  }
 }
 
 void ErrorLog::writeHeader(const std::string& datFile, bool isDownload, const std::tm& at) {

@@ -1,0 +1,183 @@
+#include "model/dat_writer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "model/dat_fixture.h"
+#include "support/temp_dir.h"
+#include "support/test_dialogs.h"
+
+namespace qvt {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::TestDialogs;
+using testing::WriteBytes;
+
+std::string Golden(const std::string& name) {
+  const char* dir = std::getenv("QVT_TEST_DATA");
+  return ReadBytes(std::filesystem::path(dir ? dir : "tests/data") / name);
+}
+
+// "" when equal, else the first line (ended by LF) where two texts part.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  if (got == want) return "";
+  std::size_t at = 0;
+  int line = 1;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) {
+    if (got[at] == '\n') ++line;
+    ++at;
+  }
+  auto lineOf = [](const std::string& t, std::size_t pos) {
+    const auto b = t.rfind('\n', pos == 0 ? 0 : pos - 1);
+    const auto start = b == std::string::npos || pos == 0 ? 0 : b + 1;
+    return t.substr(start, t.find('\n', start) - start);
+  };
+  return "line " + std::to_string(line) + ": got '" + lineOf(got, at) + "', want '" + lineOf(want, at) + "'";
+}
+
+// A value in every element, and the cases the writer converts.
+Settings GoldenModel(bool rtc) {
+  Settings s;
+  testing::FillWithKeys(s);
+  s.HasRTC = rtc;
+  s.QVTVersion = "5.502";
+  s.FirmwareVersion = " 550 ";
+  s.P2MessageNum[3] = "0";
+  s.Hours[4] = "99";
+  s.MessageMacro[5] = "";
+  s.MessageMacro[45] = "";  // in use only with the RTC option
+  s.NewPortUnlock[2] = "1234";
+  s.NewLock = "5#";
+  s.NewTerminator = "C";
+  s.PortUnlockChanged[2] = true;
+  s.LockChanged = true;
+  s.DataSaved = false;
+  return s;
+}
+
+class DatWriter : public ::testing::Test {
+ protected:
+  TempDir dir;
+  TestDialogs dialogs;
+};
+
+TEST_F(DatWriter, NewFileHoldsExactlyTheExpectedBytes) {
+  for (bool rtc : {true, false}) {
+    SCOPED_TRACE(rtc ? "with RTC" : "without RTC");
+    Settings s = GoldenModel(rtc);
+    s.DatFile = (dir / (rtc ? "rtc.dat" : "nortc.dat")).string();
+    ASSERT_TRUE(FileWrite(s, dialogs));
+    EXPECT_EQ(FirstDifference(ReadBytes(s.DatFile), Golden(rtc ? "dat_golden_rtc.dat" : "dat_golden_nortc.dat")), "");
+    EXPECT_TRUE(s.DataSaved);
+  }
+}
+
+TEST_F(DatWriter, ModelKeepsWhatWasWritten) {
+  Settings s = GoldenModel(false);
+  s.DatFile = (dir / "a.dat").string();
+  ASSERT_TRUE(FileWrite(s, dialogs));
+  EXPECT_EQ(s.P2MessageNum[3], "90");
+  EXPECT_EQ(s.Hours[4], "99");  // written as 0A, kept as every hour
+  EXPECT_EQ(s.MessageMacro[5], "NONE STORED");
+  EXPECT_EQ(s.MessageMacro[45], "");  // not in use without the RTC option
+  EXPECT_EQ(s.NewPortUnlock[2], "");
+  EXPECT_EQ(s.NewLock, "");
+  EXPECT_EQ(s.NewTerminator, "");
+  EXPECT_EQ(s.FirmwareVersion, " 550 ");
+  // The upload still owes the controller the new codes it was told about.
+  EXPECT_TRUE(s.PortUnlockChanged[2]);
+  EXPECT_TRUE(s.LockChanged);
+}
+
+TEST_F(DatWriter, ExistingFileKeepsWhatTheWriterDoesNotWrite) {
+  const auto path = dir / "old.dat";
+  WriteBytes(path,
+             "; written by hand\n"
+             "[Version]\n"
+             "QVTVersion=1.0\n"
+             "Comment=kept\n"
+             "[Unlock]\n"
+             "CommandPrefix=123\n"
+             "[Remote]\n"
+             "FreqString(1)=old\n"
+             "FreqString(40)=1465202\n"
+             "[Other]\n"
+             "Key=value\n");
+  Settings s = GoldenModel(false);
+  s.DatFile = path.string();
+  ASSERT_TRUE(FileWrite(s, dialogs));
+  const std::string text = ReadBytes(path);
+  EXPECT_THAT(text, HasSubstr("; written by hand\n[Version]\nQVTVersion=5.502\r\nComment=kept\nFirmwareVersion=550\r\n"));
+  EXPECT_THAT(text, HasSubstr("CommandPrefix=123\n"));
+  EXPECT_THAT(text, HasSubstr("FreqString(1)=vFreqString(1)\r\nFreqString(40)=1465202\n"));
+  EXPECT_THAT(text, HasSubstr("[Other]\nKey=value\n"));
+  EXPECT_EQ(text.find("FreqString(11)"), std::string::npos);
+}
+
+// A save that fails says so, keeps the old file and never counts as saved.
+TEST_F(DatWriter, FailedSaveKeepsOldFileAndModel) {
+  const auto readOnly = dir / "ro.dat";
+  WriteBytes(readOnly, "[Version]\r\nQVTVersion=old\r\n");
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  std::filesystem::create_directory(dir / "folder.dat");
+
+  const struct {
+    std::string name;
+    std::string path;
+  } cases[] = {
+      {"read-only file", readOnly.string()},
+      {"missing folder", (dir / "no-such-folder" / "a.dat").string()},
+      {"a folder by that name", (dir / "folder.dat").string()},
+      {"no file name", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDialogs boxes;
+    boxes.answerOk().answerOk();
+    Settings s = GoldenModel(true);
+    s.DataSaved = true;
+    s.DatFile = c.path;
+    EXPECT_FALSE(FileWrite(s, boxes));
+    EXPECT_FALSE(s.DataSaved);
+    EXPECT_EQ(s.NewLock, "5#");
+    EXPECT_EQ(s.P2MessageNum[3], "0");
+    const auto shown = boxes.messageBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, "***** QVT SYSTEM ERROR *****");
+    EXPECT_THAT(shown[0].text, HasSubstr("Location = Declarations: FileWrite"));
+    EXPECT_EQ(shown[1].style, 16);
+    EXPECT_EQ(shown[1].text,
+              "An error occurred while writing data to dat file:\r\n\r\n" + c.path +
+                  "\r\n\r\nTHE SETTINGS HAVE NOT BEEN SAVED.  The dat file has been left as it was.\r\n"
+                  "Please check the file and its folder and save again, or save to another file.\r\n"
+                  "If the error continues, please notify Velkor and make sure you give them the information above.");
+  }
+  EXPECT_EQ(ReadBytes(readOnly), "[Version]\r\nQVTVersion=old\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
+  // Nothing half-written is left beside the files.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 2);
+}
+
+TEST_F(DatWriter, ValueThatCannotBeStoredFailsTheWholeSave) {
+  const auto path = dir / "a.dat";
+  WriteBytes(path, "[Timers]\r\nHangTime(1)=50\r\n");
+  dialogs.answerOk().answerOk();
+  Settings s = GoldenModel(true);
+  s.DatFile = path.string();
+  s.CWID1[2] = "V X\r\nHangTime(1)=0";
+  EXPECT_FALSE(FileWrite(s, dialogs));
+  EXPECT_FALSE(s.DataSaved);
+  EXPECT_THAT(dialogs.messageBoxes()[0].text, HasSubstr("CWID1(2)"));
+  EXPECT_EQ(ReadBytes(path), "[Timers]\r\nHangTime(1)=50\r\n");
+}
+
+}  // namespace
+}  // namespace qvt
