@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "model/dat_fixture.h"
 #include "model/dat_layout.h"
 #include "model/dat_reader.h"
 #include "model/dat_writer.h"
@@ -107,18 +108,10 @@ int main(int argc, char** argv) {
   const fs::path dir = templ;
   AppPaths::setProgramFolder(dir);
 
-  // Every element holds a value; the file then has every key of the RTC option.
+  // A valid model with the RTC option: the file has every key, and a load
+  // repairs nothing.
   Settings model;
-  model.HasRTC = true;
-  model.ProgramFirmwarePrefix = "550";
-  model.FirmwareVersion = "550";
-  model.QVTVersion = "5.502";
-  for (const auto& f : families()) {
-    const int rows = f.shape == Shape::Grid ? kPorts : (f.shape == Shape::List ? f.size : 1);
-    const int cols = f.shape == Shape::Grid ? f.size : 1;
-    for (int i = 1; i <= rows; ++i)
-      for (int j = 1; j <= cols; ++j) model.value(f.id, i, j) = std::to_string((i * 37 + j * 11) % 1000);
-  }
+  qvt::testing::FillValid(model);
   model.DatFile = (dir / "full.dat").string();
   NoDialogs dialogs;
   NoMainMenu menu;
