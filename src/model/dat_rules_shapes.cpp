@@ -1,0 +1,134 @@
+// The shared shapes of the DAT key rules: checks, entry texts, reformatting,
+// and the one routine that applies a table row to a key.
+#include "model/dat_rules_shapes.h"
+
+#include "model/validators.h"
+
+namespace qvt::datrules {
+
+bool Passes(const Check& check, std::string_view value) {
+  using K = Check::Kind;
+  switch (check.kind) {
+    case K::None:
+      return true;
+    case K::IntRange:
+      return CheckIntRange(value, static_cast<int>(check.lo), static_cast<int>(check.hi)) == 0;
+    case K::LongRange:
+      return CheckLongRange(value, check.lo, check.hi) == 0;
+    case K::ZeroOne:
+      return CheckZeroOne(value) == 0;
+    case K::DtmfCode:
+      return CheckDTMFCode(value, static_cast<int>(check.lo), static_cast<int>(check.hi)) == 0;
+    case K::Table:
+      return check.table(value) != -1;
+    case K::Validator:
+      return check.validator(value) == 0;
+  }
+  return false;
+}
+
+std::string Expand(std::string_view text, int i, int t) {
+  std::string out;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text.compare(k, 3, "{i}") == 0) {
+      out += std::to_string(i);
+      k += 2;
+    } else if (text.compare(k, 3, "{t}") == 0) {
+      out += std::to_string(t);
+      k += 2;
+    } else {
+      out += text[k];
+    }
+  }
+  return out;
+}
+
+std::string Line1(const KeyRule& r, const DatKeyRead& k) {
+  std::string line = Expand(std::string(r.head) + std::string(r.label), k.i, k.j);
+  const auto at = line.find("{key}");
+  if (at == std::string::npos) return NotValidLine(line, k.key);
+  return line.replace(at, 5, k.key);
+}
+
+void ReportError(DatReaderContext& c, const std::string& line1, Wording w, std::string_view received,
+                 std::string_view newValue) {
+  c.LogError(JoinLines({line1, DatReaderContext::ReceivedLine(w, received),
+                        DatReaderContext::DefaultedLine(w, newValue)}));
+}
+
+void Apply(DatReaderContext& c, const KeyRule& r, DatKeyRead& k) {
+  if (r.odd) {
+    r.odd(c, k);
+    return;
+  }
+  std::string& v = k.value;
+  bool repaired = false;
+  if (v.empty() && !r.emptyTo.empty()) v = r.emptyTo;
+  if (r.prep && r.prep(v, c.settings, k.i)) repaired = true;
+  if (!Passes(r.check, v)) {
+    const std::string received = v;
+    v = r.def;
+    const std::string line3 =
+        r.line3.empty() ? DatReaderContext::DefaultedLine(r.wording, v) : std::string(r.line3);
+    c.LogError(JoinLines({Line1(r, k), DatReaderContext::ReceivedLine(r.wording, received), line3}));
+    repaired = true;
+    if (r.changed != FlagId::None) c.settings.flag(r.changed, k.i, k.j) = true;
+  }
+  switch (r.after) {
+    case After::Keep:
+      break;
+    case After::TwoDigits:
+      v = FormatTwoDigits(v);
+      break;
+    case After::Decimal:
+      v = FormatDecimal(v);
+      break;
+  }
+  if (repaired && r.area) c.settings.*r.area = true;
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return out;
+}
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string out;
+  for (char ch : text)
+    if (ch != ' ') out += ch;
+  return out;
+}
+
+std::string PadLeft(std::string_view text, std::size_t width, char with) {
+  if (text.size() >= width) return std::string(text);
+  return std::string(width - text.size(), with) + std::string(text);
+}
+
+bool AllDigitsText(std::string_view text) {
+  if (text.empty()) return false;
+  for (char ch : text)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
+// Numbers are rewritten as text, so a long digit string cannot overflow; a
+// text that is not a plain number is left as it is.
+std::string FormatDecimal(std::string_view number) {
+  if (!AllDigitsText(number)) return std::string(number);
+  const auto first = number.find_first_not_of('0');
+  return first == std::string_view::npos ? "0" : std::string(number.substr(first));
+}
+
+std::string FormatTwoDigits(std::string_view number) {
+  if (!AllDigitsText(number)) return std::string(number);
+  return PadLeft(FormatDecimal(number), 2, '0');
+}
+
+bool ToUpper(std::string& v, Settings&, int) {
+  v = Upper(v);
+  return false;
+}
+
+}  // namespace qvt::datrules

@@ -1,0 +1,193 @@
+// Reader rules of the identification keys and of the unlock, regenerate,
+// autopatch, prefix, macro subset and mute-digit keys.
+#include "model/dat_rules_harness.h"
+
+namespace qvt::testing {
+namespace {
+using F = FamilyId;
+
+TEST(DatRulesId, TidiesThenChecks) {
+  const RuleCase cases[] = {
+      {"a voice ID is upper-cased and compacted first",
+       {{"ID", "VoiceID1(1)", "v x  eight six three"}},
+       {{F::VoiceID1, 1, "V X EIGHT SIX THREE"}},
+       {},
+       {}},
+      {"a voice ID is reported in its compacted form",
+       {{"ID", "VoiceID2(1)", "hello   wrld"}},
+       {{F::VoiceID2, 1, "V X EIGHT SIX THREE"}},
+       {"IDSectionChanged"},
+       {{"IDs: Port 1: Voice ID 2 not valid -- DAT item: VoiceID2(1)", "Value received is 'HELLO WRLD'",
+         "Value has been defaulted to V X EIGHT SIX THREE"}}},
+      {"a CW ID keeps its case", {{"ID", "CWID1(2)", "v  x 8"}}, {{F::CWID1, 2, "v x 8"}}, {}, {}},
+      {"a CW ID of one unknown token",
+       {{"ID", "CWID2(2)", "CQ"}},
+       {{F::CWID2, 2, "V X 8 6 3"}},
+       {"IDSectionChanged"},
+       {{"IDs: Port 2: CW ID 2 not valid -- DAT item: CWID2(2)", "Value received is 'CQ'",
+         "Value has been defaulted to V X 8 6 3"}}},
+      {"CW tone 2 may be 0, tone 1 may not",
+       {{"ID", "CWTone2(3)", "100"}, {"ID", "CWTone2(2)", "0"}, {"ID", "CWTone1(1)", "0"}},
+       {{F::CWTone2, 3, "500"}, {F::CWTone2, 2, "0"}, {F::CWTone1, 1, "500"}},
+       {"IDSectionChanged"},
+       {{"IDs: Port 1: CW Tone 1 not valid -- DAT item: CWTone1(1)", "Value received is '0'",
+         "Value has been defaulted to 500"},
+        {"IDs: Port 3: CW Tone 2 not valid -- DAT item: CWTone2(3)", "Value received is '100'",
+         "Value has been defaulted to 500"}}},
+      {"missing ID extras",
+       {Missing("IDExtras", "ID2Extras(2)")},
+       {{F::ID2Extras, 2, "0"}},
+       {"IDExtrasSectionChanged"},
+       {{"IDs: Port 2: ID Extras ID2 not valid -- DAT item: ID2Extras(2)", "Value received is ''",
+         "Value has been defaulted to 0"}}},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+TEST(DatRulesUnlock, CodesRegenerateAutopatchAndPrefixes) {
+  const RuleCase cases[] = {
+      {"a bad unlock code takes the port's factory code, with a box and no flag",
+       {{"Unlock", "CurrentPortUnlock(2)", "12X"}, {"Unlock", "CurrentPortUnlock(3)", "123456789"}},
+       {{F::CurrentPortUnlock, 2, "57124"}, {F::CurrentPortUnlock, 3, "63815"}},
+       {},
+       {{"Special Codes/Autopatch: Unlock/Lock/Terminator: Port 2 not valid -- DAT item: CurrentPortUnlock(2)",
+         "Value received is '12X'", "Value has been defaulted to 57124"},
+        {"Special Codes/Autopatch: Unlock/Lock/Terminator: Port 3 not valid -- DAT item: CurrentPortUnlock(3)",
+         "Value received is '123456789'", "Value has been defaulted to 63815"}},
+       {"INVALID UNLOCK CODE", "INVALID UNLOCK CODE"}},
+      {"lock and terminator are upper-cased and may not be equal",
+       {{"Unlock", "Lock", "d"}, {"Unlock", "Terminator", "D"}},
+       {{F::Lock, "D"}, {F::Terminator, "D"}},
+       {"LockEqualsTerminator"},
+       {},
+       {"Error!"}},
+      {"a missing lock becomes # and then equals the terminator",
+       {Missing("Unlock", "Lock"), {"Unlock", "Terminator", "#"}},
+       {{F::Lock, "#"}, {F::Terminator, "#"}},
+       {"LockEqualsTerminator"},
+       {{"Special Codes/Autopatch: Unlock/Lock/Terminator: Lock not valid -- DAT item: Lock", "Value received is ''",
+         "Value has been defaulted to #"}},
+       {"INVALID LOCK CODE", "Error!"}},
+      {"a terminator of two symbols",
+       {{"Unlock", "Terminator", "##"}},
+       {{F::Terminator, "D"}},
+       {},
+       {{"Special Codes/Autopatch: Unlock/Lock/Terminator: Terminator not valid -- DAT item: Terminator",
+         "Value received is '##'", "Value has been defaulted to D"}},
+       {"INVALID TERMINATOR CODE"}},
+      {"valid new codes are kept, upper-cased",
+       {{"Unlock", "NewPortUnlock(1)", "1234abcd"}, {"Unlock", "NewLock", "*#"}, {"Unlock", "NewTerminator", "c"}},
+       {{F::NewPortUnlock, 1, "1234ABCD"}, {F::NewLock, "*#"}, {F::NewTerminator, "C"}},
+       {},
+       {}},
+      {"bad new codes are dropped, never sent",
+       {{"Unlock", "NewPortUnlock(3)", "12X"}, {"Unlock", "NewLock", "12345"}, {"Unlock", "NewTerminator", "##"}},
+       {{F::NewPortUnlock, 3, ""}, {F::NewLock, ""}, {F::NewTerminator, ""}},
+       {},
+       {{"Special Codes/Autopatch: Unlock/Lock/Terminator: New Unlock Code: Port 3 not valid -- DAT item: "
+         "NewPortUnlock(3)",
+         "Value received is '12X'", "Value has been cleared: no new code will be sent to the controller"},
+        {"Special Codes/Autopatch: Unlock/Lock/Terminator: New Lock not valid -- DAT item: NewLock",
+         "Value received is '12345'", "Value has been cleared: no new code will be sent to the controller"},
+        {"Special Codes/Autopatch: Unlock/Lock/Terminator: New Terminator not valid -- DAT item: NewTerminator",
+         "Value received is '##'", "Value has been cleared: no new code will be sent to the controller"}}},
+      {"neither regenerate prefix key",
+       {Missing("Unlock", "DTMFRegenPrefix")},
+       {{F::DTMFRegenPrefix, "29584"}},
+       {"DTMFRegenChanged"},
+       {{"Special Codes/Autopatch: User DTMF Regenerate: User DTMF Prefix not valid -- DAT item: CommandPrefix",
+         "Value received is ''", "Value has been defaulted to 29584"}}},
+      {"regenerate port and speech macro",
+       {{"Unlock", "DTMFPort", "0"}, {"Unlock", "DTMFSpeech", "95"}},
+       {{F::DTMFPort, "1"}, {F::DTMFSpeech, "00"}},
+       {"DTMFRegenChanged"},
+       {{"Special Codes/Autopatch: User DTMF Regenerate: Send To Port not valid -- DAT item: DTMFPort",
+         "Value received is '0'", "Value has been defaulted to 1"},
+        {"Special Codes/Autopatch: User DTMF Regenerate: Macro To Use not valid -- DAT item: DTMFSpeech",
+         "Value received is '95'", "Value has been defaulted to '0' (NONE)"}}},
+      {"speech macro and port without repair",
+       {{"Unlock", "DTMFSpeech", "5"}, {"Unlock", "DTMFPort", "99"}},
+       {{F::DTMFSpeech, "05"}, {F::DTMFPort, "99"}},
+       {},
+       {}},
+      {"autopatch: silent fills and decimal rewriting",
+       {Missing("Autopatch", "APTimeOut"), {"Autopatch", "RingNumber", "03"}, Missing("Autopatch", "AnswerCode"),
+        {"Autopatch", "AutoDial(7)", "anything"}, {"Autopatch", "EnablePatch", "0"}},
+       {{F::APTimeOut, "120"}, {F::RingNumber, "3"}, {F::AnswerCode, "6297"}, {F::AutoDial, 7, "anything"},
+        {F::EnablePatch, "0"}},
+       {},
+       {}},
+      {"autopatch errors; lower-case prefixes reach the check unchanged",
+       {{"Autopatch", "APTimeOut", "0"}, {"Autopatch", "APPrefix", "9a"}, {"Autopatch", "EnablePatch", "99"},
+        {"PadTest", "DTMFTestPrefix", "8a"}},
+       {{F::APTimeOut, "120"}, {F::APPrefix, "9#"}, {F::EnablePatch, "1"}, {F::DTMFTestPrefix, "85"}},
+       {"AutopatchSectionChanged"},
+       {{"Special Codes/Autopatch: Prefix not valid -- DAT item: APPrefix", "Value received is '9a'",
+         "Value has been defaulted to 9#"},
+        {"Special Codes/Autopatch: Timeout not valid -- DAT item: APTimeOut", "Value received is '0'",
+         "Value has been defaulted to 120"},
+        {"Special Codes/Autopatch: Ports To Allow not valid -- DAT item: EnablePatch", "Value received is '99'",
+         "Value has been defaulted to 1"},
+        {"Special Codes/Autopatch: DTMF Pad Test: Prefix not valid -- DAT item: DTMFTestPrefix",
+         "Value received is '8a'", "Value has been defaulted to 85"}}},
+      {"pre-access and pre-program prefixes are upper-cased",
+       {{"PreAccess", "PreAccessPrefix", "a"}, Missing("PreProgram", "PreProgramPrefix")},
+       {{F::PreAccessPrefix, "A"}, {F::PreProgramPrefix, "0"}},
+       {},
+       {}},
+      {"a macro subset of three digits is padded",
+       {{"MacroSubset", "MacroSubset", "190"}},
+       {{F::MacroSubset, "0190"}},
+       {},
+       {}},
+      {"macro subset NONE", {{"MacroSubset", "MacroSubset", "NONE"}}, {{F::MacroSubset, "0190"}}, {}, {}},
+      {"macro subset out of order",
+       {{"MacroSubset", "MacroSubset", "9001"}, {"MacroSubset", "MacroSubsetEnable", "2"}},
+       {{F::MacroSubset, "0190"}, {F::MacroSubsetEnable, "0"}},
+       {"MacroSubsetSectionChanged"},
+       {{"Special Codes/Autopatch: Macro Subset: Range not valid -- DAT item: MacroSubset",
+         "Value received is '9001'", "Value has been defaulted to 0190"},
+        {"Special Codes/Autopatch: Macro Subset: Enable not valid -- DAT item: MacroSubsetEnable",
+         "Value received is '2'", "Value has been defaulted to 0"}}},
+      {"mute digit select",
+       {{"DTMFMuteDigitSelect", "DTMFMuteDigitSelect", "3"}},
+       {{F::DTMFMuteDigitSelect, "1"}},
+       {"DTMFMuteSectionChanged"},
+       {{"Special Codes/Autopatch: DTMF Mute Select not valid -- DAT item: DTMFMuteDigitSelect",
+         "Value received is '3'", "Value has been defaulted to 1"}}},
+      {"missing mute digit select", {Missing("DTMFMuteDigitSelect", "DTMFMuteDigitSelect")},
+       {{F::DTMFMuteDigitSelect, "1"}}, {}, {}},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+TEST(DatRulesUnlock, BoxTexts) {
+  RuleRun run({{"Unlock", "CurrentPortUnlock(2)", "12X"}, {"Unlock", "Lock", "D"}}, true, 2);
+  const auto boxes = run.dialogs.messageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].title, "INVALID UNLOCK CODE");
+  EXPECT_EQ(boxes[0].style, 16);
+  EXPECT_EQ(boxes[0].text,
+            "The DAT file does not have a valid Unlock Code for Port 2 and will use the factory default unlock code "
+            "as specified in the VX863 Operations Manual\r\n\r\nIf that is not the Unlock Code, you must correct the "
+            "Unlock Code data before you can upload any other changes to the controller");
+  EXPECT_EQ(boxes[1].title, "Error!");
+  EXPECT_EQ(boxes[1].style, 0);
+  EXPECT_EQ(boxes[1].text,
+            "ERROR! Your Current Lock Code and Current Terminator Digit are the same. This is not allowed! You must "
+            "change one or the other before you proceed further");
+  EXPECT_TRUE(run.settings.LockEqualsTerminator);
+}
+
+TEST(DatRulesUnlock, OldCommandPrefixMovesInTheFile) {
+  RuleRun run({Missing("Unlock", "DTMFRegenPrefix"), {"Unlock", "CommandPrefix", "12a"}}, true);
+  EXPECT_EQ(run.settings.DTMFRegenPrefix, "12A");
+  EXPECT_TRUE(run.entries.empty());
+  EXPECT_FALSE(run.settings.DTMFRegenChanged);
+  const IniFile after(run.datPath.string());
+  EXPECT_EQ(after.find("Unlock", "CommandPrefix"), std::nullopt);
+  EXPECT_EQ(after.find("Unlock", "DTMFRegenPrefix"), "12A");
+}
+
+}  // namespace
+}  // namespace qvt::testing
