@@ -1,0 +1,23 @@
+// qvt.ini, the program's own options beside the program.  Every read goes to
+// the file and every write is saved at once, one key at a time, so a command
+// that fails half-way leaves its earlier keys written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qvt {
+
+// As ReadSetting: "" for a missing file, section or key, an empty value and
+// "Default"; trimmed.
+std::string ReadOption(std::string_view section, std::string_view key);
+// False when the file could not be written (the program carries on).
+bool WriteOption(std::string_view section, std::string_view key, std::string_view value);
+
+// The number an option text stands for: its leading number (blanks, a sign,
+// digits, a decimal part, an exponent), 0 when it starts with none, rounded to
+// a whole number with halves going to the even neighbour, and kept within the
+// 32-bit range.  "120ms" is 120, "2.5" is 2, "" is 0.
+long OptionNumber(std::string_view text);
+
+}  // namespace qvt
