@@ -1,12 +1,9 @@
 // The main window's caption.
 #include "shell/caption.h"
 
-namespace qvt {
+#include "model/validators.h"
 
-std::string FileNameFromPath(const std::string& path) {
-  const auto cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
+namespace qvt {
 
 namespace {
 // Characters, not bytes: a path is UTF-8.
@@ -18,7 +15,7 @@ std::size_t CharacterCount(const std::string& text) {
 }  // namespace
 
 std::string MainCaption(const std::string& version, const std::string& datFile) {
-  const std::string file = CharacterCount(datFile) <= 40 ? datFile : FileNameFromPath(datFile);
+  const std::string file = CharacterCount(datFile) <= 40 ? datFile : GetFileNameFromPath(datFile);
   return "Velkor QVT Programmer  " + version + "  " + file;
 }
 

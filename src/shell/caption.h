@@ -7,10 +7,6 @@
 
 namespace qvt {
 
-// The text after the last folder separator ("/" or "\"); the whole text when
-// there is none.
-std::string FileNameFromPath(const std::string& path);
-
 // "Velkor QVT Programmer  " version "  " file part; the file part is the path
 // when it has at most 40 characters, else only the file name.
 std::string MainCaption(const std::string& version, const std::string& datFile);

@@ -3,11 +3,7 @@
 #include "shell/startup.h"
 
 #include "shell/version_texts.h"
-#include "tables/choice_tables.h"
-#include "tables/cw_table.h"
-#include "tables/macro_functions.h"
-#include "tables/port_allow.h"
-#include "tables/vocabulary.h"
+#include "tables/table_builders.h"
 
 namespace qvt {
 
@@ -26,6 +22,7 @@ void StartupMain(Settings& s) {
   BuildVocabularyTable();
   BuildCwTable();
   BuildIdExtrasTable();
+  InitDTMFDigitTable();
   BuildAccessModeTable();
   InitTailMessageTable();
 }

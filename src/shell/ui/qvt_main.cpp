@@ -17,6 +17,7 @@
 #include "platform/user_dialogs.h"
 #include "shell/caption.h"
 #include "shell/ui/about_window.h"
+#include "shell/ui/serial_port_probe.h"
 
 namespace qvt {
 
@@ -34,6 +35,8 @@ QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
 QVTMain::QVTMain(Settings& settings, UserDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), s_(settings), dialogs_(dialogs), editorFactory_(CreateEditorWindow) {
   setObjectName(QStringLiteral("QVTMain"));
+  ownPort_ = std::make_unique<SerialPortProbe>(ComPortDevice);
+  port_ = ownPort_.get();
   resize(900, 650);
 
   auto* central = new QWidget(this);
@@ -52,6 +55,7 @@ QVTMain::QVTMain(Settings& settings, UserDialogs& dialogs, QWidget* parent)
 
   buildMenus();
   buildToolbar();
+  connectCommands();
 
   QVTMainSerialTimer = new QTimer(this);
   QVTMainSerialTimer->setObjectName(QStringLiteral("QVTMainSerialTimer"));
@@ -157,8 +161,34 @@ void QVTMain::buildMenus() {
   mnuAbout = addAction(mnuHelp, "mnuAbout", QStringLiteral("&About"));
   mnuAbout->setIcon(ThemeIcon("help-about", QStyle::SP_MessageBoxInformation));
   mnuCompany = addAction(mnuHelp, "mnuCompany", QStringLiteral("&Company Information"));
-  connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
-  connect(mnuCompany, &QAction::triggered, this, [this] { mnuCompany_Click(); });
+}
+
+void QVTMain::connectCommands() {
+  auto on = [this](QAction* action, auto handler) {
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  on(mnuFileOpen, &QVTMain::mnuFileOpen_Click);
+  on(tbOpen, &QVTMain::mnuFileOpen_Click);
+  on(mnuFileSave, &QVTMain::mnuFileSave_Click);
+  on(tbSave, &QVTMain::mnuFileSave_Click);
+  connect(mnuFileSaveAs, &QAction::triggered, this, [this] { mnuFileSaveAs_Click(); });
+  on(mnuErrorLog, &QVTMain::mnuErrorLog_Click);
+  connect(mnuFileExit, &QAction::triggered, this, [this] { mnuFileExit_Click(); });
+  for (int i = 1; i <= 4; ++i)
+    connect(mnuFilesList[i], &QAction::triggered, this, [this, i] { mnuFilesList_Click(i); });
+  on(mnuSerialDelay, &QVTMain::mnuSerialDelay_Click);
+  for (int i = 1; i <= 8; ++i) {
+    connect(mnuCom[i], &QAction::triggered, this, [this, i] { mnuCom_Click(i); });
+    connect(mnuDTMFCom[i], &QAction::triggered, this, [this, i] { mnuDTMFCom_Click(i); });
+  }
+  on(mnuDTMFDelay, &QVTMain::mnuDTMFDelay_Click);
+  on(mnuConfigureTXDelay, &QVTMain::mnuConfigureTXDelay_Click);
+  on(mnuUseDTMFRTS, &QVTMain::mnuUseDTMFRTS_Click);
+  on(mnuUseDTMFDTR, &QVTMain::mnuUseDTMFDTR_Click);
+  on(mnuRTCyes, &QVTMain::mnuRTCyes_Click);
+  on(mnuRTCno, &QVTMain::mnuRTCno_Click);
+  on(mnuAbout, &QVTMain::mnuAbout_Click);
+  on(mnuCompany, &QVTMain::mnuCompany_Click);
 }
 
 void QVTMain::buildToolbar() {
@@ -325,6 +355,13 @@ std::string QVTMain::fGetCaption() const { return MainCaption(captionVersion_, s
 
 void QVTMain::QVTMainSerialTimer_Timer() { s_.SerialTimerTicks += 1; }
 void QVTMain::QVTMainSerialTimer2_Timer() { s_.SerialTimer2Ticks += 1; }
+
+void QVTMain::SetRtcChecks(bool yes, bool no) {
+  mnuRTCyes->setChecked(yes);
+  mnuRTCno->setChecked(no);
+}
+
+void QVTMain::EnableRtcMenu() { mnuRTC->menuAction()->setEnabled(true); }
 
 void QVTMain::mnuAbout_Click() {
   AboutWindow about(this);

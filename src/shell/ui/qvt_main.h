@@ -1,13 +1,17 @@
 // The main window: menus, toolbar, the tab strip over the eleven editor
-// windows (MDI children), the unapplied-edit guard, the caption and the two
-// one-second counters the serial waits use as clocks.
+// windows (MDI children), the unapplied-edit guard, the caption, the file
+// commands, the link and RTC options, and the two one-second counters the
+// serial waits use as clocks.
 #pragma once
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 #include <string>
 
+#include "model/dat_reader.h"
 #include "shell/editor_table.h"
+#include "shell/recent_files.h"
 #include "shell/ui/editor_window.h"
 
 class QAction;
@@ -22,30 +26,42 @@ namespace qvt {
 
 struct Settings;
 class UserDialogs;
+class ComPortProbe;
 
-class QVTMain : public QMainWindow {
+class QVTMain : public QMainWindow, public MainMenuState {
   Q_OBJECT
 
  public:
   QVTMain(Settings& settings, UserDialogs& dialogs, QWidget* parent = nullptr);
   ~QVTMain() override;
 
-  // Tests plug in their own editors.
+  // What the window works with besides the model and the dialogs.  Tests
+  // plug in their own editors; the program passes the DAT reader's rules and
+  // the serial port.
   void setEditorFactory(EditorFactory factory) { editorFactory_ = std::move(factory); }
+  void setDatRules(DatRules rules) { rules_ = std::move(rules); }
+  void setComPortProbe(ComPortProbe* port) { port_ = port; }
 
   Settings& settings() const { return s_; }
   UserDialogs& dialogs() const { return dialogs_; }
 
+  // Start-up: the version texts and tables, the recent files, the window's
+  // place and the link options from qvt.ini, an empty model, and no file
+  // commands that need a file.  Runs before the window is first shown.
+  void MDIForm_Load();
+
   // ---- Operations other parts of the program use ----
+  void CheckComPort();
   void fUnloadForms();
   void fShowForms();
-  // The end of every successful load: editors shown, caption, tab strip
-  // enabled on tab 0, the Timers editor in front.
-  void ShowLoadedFile();
   std::string fGetCaption() const;
+  void fUpdateFilesList(const std::string& path);
   // 0 when the current tab's editor holds no unapplied edit, else 8 after
   // telling the user so (and putting the tab strip back on that tab).
   int CheckUnappliedChanges();
+  // The end of every successful load: editors shown, caption, tab strip
+  // enabled on tab 0, the Timers editor in front.
+  void ShowLoadedFile();
 
   // The RTC menu, which the DAT reader enables and ticks.
   QMenu* mnuRTC = nullptr;
@@ -56,37 +72,91 @@ class QVTMain : public QMainWindow {
   QTimer* QVTMainSerialTimer = nullptr;
   QTimer* QVTMainSerialTimer2 = nullptr;
 
+  // MainMenuState, for the DAT reader.
+  void SetRtcChecks(bool yes, bool no) override;
+  void EnableRtcMenu() override;
+
   // ---- State the tests look at ----
   int currentTab() const { return CurrentTab; }
   QTabBar* tabStrip() const { return SSTab1; }
   QMdiArea* mdiArea() const { return mdi_; }
   EditorWindow* editor(EditorId id) const;
   QMdiSubWindow* editorFrame(EditorId id) const { return frames_[static_cast<std::size_t>(id)]; }
+  const RecentFiles& recentFiles() const { return recent_; }
 
   // ---- Event procedures ----
   void SSTab1_Click(int previousTab);
+  void mnuFileOpen_Click();
+  void mnuFilesList_Click(int index);
+  void mnuFileSave_Click();
+  // True when the model was written to the chosen file.
+  bool mnuFileSaveAs_Click();
+  void mnuErrorLog_Click();
+  // True when the program ends.
+  bool mnuFileExit_Click();
+  void mnuCom_Click(int index);
+  void mnuDTMFCom_Click(int index);
+  void mnuUseDTMFDTR_Click();
+  void mnuUseDTMFRTS_Click();
+  void mnuDTMFDelay_Click();
+  void mnuConfigureTXDelay_Click();
+  void mnuSerialDelay_Click();
+  void mnuRTCyes_Click();
+  void mnuRTCno_Click();
   void mnuAbout_Click();
   void mnuCompany_Click();
   void QVTMainSerialTimer_Timer();
   void QVTMainSerialTimer2_Timer();
 
+ signals:
+  // Exit has written qvt.ini: the program ends now.
+  void programEnded();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void buildMenus();
   void buildToolbar();
   void buildTabStrip();
+  void connectCommands();
   QAction* addAction(QMenu* menu, const char* name, const QString& caption);
+
   // Brings an editor to the front without going through the guard.
   void activateEditor(int tab);
   void onTabChanged(int index);
   void onSubWindowActivated(QMdiSubWindow* window);
   void activatedByUser(int tab);
 
+  // Asks whether to save unsaved changes before the model is replaced; false
+  // when the command must stop (Cancel, or a Save As that did not save).
+  bool SaveBeforeReplacing(const std::string& lastLine);
+  // Unloads the editors, loads DatFile and shows it when the load succeeded.
+  void LoadDatFile();
+  // Writes the model to path, around the "Saving Database" window; DatFile
+  // and DataSaved change only when the write succeeded.
+  bool WriteDatFile(const std::string& path);
+  // The RTC option of the loaded file, reloaded from disk.
+  void ChangeRtcOption(bool hasRtc);
+  // Menu items and ticks that follow the program's state.
+  void UpdateFileCommands();
+  void UpdateLinkTicks();
+  void UpdateRecentFilesMenu();
+  void RestorePlacement();
+  void SavePlacement();
+
   Settings& s_;
   UserDialogs& dialogs_;
   EditorFactory editorFactory_;
+  DatRules rules_;
+  std::unique_ptr<ComPortProbe> ownPort_;  // the real serial port, unless one is set
+  ComPortProbe* port_ = nullptr;
 
   int CurrentTab = 0;
   std::string captionVersion_;  // the caption's version part
+  std::string memFile_;         // the main memory listing of a download
+  RecentFiles recent_;
+  bool ending_ = false;  // Exit has run: the window may close
 
   QMdiArea* mdi_ = nullptr;
   QTabBar* SSTab1 = nullptr;
@@ -94,8 +164,7 @@ class QVTMain : public QMainWindow {
   std::array<QMdiSubWindow*, kEditorCount> frames_{};
   bool activating_ = false;  // the program itself is changing the active editor
 
- protected:
-  // Menu items and toolbar buttons, named as in the menus.
+  // Menu items, named as in the menus; toolbar buttons 1, 2, 6, 7, 9, 10.
   QMenu* mnuFile = nullptr;
   QAction* mnuFileOpen = nullptr;
   QAction* mnuFileSave = nullptr;
@@ -122,7 +191,6 @@ class QVTMain : public QMainWindow {
   QMenu* mnuHelp = nullptr;
   QAction* mnuAbout = nullptr;
   QAction* mnuCompany = nullptr;
-  // Toolbar buttons 1, 2, 6, 7, 9, 10.
   QAction* tbOpen = nullptr;
   QAction* tbSave = nullptr;
   QAction* tbDownload = nullptr;

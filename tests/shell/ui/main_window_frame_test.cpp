@@ -17,7 +17,7 @@
 #include "model/settings.h"
 #include "shell/ui/qvt_main.h"
 #include "shell/ui/test_editor.h"
-#include "shell/ui/recording_dialogs.h"
+#include "support/test_dialogs.h"
 
 namespace qvt {
 namespace {
@@ -52,7 +52,7 @@ class MainWindowFrameTest : public ::testing::Test {
   }
 
   Settings s;
-  RecordingDialogs dialogs;
+  testing::TestDialogs dialogs;
   QVTMain main{s, dialogs};
 };
 
@@ -139,7 +139,7 @@ TEST_F(MainWindowFrameTest, ChoosingATabBringsItsEditorToTheFront) {
   main.tabStrip()->setCurrentIndex(TabOf(EditorId::Analog));
   EXPECT_EQ(main.currentTab(), TabOf(EditorId::Analog));
   EXPECT_EQ(main.mdiArea()->activeSubWindow(), main.editorFrame(EditorId::Analog));
-  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(dialogs.messageBoxes().empty());
 }
 
 // Every editor's guard names the editor in its own words.
@@ -164,51 +164,53 @@ TEST_F(MainWindowFrameTest, UnappliedEditsKeepTheUserOnTheTabWithTheEditorsOwnBo
     ASSERT_EQ(main.currentTab(), tab);
     EditorId id = static_cast<EditorId>(tab);
     editor(id)->edit(tab % 2 ? 0 : 3);  // a click control or a text box
-    dialogs.boxes.clear();
+    const std::size_t shown = dialogs.messageBoxes().size();
+    dialogs.answerOk();
     const int other = (tab + 5) % kEditorCount;
     main.tabStrip()->setCurrentIndex(other);
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, "You have unapplied " + expected[tab].first +
-                                         " changes, you must either apply them or cancel them before you can "
-                                         "leave the form");
-    EXPECT_EQ(dialogs.boxes[0].title, expected[tab].second);
-    EXPECT_EQ(dialogs.boxes[0].style, 48);
+    ASSERT_EQ(dialogs.messageBoxes().size(), shown + 1);
+    const auto box = dialogs.messageBoxes().back();
+    EXPECT_EQ(box.text, "You have unapplied " + expected[tab].first +
+                            " changes, you must either apply them or cancel them before you can leave the form");
+    EXPECT_EQ(box.title, expected[tab].second);
+    EXPECT_EQ(box.style, 48);
     EXPECT_EQ(main.tabStrip()->currentIndex(), tab);
     EXPECT_EQ(main.currentTab(), tab);
     EXPECT_EQ(main.mdiArea()->activeSubWindow(), main.editorFrame(id));
+    dialogs.answerOk();
     EXPECT_EQ(main.CheckUnappliedChanges(), 8);
     editor(id)->DoApply();
   }
-  dialogs.boxes.clear();
+  const std::size_t shown = dialogs.messageBoxes().size();
   EXPECT_EQ(main.CheckUnappliedChanges(), 0);
-  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(dialogs.messageBoxes().size(), shown);
 }
 
 TEST_F(MainWindowFrameTest, OnlyTheCurrentTabsEditorIsChecked) {
   showFile();
   editor(EditorId::Macros)->edit(1);  // not the current tab
   main.tabStrip()->setCurrentIndex(TabOf(EditorId::DTMF));
-  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(dialogs.messageBoxes().empty());
   EXPECT_EQ(main.currentTab(), TabOf(EditorId::DTMF));
 }
 
 TEST_F(MainWindowFrameTest, ClickingAnotherEditorWindowGoesThroughTheGuard) {
   showFile();
   editor(EditorId::Timers)->edit(2);
+  dialogs.answerOk();
   main.mdiArea()->setActiveSubWindow(main.editorFrame(EditorId::PortSwitches));
   QCoreApplication::processEvents();
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].title, "Unapplied Timer Changes");
+  ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs.messageBoxes()[0].title, "Unapplied Timer Changes");
   EXPECT_EQ(main.mdiArea()->activeSubWindow(), main.editorFrame(EditorId::Timers));
   EXPECT_EQ(main.tabStrip()->currentIndex(), 0);
   EXPECT_EQ(main.currentTab(), 0);
 
   // Once applied, activating a window moves the tab strip with it.
   editor(EditorId::Timers)->DoApply();
-  dialogs.boxes.clear();
   main.mdiArea()->setActiveSubWindow(main.editorFrame(EditorId::PortSwitches));
   QCoreApplication::processEvents();
-  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(dialogs.messageBoxes().size(), 1u);
   EXPECT_EQ(main.tabStrip()->currentIndex(), TabOf(EditorId::PortSwitches));
   EXPECT_EQ(main.currentTab(), TabOf(EditorId::PortSwitches));
   EXPECT_EQ(main.mdiArea()->activeSubWindow(), main.editorFrame(EditorId::PortSwitches));

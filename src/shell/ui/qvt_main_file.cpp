@@ -1,0 +1,219 @@
+// The File menu: open, the recent files, save, save as, the error log, exit.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QTabBar>
+#include <exception>
+#include <filesystem>
+
+#include "model/dat_writer.h"
+#include "model/settings.h"
+#include "model/system_error.h"
+#include "platform/user_dialogs.h"
+#include "shell/link_options.h"
+#include "shell/ui/please_wait.h"
+#include "shell/ui/qvt_main.h"
+
+namespace qvt {
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string Trimmed(const std::string& text) {
+  const auto a = text.find_first_not_of(' ');
+  if (a == std::string::npos) return "";
+  return text.substr(a, text.find_last_not_of(' ') - a + 1);
+}
+
+constexpr const char* kBeforeOpening = "Do you want to save the current .DAT file before opening a different .DAT file?";
+
+}  // namespace
+
+bool QVTMain::SaveBeforeReplacing(const std::string& lastLine) {
+  if (s_.DataSaved) return true;
+  const DialogAnswer answer = dialogs_.MsgBox(
+      "You have not saved your current .DAT file changes.\r\nAll changes will be lost unless you save the "
+      "file.\r\n\r\n" + lastLine,
+      style::kYesNoCancel + style::kExclamation, "UNSAVED CHANGES IN YOUR DAT FILE");
+  if (answer == DialogAnswer::Cancel) return false;
+  if (answer == DialogAnswer::Yes) return mnuFileSaveAs_Click();
+  return true;
+}
+
+void QVTMain::LoadDatFile() {
+  s_.LoadIsDownload = false;
+  fUnloadForms();
+  FileLoad(s_, dialogs_, *this, rules_);
+  if (s_.FileLoaded) ShowLoadedFile();
+  UpdateFileCommands();
+}
+
+void QVTMain::fUpdateFilesList(const std::string& path) {
+  recent_.Add(path);
+  UpdateRecentFilesMenu();
+}
+
+void QVTMain::UpdateRecentFilesMenu() {
+  const auto& entries = recent_.Entries();
+  for (int i = 1; i <= RecentFiles::kMax; ++i) {
+    const bool used = i <= static_cast<int>(entries.size());
+    const QString path = used ? QString::fromStdString(entries[static_cast<std::size_t>(i - 1)]) : QString();
+    mnuFilesList[i]->setData(path);
+    QString caption = path;
+    mnuFilesList[i]->setText(caption.replace(QLatin1Char('&'), QLatin1String("&&")));
+    mnuFilesList[i]->setVisible(used);
+  }
+  mnuFilesList[0]->setVisible(!entries.empty());
+}
+
+// Save, Save As and the RTC option work on a loaded file only, so an empty
+// model never overwrites a DAT file after a declined or failed load.
+void QVTMain::UpdateFileCommands() {
+  const bool loaded = s_.FileLoaded;
+  mnuFileSave->setEnabled(loaded);
+  mnuFileSaveAs->setEnabled(loaded);
+  tbSave->setEnabled(loaded);
+  mnuRTC->menuAction()->setEnabled(loaded);
+  if (!loaded) SetRtcChecks(false, false);
+  if (!loaded) SSTab1->setEnabled(false);
+}
+
+void QVTMain::mnuFileOpen_Click() {
+  std::string step;
+  try {
+    if (CheckUnappliedChanges() != 0) return;
+    if (!SaveBeforeReplacing(kBeforeOpening)) return;
+    step = "get VXFILE NAME";
+    FileDialogRequest request;
+    request.title = "Open Controller Database File";
+    request.filter = "VX863 Database Files (*.dat)|*.dat|All files (*.*)|*.*";
+    if (!s_.DatFile.empty()) request.initialDir = std::filesystem::path(s_.DatFile).parent_path().string();
+    const std::string path = Trimmed(dialogs_.OpenFile(request).value_or(""));
+    if (path.empty()) {
+      // The file and editors on screen stay as they were.
+      dialogs_.Beep();
+      return;
+    }
+    step = "check that file exists";
+    if (!FileExists(path)) {
+      dialogs_.Beep();
+      dialogs_.MsgBox("The file does not exist\r\n\r\n" + path, style::kExclamation, "File Open Error");
+      return;
+    }
+    step = "call fUpdateFilesList";
+    fUpdateFilesList(path);
+    step = "set up for newly opened file";
+    s_.DatFile = path;
+    LoadDatFile();
+  } catch (...) {
+    ShowSystemError(dialogs_, CurrentRuntimeError(), "QVTMain", "mnuFileOpen_Click", step, s_.DatFile);
+    s_.FileLoaded = false;
+    UpdateFileCommands();
+  }
+}
+
+void QVTMain::mnuFilesList_Click(int index) {
+  if (CheckUnappliedChanges() != 0) return;
+  if (!SaveBeforeReplacing(kBeforeOpening)) return;
+  const std::string path = recent_.Entry(index);
+  if (path.empty()) return;
+  if (!FileExists(path)) {
+    dialogs_.Beep();
+    dialogs_.MsgBox("The file does not exist on this computer", style::kExclamation, "File Open Error");
+    return;
+  }
+  fUpdateFilesList(path);
+  s_.DatFile = path;
+  LoadDatFile();
+}
+
+bool QVTMain::WriteDatFile(const std::string& path) {
+  const std::string previousFile = s_.DatFile;
+  const bool previousSaved = s_.DataSaved;
+  s_.DatFile = path;
+  bool written;
+  {
+    PleaseWait wait(this);
+    written = FileWrite(s_, dialogs_);
+  }
+  if (!written) {
+    // The writer has said why; the program still points at the file it had.
+    s_.DatFile = previousFile;
+    s_.DataSaved = previousSaved;
+  }
+  return written;
+}
+
+void QVTMain::mnuFileSave_Click() {
+  if (CheckUnappliedChanges() != 0) return;
+  if (!s_.FileLoaded) return;
+  WriteDatFile(s_.DatFile);
+}
+
+bool QVTMain::mnuFileSaveAs_Click() {
+  if (CheckUnappliedChanges() != 0) return false;
+  FileDialogRequest request;
+  request.title = "Save Controller Database File";
+  request.filter = "VX863 Database Files (*.dat) | *.dat";
+  request.fileName = s_.DatFile;
+  if (!s_.DatFile.empty()) request.initialDir = std::filesystem::path(s_.DatFile).parent_path().string();
+  request.confirmOverwrite = false;  // asked below, in the program's own words
+  const std::string path = Trimmed(dialogs_.SaveFile(request).value_or(""));
+  if (path.empty()) {
+    dialogs_.MsgBox("A SaveAs file was not selected\r\n\r\nThe data was NOT saved", style::kExclamation,
+                    "Save As Cancelled");
+    return false;
+  }
+  if (std::filesystem::exists(path)) {
+    const DialogAnswer answer = dialogs_.MsgBox("File Already Exists! Are you sure you want to overwrite?",
+                                                style::kYesNo + style::kExclamation, "Save Database");
+    if (answer != DialogAnswer::Yes) return false;
+  }
+  if (!WriteDatFile(path)) return false;
+  fUpdateFilesList(s_.DatFile);
+  setWindowTitle(QString::fromStdString(fGetCaption()));
+  return true;
+}
+
+void QVTMain::mnuErrorLog_Click() {
+  if (s_.ErrorLogPath.empty() || !FileExists(s_.ErrorLogPath)) {
+    dialogs_.MsgBox("There is no error log to view yet.\r\n\r\nThe error log is written when a DAT file is loaded.",
+                    style::kInformation, "View Error Log");
+    return;
+  }
+  dialogs_.ShowTextFile(s_.ErrorLogPath, "Error Log");
+}
+
+bool QVTMain::mnuFileExit_Click() {
+  if (CheckUnappliedChanges() != 0) return false;
+  if (!s_.DataSaved) {
+    const DialogAnswer answer = dialogs_.MsgBox(
+        "You have not saved your new settings. All changes will be lost unless you do. Do you want to save the "
+        "database file before exiting?",
+        style::kYesNoCancel, "Save Database");
+    if (answer == DialogAnswer::Cancel) return false;
+    if (answer == DialogAnswer::Yes && !mnuFileSaveAs_Click()) return false;
+  }
+  if (port_ && port_->IsOpen()) port_->Close();
+  SavePlacement();
+  recent_.Save();
+  ending_ = true;
+  close();
+  emit programEnded();
+  return true;
+}
+
+void QVTMain::closeEvent(QCloseEvent* event) {
+  if (ending_ || mnuFileExit_Click()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+}  // namespace qvt

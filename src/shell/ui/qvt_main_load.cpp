@@ -1,0 +1,108 @@
+// The main window's start-up, and its place on the screen kept in qvt.ini.
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTabBar>
+#include <exception>
+#include <filesystem>
+#include <functional>
+
+#include "model/settings.h"
+#include "model/system_error.h"
+#include "platform/app_paths.h"
+#include "shell/link_options.h"
+#include "shell/startup.h"
+#include "shell/ui/qvt_main.h"
+#include "shell/window_placement.h"
+
+namespace qvt {
+
+namespace {
+
+constexpr const char* kMainSection = "Main";
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+void QVTMain::MDIForm_Load() {
+  // A step that fails is reported and skipped: the rest of the start-up runs.
+  auto step = [this](const std::function<void()>& run) {
+    try {
+      run();
+    } catch (...) {
+      ShowSystemError(dialogs_, CurrentRuntimeError(), "QVTMain", "MDIForm_Load", "", "");
+    }
+  };
+  step([this] { StartupMain(s_); });
+  step([this] { memFile_ = (AppPaths::programFolder() / "download.mem").string(); });
+  step([this] {
+    recent_.Restore(FileExists);
+    UpdateRecentFilesMenu();
+  });
+  step([this] {
+    captionVersion_ = s_.QVTVersion;
+    setWindowTitle(QString::fromStdString(captionVersion_));
+  });
+  step([this] { RestorePlacement(); });
+  step([this] { RestoreLinkOptions(s_); });
+  step([this] { UpdateLinkTicks(); });
+  step([this] { ClearSettings(s_); });
+  step([this] {
+    mnuRTC->menuAction()->setEnabled(false);
+    SSTab1->setEnabled(false);
+    UpdateFileCommands();
+  });
+  CurrentTab = 0;
+}
+
+// Keys that are missing or no number leave the default for their value; the
+// window never comes back minimised, and never where no screen shows it.
+void QVTMain::RestorePlacement() {
+  const WindowPlacement p = ReadWindowPlacement(kMainSection);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+
+  auto pixels = [](double twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5); };
+  QSize size = this->size();
+  if (p.width && pixels(*p.width) >= minimumSizeHint().width()) size.setWidth(pixels(*p.width));
+  if (p.height && pixels(*p.height) >= minimumSizeHint().height()) size.setHeight(pixels(*p.height));
+  size = size.boundedTo(available.size());
+  resize(size);
+
+  if (p.top || p.left) {
+    QPoint at = pos();
+    if (p.left) at.setX(pixels(*p.left));
+    if (p.top) at.setY(pixels(*p.top));
+    // Enough of the window must lie on a screen for the user to grab it.
+    const QRect frame(at, size);
+    bool visible = false;
+    for (QScreen* s : QGuiApplication::screens()) {
+      const QRect part = s->availableGeometry().intersected(frame);
+      if (part.width() >= 100 && part.height() >= 40 && s->availableGeometry().contains(QPoint(at.x() + 40, at.y())))
+        visible = true;
+    }
+    if (!visible) at = available.center() - QPoint(size.width() / 2, size.height() / 2);
+    move(at);
+  }
+  if (p.state && *p.state == 2) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void QVTMain::SavePlacement() {
+  const bool special = isMaximized() || isMinimized();
+  const QRect normal = normalGeometry();
+  const QPoint at = special && normal.isValid() ? normal.topLeft() : pos();
+  const QSize size = special && normal.isValid() ? normal.size() : this->size();
+  SavedPlacement p;
+  p.width = size.width() * kTwipsPerPixel;
+  p.height = size.height() * kTwipsPerPixel;
+  p.top = at.y() * kTwipsPerPixel;
+  p.left = at.x() * kTwipsPerPixel;
+  p.state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+  WriteWindowPlacement(kMainSection, p);
+}
+
+}  // namespace qvt

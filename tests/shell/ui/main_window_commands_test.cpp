@@ -1,0 +1,524 @@
+// The main window as the user drives it: start-up, the File menu with its
+// questions, the link and RTC options, with scripted answers to every box.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <filesystem>
+
+#include "model/dat_fixture.h"
+#include "model/dat_writer.h"
+#include "model/settings.h"
+#include "platform/app_paths.h"
+#include "platform/ini_file.h"
+#include "shell/link_options.h"
+#include "shell/option_file.h"
+#include "shell/ui/qvt_main.h"
+#include "shell/ui/test_editor.h"
+#include "support/temp_dir.h"
+#include "support/test_dialogs.h"
+
+namespace qvt {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::TestDialogs;
+using testing::WriteBytes;
+using Kind = ScriptedDialogs::Kind;
+
+class FakePort : public ComPortProbe {
+ public:
+  bool IsOpen() const override { return open; }
+  bool Open(int comPort) override { return open = comPort <= 2; }
+  void Close() override { open = false; }
+  bool open = false;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() { AppPaths::setProgramFolder(dir.path()); }
+
+  // A DAT file whose every value is valid, with or without the RTC option.
+  std::string MakeDat(const std::string& name, bool rtc = true) {
+    Settings model;
+    testing::FillValid(model);
+    model.HasRTC = rtc;
+    model.DatFile = (dir / name).string();
+    TestDialogs quiet;
+    EXPECT_TRUE(FileWrite(model, quiet));
+    return model.DatFile;
+  }
+
+  // The main window as start-up leaves it.
+  QVTMain& Start() {
+    main = std::make_unique<QVTMain>(s, dialogs);
+    main->setEditorFactory(TestEditorFactory());
+    main->setComPortProbe(&port);
+    main->MDIForm_Load();
+    main->show();
+    return *main;
+  }
+  QAction* Action(const char* name) { return main->findChild<QAction*>(QString::fromLatin1(name)); }
+  QString Caption() { return main->windowTitle(); }
+  TestEditor* Editor(EditorId id) { return static_cast<TestEditor*>(main->editor(id)); }
+  int Editors() { return static_cast<int>(main->mdiArea()->subWindowList().size()); }
+  void Open(const std::string& path) {
+    dialogs.answerOpenFile(path);
+    Action("mnuFileOpen")->trigger();
+  }
+  std::vector<std::string> Titles(Kind kind = Kind::MsgBox) {
+    std::vector<std::string> out;
+    for (const auto& c : dialogs.callsOf(kind)) out.push_back(c.title);
+    return out;
+  }
+  QStringList RecentMenu() {
+    QStringList out;
+    for (int i = 1; i <= 4; ++i) {
+      QAction* a = Action(("mnuFilesList" + std::to_string(i)).c_str());
+      if (a->isVisible()) out << a->data().toString();
+    }
+    return out;
+  }
+
+  TempDir dir;
+  Settings s;
+  TestDialogs dialogs;
+  FakePort port;
+  std::unique_ptr<QVTMain> main;
+};
+
+TEST_F(MainWindowTest, FirstStartWithoutQvtIniAsksNothing) {
+  Start();
+  EXPECT_TRUE(dialogs.calls().empty());
+  EXPECT_EQ(s.QVTVersion, "5.502");
+  EXPECT_EQ(s.ProgramFirmwarePrefix, "550");
+  EXPECT_EQ(Caption(), "5.502");
+  EXPECT_EQ(s.ComPort, 0);  // DTMF mode
+  for (int i = 1; i <= 8; ++i) {
+    EXPECT_FALSE(Action(("mnuCom" + std::to_string(i)).c_str())->isChecked());
+    EXPECT_FALSE(Action(("mnuDTMFCom" + std::to_string(i)).c_str())->isChecked());
+  }
+  EXPECT_TRUE(Action("mnuUseDTMFRTS")->isChecked());  // a missing WhichSend keys with RTS
+  EXPECT_FALSE(Action("mnuUseDTMFDTR")->isChecked());
+  EXPECT_FALSE(main->tabStrip()->isEnabled());
+  EXPECT_FALSE(main->mnuRTC->menuAction()->isEnabled());
+  EXPECT_FALSE(Action("mnuFileSave")->isEnabled());
+  EXPECT_FALSE(Action("mnuFileSaveAs")->isEnabled());
+  EXPECT_FALSE(Action("tbSave")->isEnabled());
+  EXPECT_FALSE(Action("mnuFilesList0")->isVisible());
+  EXPECT_TRUE(RecentMenu().isEmpty());
+  EXPECT_EQ(Editors(), 0);
+  EXPECT_FALSE(s.FileLoaded);
+  EXPECT_TRUE(s.DataSaved);
+  EXPECT_FALSE(main->isMinimized());
+  EXPECT_FALSE(std::filesystem::exists(dir / "qvt.ini"));  // start-up writes nothing
+}
+
+TEST_F(MainWindowTest, StartUpRestoresRecentFilesNewestFirstDroppingMissingOnes) {
+  const auto a = MakeDat("A.dat"), b = MakeDat("B.dat"), c = MakeDat("C.dat");
+  WriteOption("Main", "LastVXFile(1)", a);
+  WriteOption("Main", "LastVXFile(2)", b);
+  WriteOption("Main", "LastVXFile(3)", (dir / "gone.dat").string());
+  WriteOption("Main", "LastVXFile(4)", c);
+  Start();
+  EXPECT_EQ(RecentMenu(), (QStringList{QString::fromStdString(a), QString::fromStdString(b),
+                                       QString::fromStdString(c)}));
+  EXPECT_TRUE(Action("mnuFilesList0")->isVisible());
+
+  // Exit writes the list back, an empty key for the fourth entry.
+  ASSERT_TRUE(main->mnuFileExit_Click());
+  EXPECT_EQ(ReadOption("Main", "LastVXFile(1)"), a);
+  EXPECT_EQ(ReadOption("Main", "LastVXFile(3)"), c);
+  const IniFile ini((dir / "qvt.ini").string());
+  EXPECT_EQ(ini.find("Main", "LastVXFile(4)"), std::optional<std::string>(""));
+}
+
+TEST_F(MainWindowTest, StartUpRestoresLinkOptionsAndTicksTheRealState) {
+  WriteBytes(dir / "qvt.ini", "[Main]\r\nComPort=0\r\nDTMFComPort=3\r\nWhichSend=1\r\nDTMFDelay=120ms\r\n");
+  Start();
+  EXPECT_TRUE(Action("mnuDTMFCom3")->isChecked());
+  EXPECT_TRUE(Action("mnuUseDTMFDTR")->isChecked());
+  EXPECT_FALSE(Action("mnuUseDTMFRTS")->isChecked());
+  EXPECT_EQ(s.DTMFInterdigitDelay, 120);
+}
+
+TEST_F(MainWindowTest, OpeningADatFileShowsElevenEditorsTheCaptionAndTab0) {
+  const std::string path = MakeDat("site.dat");
+  Start();
+  Open(path);
+  const auto open = dialogs.callsOf(Kind::OpenFile);
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0].file.title, "Open Controller Database File");
+  EXPECT_EQ(open[0].file.filter, "VX863 Database Files (*.dat)|*.dat|All files (*.*)|*.*");
+  EXPECT_TRUE(s.FileLoaded);
+  EXPECT_EQ(Editors(), 11);
+  EXPECT_EQ(Caption().toStdString(), "Velkor QVT Programmer  5.502  " +
+                                         (path.size() <= 40 ? path : std::string("site.dat")));
+  EXPECT_TRUE(main->tabStrip()->isEnabled());
+  EXPECT_EQ(main->tabStrip()->currentIndex(), 0);
+  EXPECT_EQ(main->mdiArea()->activeSubWindow(), main->editorFrame(EditorId::Timers));
+  EXPECT_TRUE(main->mnuRTC->menuAction()->isEnabled());
+  EXPECT_TRUE(main->mnuRTCyes->isChecked());
+  EXPECT_FALSE(main->mnuRTCno->isChecked());
+  EXPECT_TRUE(Action("mnuFileSave")->isEnabled());
+  EXPECT_EQ(RecentMenu(), QStringList{QString::fromStdString(path)});
+  EXPECT_EQ(s.HangTime[2], "52");
+}
+
+TEST_F(MainWindowTest, OpenIsRefusedWhileTheCurrentEditorHoldsUnappliedEdits) {
+  const std::string first = MakeDat("first.dat"), second = MakeDat("second.dat");
+  Start();
+  Open(first);
+  main->tabStrip()->setCurrentIndex(TabOf(EditorId::ID));
+  Editor(EditorId::ID)->edit(1);
+  dialogs.answerOk();
+  Action("mnuFileOpen")->trigger();
+  EXPECT_EQ(Titles(), std::vector<std::string>{"Unapplied ID Changes"});
+  EXPECT_TRUE(dialogs.callsOf(Kind::OpenFile).size() == 1);  // only the first open
+  EXPECT_EQ(s.DatFile, first);
+  EXPECT_EQ(Editor(EditorId::ID)->editState(), 1);
+}
+
+TEST_F(MainWindowTest, CancellingOpenKeepsTheFileOnScreen) {
+  const std::string path = MakeDat("site.dat");
+  Start();
+  Open(path);
+  const QString caption = Caption();
+  dialogs.answerOpenFile(std::nullopt);
+  Action("tbOpen")->trigger();
+  EXPECT_EQ(dialogs.callsOf(Kind::Beep).size(), 1u);
+  EXPECT_EQ(s.DatFile, path);
+  EXPECT_TRUE(s.FileLoaded);
+  EXPECT_EQ(Editors(), 11);
+  EXPECT_EQ(Caption(), caption);
+  EXPECT_TRUE(Action("mnuFileSave")->isEnabled());
+}
+
+TEST_F(MainWindowTest, OpeningAFileThatIsNotThereSaysSo) {
+  Start();
+  const std::string missing = (dir / "missing.dat").string();
+  dialogs.answerOpenFile(missing).answerOk();
+  Action("mnuFileOpen")->trigger();
+  ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs.messageBoxes()[0].text, "The file does not exist\r\n\r\n" + missing);
+  EXPECT_EQ(dialogs.messageBoxes()[0].title, "File Open Error");
+  EXPECT_EQ(dialogs.callsOf(Kind::Beep).size(), 1u);
+  EXPECT_TRUE(RecentMenu().isEmpty());
+}
+
+TEST_F(MainWindowTest, UnsavedChangesAreOfferedForSavingBeforeAnotherFileOpens) {
+  const std::string first = MakeDat("first.dat"), second = MakeDat("second.dat");
+  Start();
+  Open(first);
+  s.HangTime[1] = "77";  // as an Apply leaves it
+  s.DataSaved = false;
+
+  // Cancel ends the command.
+  dialogs.answerMsgBox(DialogAnswer::Cancel);
+  Action("mnuFileOpen")->trigger();
+  const auto box = dialogs.messageBoxes().back();
+  EXPECT_EQ(box.text,
+            "You have not saved your current .DAT file changes.\r\nAll changes will be lost unless you save the "
+            "file.\r\n\r\nDo you want to save the current .DAT file before opening a different .DAT file?");
+  EXPECT_EQ(box.style, 51);
+  EXPECT_EQ(box.title, "UNSAVED CHANGES IN YOUR DAT FILE");
+  EXPECT_EQ(dialogs.callsOf(Kind::OpenFile).size(), 1u);
+
+  // Yes, then a cancelled Save As: the Open stops too.
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerSaveFile(std::nullopt).answerOk();
+  Action("mnuFileOpen")->trigger();
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "Save As Cancelled");
+  EXPECT_EQ(dialogs.messageBoxes().back().text, "A SaveAs file was not selected\r\n\r\nThe data was NOT saved");
+  EXPECT_EQ(dialogs.callsOf(Kind::OpenFile).size(), 1u);
+  EXPECT_EQ(s.HangTime[1], "77");
+  EXPECT_EQ(s.DatFile, first);
+
+  // Yes and a saved copy: the Open goes on.
+  const std::string copy = (dir / "copy.dat").string();
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerSaveFile(copy).answerOpenFile(second);
+  Action("mnuFileOpen")->trigger();
+  EXPECT_EQ(s.DatFile, second);
+  Settings saved;
+  saved.DatFile = copy;
+  saved.ProgramFirmwarePrefix = "550";
+  NoMainMenu menu;
+  FileLoad(saved, dialogs, menu, DatRules{});
+  EXPECT_EQ(saved.HangTime[1], "77");
+}
+
+TEST_F(MainWindowTest, SaveWritesTheFileAndSaveAsMovesToTheNewFileOnlyWhenWritten) {
+  const std::string path = MakeDat("site.dat");
+  Start();
+  Open(path);
+  s.HangTime[1] = "99";
+  s.DataSaved = false;
+  Action("tbSave")->trigger();
+  EXPECT_TRUE(s.DataSaved);
+  EXPECT_NE(ReadBytes(path).find("HangTime(1)=99\r\n"), std::string::npos);
+
+  // A file that cannot be written: the writer says so; nothing moves.
+  s.DataSaved = false;
+  const std::string unwritable = (dir / "no-such-folder" / "x.dat").string();
+  dialogs.answerSaveFile(unwritable).answerOk().answerOk();
+  EXPECT_FALSE(main->mnuFileSaveAs_Click());
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "***** QVT SYSTEM ERROR *****");
+  EXPECT_EQ(s.DatFile, path);
+  EXPECT_FALSE(s.DataSaved);
+  EXPECT_EQ(RecentMenu(), QStringList{QString::fromStdString(path)});
+
+  // Declining to overwrite changes nothing.
+  const std::string other = MakeDat("other.dat");
+  const std::string before = ReadBytes(other);
+  dialogs.answerSaveFile(other).answerMsgBox(DialogAnswer::No);
+  EXPECT_FALSE(main->mnuFileSaveAs_Click());
+  EXPECT_EQ(dialogs.messageBoxes().back().text, "File Already Exists! Are you sure you want to overwrite?");
+  EXPECT_EQ(dialogs.messageBoxes().back().style, 52);
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "Save Database");
+  EXPECT_EQ(ReadBytes(other), before);
+  EXPECT_EQ(s.DatFile, path);
+  EXPECT_FALSE(s.DataSaved);
+
+  // Agreeing writes it, and the program now works on that file.
+  dialogs.answerSaveFile(other).answerMsgBox(DialogAnswer::Yes);
+  EXPECT_TRUE(main->mnuFileSaveAs_Click());
+  const auto request = dialogs.callsOf(Kind::SaveFile).back().file;
+  EXPECT_EQ(request.title, "Save Controller Database File");
+  EXPECT_EQ(request.filter, "VX863 Database Files (*.dat) | *.dat");
+  EXPECT_EQ(request.fileName, path);
+  EXPECT_EQ(s.DatFile, other);
+  EXPECT_TRUE(s.DataSaved);
+  EXPECT_NE(ReadBytes(other).find("HangTime(1)=99\r\n"), std::string::npos);
+  EXPECT_EQ(RecentMenu().front().toStdString(), other);
+  EXPECT_TRUE(Caption().startsWith("Velkor QVT Programmer  5.502  "));
+}
+
+TEST_F(MainWindowTest, SaveCommandsStayOffWhenALoadIsDeclined) {
+  const std::string good = MakeDat("good.dat");
+  const std::string foreign = MakeDat("foreign.dat");
+  {
+    IniFile f(foreign);
+    WriteSetting(f, "Version", "FirmwareVersion", "528");
+    ASSERT_TRUE(f.save());
+  }
+  Start();
+  Open(good);
+  dialogs.answerOpenFile(foreign).answerMsgBox(DialogAnswer::No);  // "VERSION DIFFERENCE": do not edit it
+  Action("mnuFileOpen")->trigger();
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "VERSION DIFFERENCE");
+  EXPECT_FALSE(s.FileLoaded);
+  EXPECT_EQ(Editors(), 0);
+  EXPECT_FALSE(Action("mnuFileSave")->isEnabled());
+  EXPECT_FALSE(Action("mnuFileSaveAs")->isEnabled());
+  EXPECT_FALSE(Action("tbSave")->isEnabled());
+  EXPECT_FALSE(main->mnuRTC->menuAction()->isEnabled());
+  EXPECT_FALSE(main->tabStrip()->isEnabled());
+  const std::string before = ReadBytes(foreign);
+  main->mnuFileSave_Click();  // even when reached some other way
+  EXPECT_EQ(ReadBytes(foreign), before);
+}
+
+TEST_F(MainWindowTest, ARecentFileMovesToTheTopOrIsReportedMissing) {
+  const auto a = MakeDat("a.dat"), b = MakeDat("b.dat"), c = MakeDat("c.dat");
+  Start();
+  Open(a);
+  Open(b);
+  Open(c);
+  ASSERT_EQ(RecentMenu(), (QStringList{QString::fromStdString(c), QString::fromStdString(b),
+                                       QString::fromStdString(a)}));
+  Action("mnuFilesList3")->trigger();
+  EXPECT_EQ(s.DatFile, a);
+  EXPECT_EQ(Editors(), 11);
+  EXPECT_EQ(RecentMenu().front().toStdString(), a);
+
+  std::filesystem::remove(b);
+  dialogs.answerOk();
+  Action("mnuFilesList3")->trigger();
+  EXPECT_EQ(dialogs.messageBoxes().back().text, "The file does not exist on this computer");
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "File Open Error");
+  EXPECT_EQ(s.DatFile, a);
+  EXPECT_EQ(RecentMenu().size(), 3);  // the entry stays
+}
+
+TEST_F(MainWindowTest, ViewErrorLogShowsTheLogOrSaysThereIsNone) {
+  Start();
+  dialogs.answerOk();
+  Action("mnuErrorLog")->trigger();
+  ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs.messageBoxes()[0].title, "View Error Log");
+  EXPECT_TRUE(dialogs.callsOf(Kind::ShowTextFile).empty());
+
+  Open(MakeDat("site.dat"));
+  Action("mnuErrorLog")->trigger();
+  ASSERT_EQ(dialogs.callsOf(Kind::ShowTextFile).size(), 1u);
+  EXPECT_EQ(dialogs.callsOf(Kind::ShowTextFile)[0].text, (dir / "error.log").string());
+}
+
+TEST_F(MainWindowTest, ExitAsksToSaveAndWritesPlacementAndList) {
+  const std::string path = MakeDat("site.dat");
+  Start();
+  Open(path);
+  s.DataSaved = false;
+  QSignalSpy ended(main.get(), &QVTMain::programEnded);
+
+  // Cancel keeps the program running, and so does a Save As that did not save.
+  dialogs.answerMsgBox(DialogAnswer::Cancel);
+  EXPECT_FALSE(main->mnuFileExit_Click());
+  EXPECT_EQ(dialogs.messageBoxes().back().text,
+            "You have not saved your new settings. All changes will be lost unless you do. Do you want to save the "
+            "database file before exiting?");
+  EXPECT_EQ(dialogs.messageBoxes().back().style, 3);
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "Save Database");
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerSaveFile(std::nullopt).answerOk();
+  EXPECT_FALSE(main->mnuFileExit_Click());
+  EXPECT_EQ(ended.count(), 0);
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(dir / "qvt.ini"));
+
+  // No: nothing saved, the options written, the program ends.
+  main->move(150, 120);
+  main->resize(700, 500);
+  const QPoint at = main->pos();
+  dialogs.answerMsgBox(DialogAnswer::No);
+  EXPECT_TRUE(main->mnuFileExit_Click());
+  EXPECT_EQ(ended.count(), 1);
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_EQ(ReadOption("Main", "Window Width"), "10500");
+  EXPECT_EQ(ReadOption("Main", "Window Height"), "7500");
+  EXPECT_EQ(ReadOption("Main", "Window Left"), std::to_string(at.x() * 15));
+  EXPECT_EQ(ReadOption("Main", "Window Top"), std::to_string(at.y() * 15));
+  EXPECT_EQ(ReadOption("Main", "Window State"), "0");
+  EXPECT_EQ(ReadOption("Main", "LastVXFile(1)"), path);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowRunsExitAndIsRefusedByTheGuard) {
+  Start();
+  Open(MakeDat("site.dat"));
+  Editor(EditorId::Timers)->edit(4);
+  dialogs.answerOk();
+  EXPECT_FALSE(main->close());
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "Unapplied Timer Changes");
+  EXPECT_TRUE(main->isVisible());
+
+  Editor(EditorId::Timers)->DoApply();
+  EXPECT_TRUE(main->close());
+  EXPECT_FALSE(ReadOption("Main", "Window State").empty());
+}
+
+TEST_F(MainWindowTest, PlacementComesBackInTwipsButNeverMinimisedOrOffScreen) {
+  WriteBytes(dir / "qvt.ini",
+             "[Main]\r\nWindow Width=9000\r\nWindow Height=6000\r\nWindow Top=1500\r\nWindow Left=3000\r\n"
+             "Window State=1\r\n");
+  Start();
+  EXPECT_EQ(main->size(), QSize(600, 400));
+  EXPECT_EQ(main->pos(), QPoint(200, 100));
+  EXPECT_FALSE(main->isMinimized());
+  EXPECT_TRUE(dialogs.calls().empty());
+
+  // Far off every screen, with keys that are no numbers: a place the user can see.
+  WriteBytes(dir / "qvt.ini",
+             "[Main]\r\nWindow Width=wide\r\nWindow Height=\r\nWindow Top=-900000\r\nWindow Left=900000\r\n");
+  Start();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.intersects(main->frameGeometry()));
+  EXPECT_TRUE(dialogs.calls().empty());
+}
+
+TEST_F(MainWindowTest, LinkMenuItemsKeepTheirTicksTrue) {
+  Start();
+  Action("mnuCom2")->trigger();
+  EXPECT_TRUE(Action("mnuCom2")->isChecked());
+  EXPECT_FALSE(Action("mnuUseDTMFRTS")->isChecked());
+  EXPECT_EQ(ReadOption("Main", "ComPort"), "2");
+
+  // Choosing a ticked port again leaves it ticked.
+  Action("mnuCom2")->trigger();
+  EXPECT_TRUE(Action("mnuCom2")->isChecked());
+
+  // RTS for PTT is DTMF mode: the serial port's tick goes.
+  Action("mnuUseDTMFRTS")->trigger();
+  EXPECT_FALSE(Action("mnuCom2")->isChecked());
+  EXPECT_TRUE(Action("mnuUseDTMFRTS")->isChecked());
+  EXPECT_EQ(s.ComPort, 0);
+
+  // A delay never changes the mode.
+  Action("mnuCom1")->trigger();
+  dialogs.answerInput("15");
+  Action("mnuDTMFDelay")->trigger();
+  EXPECT_EQ(s.ComPort, 1);
+  EXPECT_TRUE(Action("mnuCom1")->isChecked());
+  EXPECT_EQ(s.DTMFInterdigitDelay, 15);
+
+  // A port that is not there is said so and stays chosen.
+  dialogs.answerOk();
+  Action("mnuDTMFCom5")->trigger();
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "Com Port");
+  EXPECT_TRUE(Action("mnuDTMFCom5")->isChecked());
+  EXPECT_FALSE(Action("mnuCom1")->isChecked());
+}
+
+TEST_F(MainWindowTest, RtcOptionAsksReloadsAndGuardsEdits) {
+  const std::string path = MakeDat("site.dat", /*rtc=*/true);
+  Start();
+  Open(path);
+  ASSERT_TRUE(s.HasRTC);
+
+  // Cancel leaves the file and the ticks as they were.
+  dialogs.answerMsgBox(DialogAnswer::Cancel);
+  main->mnuRTCno->trigger();
+  const auto box = dialogs.messageBoxes().back();
+  EXPECT_EQ(box.title, "Change RTC Status");
+  EXPECT_EQ(box.style, 289);
+  EXPECT_EQ(box.text,
+            "You are changing this file from RTC-YES (the controller HAS an RTC) to RTC-NO (the controller does NOT "
+            "have an RTC).  This will block access to message macros 41-70, remote base memories 11-40, and DTMF "
+            "21-50\r\n\r\nPlease confirm this change\r\n\r\nOK to confirm that you want to make the change\r\n"
+            "CANCEL to cancel the change and leave the file as RTC-YES");
+  EXPECT_TRUE(s.HasRTC);
+  EXPECT_TRUE(main->mnuRTCyes->isChecked());
+  EXPECT_FALSE(main->mnuRTCno->isChecked());
+
+  // Unapplied edits are refused before anything is asked.
+  Editor(EditorId::Timers)->edit(0);
+  dialogs.answerOk();
+  main->mnuRTCno->trigger();
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "Unapplied Timer Changes");
+  EXPECT_TRUE(s.HasRTC);
+  Editor(EditorId::Timers)->DoApply();
+
+  // Unsaved changes are offered for saving first; No drops them.
+  s.DataSaved = false;
+  dialogs.answerMsgBox(DialogAnswer::No).answerOk();
+  main->mnuRTCno->trigger();
+  EXPECT_FALSE(s.HasRTC);
+  EXPECT_TRUE(main->mnuRTCno->isChecked());
+  EXPECT_FALSE(main->mnuRTCyes->isChecked());
+  EXPECT_EQ(IniFile(path).find("Version", "HasRTC"), std::optional<std::string>("0"));
+  EXPECT_EQ(Editors(), 11);
+  EXPECT_EQ(main->tabStrip()->currentIndex(), 0);
+  EXPECT_TRUE(s.DataSaved);
+
+  // Back to RTC-YES with its own question.
+  dialogs.answerOk();
+  main->mnuRTCyes->trigger();
+  EXPECT_EQ(dialogs.messageBoxes().back().text.substr(0, 60),
+            "You are changing this file from RTC-NO (the controller does ");
+  EXPECT_TRUE(s.HasRTC);
+  EXPECT_EQ(IniFile(path).find("Version", "HasRTC"), std::optional<std::string>("1"));
+
+  // The option already set: no question, the file rewritten and reloaded.
+  s.HangTime[1] = "1";
+  main->mnuRTCyes->trigger();
+  EXPECT_EQ(s.HangTime[1], "51");
+  EXPECT_TRUE(main->mnuRTCyes->isChecked());
+}
+
+}  // namespace
+}  // namespace qvt
