@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "model/dat_rules.h"
 #include "model/settings.h"
 #include "platform/user_dialogs.h"
 #include "shell/caption.h"
@@ -33,7 +34,7 @@ QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
 }  // namespace
 
 QVTMain::QVTMain(Settings& settings, UserDialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), s_(settings), dialogs_(dialogs), editorFactory_(CreateEditorWindow) {
+    : QMainWindow(parent), s_(settings), dialogs_(dialogs), editorFactory_(CreateEditorWindow), rules_(KeyRules()) {
   setObjectName(QStringLiteral("QVTMain"));
   ownPort_ = std::make_unique<SerialPortProbe>(ComPortDevice);
   port_ = ownPort_.get();

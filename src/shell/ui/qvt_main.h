@@ -35,9 +35,8 @@ class QVTMain : public QMainWindow, public MainMenuState {
   QVTMain(Settings& settings, UserDialogs& dialogs, QWidget* parent = nullptr);
   ~QVTMain() override;
 
-  // What the window works with besides the model and the dialogs.  Tests
-  // plug in their own editors; the program passes the DAT reader's rules and
-  // the serial port.
+  // What the window works with besides the model and the dialogs: tests plug
+  // in their own editors, key rules or serial port.
   void setEditorFactory(EditorFactory factory) { editorFactory_ = std::move(factory); }
   void setDatRules(DatRules rules) { rules_ = std::move(rules); }
   void setComPortProbe(ComPortProbe* port) { port_ = port; }
