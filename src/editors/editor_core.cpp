@@ -1,0 +1,447 @@
+#include "editors/editor_core.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "editors/field_text.h"
+#include "tables/text_rules.h"
+#include "model/validators.h"
+#include "platform/user_dialogs.h"
+#include "tables/port_allow.h"
+
+namespace qvt {
+
+namespace {
+constexpr long kInt16Low = -32768;
+constexpr long kInt16High = 32767;
+
+const char kApplyFailText[] = "Changes were NOT applied due to errors";
+const char kApplyFailTitle[] = "APPLY FAIL";
+const char kCancelTail[] = "\r\n\r\nYes to proceed, No to return to editing without cancelling";
+}  // namespace
+
+EditorCore::EditorCore(Settings& settings, UserDialogs& dialogs, Identity identity)
+    : settings_(settings), dialogs_(dialogs), identity_(std::move(identity)) {}
+
+EditorCore::~EditorCore() = default;
+
+// ---------------------------------------------------------------------------
+// Declarations
+// ---------------------------------------------------------------------------
+
+void EditorCore::edits(FamilyId family, bool Settings::*areaFlag, FlagFor flag) {
+  values_.push_back(Value{family, areaFlag, std::move(flag)});
+}
+
+Field& EditorCore::addField(std::string name, ControlKind kind, int box, FamilyId family) {
+  Field f;
+  f.name = std::move(name);
+  f.kind = kind;
+  f.box = box;
+  f.family = family;
+  f.element = [family](int index) { return ElementRef{family, index, 1}; };
+  f.store = [](const std::string& text) { return std::string(TrimBlanks(text)); };
+  fields_.push_back(std::move(f));
+  controls_.emplace_back(1);
+  return fields_.back();
+}
+
+EditorCore::FieldDecl EditorCore::textBox(int box, std::string name, FamilyId family) {
+  addField(std::move(name), ControlKind::TextBox, box, family);
+  return FieldDecl(*this, fieldCount() - 1);
+}
+
+EditorCore::FieldDecl EditorCore::choice(std::string name, FamilyId family, ListRows rows) {
+  addField(std::move(name), ControlKind::Choice, 0, family).rows = std::move(rows);
+  return FieldDecl(*this, fieldCount() - 1);
+}
+
+EditorCore::FieldDecl EditorCore::macroNumber(std::string name, FamilyId family) {
+  ListRows rows;
+  FillMacroNumberList(rows);
+  addField(std::move(name), ControlKind::MacroNumber, 0, family).rows = std::move(rows);
+  return FieldDecl(*this, fieldCount() - 1);
+}
+
+EditorCore::FieldDecl EditorCore::check(std::string name, FamilyId family) {
+  addField(std::move(name), ControlKind::Check, 0, family).rows = {{"", 0}, {"", 1}};
+  return FieldDecl(*this, fieldCount() - 1);
+}
+
+EditorCore::FieldDecl EditorCore::options(std::string name, FamilyId family, ListRows codes) {
+  addField(std::move(name), ControlKind::Option, 0, family).rows = std::move(codes);
+  return FieldDecl(*this, fieldCount() - 1);
+}
+
+Field& EditorCore::FieldDecl::f() { return core_.fields_.at(static_cast<std::size_t>(id_)); }
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::perPort() { return items(kPorts); }
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::items(int n) {
+  const FamilyId family = f().family;
+  return controls(n, [family](int index) { return ElementRef{family, index, 1}; });
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::itemsInUse() {
+  return items(familyInfo(f().family).inUse(core_.settings_.HasRTC));
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::controls(int n, std::function<ElementRef(int)> element) {
+  f().count = n;
+  f().element = std::move(element);
+  core_.controls_.at(static_cast<std::size_t>(id_)) = Array1<ControlState>(n);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::range(long low, long high, std::string message, std::string title) {
+  const bool narrow = low >= kInt16Low && high <= kInt16High;
+  checkedBy(
+      [low, high, narrow](const std::string& value, const ElementRef&) {
+        return narrow ? CheckIntRange(value, static_cast<int>(low), static_cast<int>(high))
+                      : CheckLongRange(value, low, high);
+      },
+      std::move(message), std::move(title));
+  f().low = low;
+  f().high = high;
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::checkedBy(ValueCheck check, std::string message, std::string title) {
+  f().check = std::move(check);
+  f().message = std::move(message);
+  f().title = std::move(title);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::checkedAtApply() {
+  f().checkedAtApply = true;
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::stores(std::function<std::string(const std::string&)> rule) {
+  f().store = std::move(rule);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::shows(std::function<std::string(const std::string&)> rule) {
+  f().show = std::move(rule);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::whenEmpty(std::optional<std::string> text) {
+  f().emptyBecomes = std::move(text);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::anyText() {
+  f().digitsOnly = false;
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::storesWhen(std::function<bool(int)> condition) {
+  f().storesWhen = std::move(condition);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::afterChange(std::function<void(int)> hook) {
+  f().afterChange = std::move(hook);
+  return *this;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+
+int EditorCore::editState() const { return settings_.*(identity_.editState); }
+
+void EditorCore::setEditState(int state) { settings_.*(identity_.editState) = state; }
+
+const std::string& EditorCore::working(const ElementRef& element) const {
+  const auto it = working_.find(element);
+  if (it == working_.end()) throw std::logic_error("element outside the editor's working copy");
+  return it->second;
+}
+
+std::string& EditorCore::workingRef(const ElementRef& element) {
+  const auto it = working_.find(element);
+  if (it == working_.end()) throw std::logic_error("element outside the editor's working copy");
+  return it->second;
+}
+
+const std::string& EditorCore::model(const ElementRef& element) const {
+  return settings_.value(element.family, element.i, element.j);
+}
+
+int EditorCore::findField(std::string_view name) const {
+  for (int i = 0; i < fieldCount(); ++i)
+    if (fields_[static_cast<std::size_t>(i)].name == name) return i;
+  return -1;
+}
+
+const ControlState& EditorCore::control(int field, int index) const {
+  return controls_.at(static_cast<std::size_t>(field))[index];
+}
+
+ControlState& EditorCore::ctl(int field, int index) { return controls_.at(static_cast<std::size_t>(field))[index]; }
+
+std::vector<ElementRef> EditorCore::uncheckedElements() const {
+  std::vector<ElementRef> out;
+  for (const auto& p : pending_) out.push_back(p.element);
+  return out;
+}
+
+std::vector<ElementRef> EditorCore::elementsOf(FamilyId family) const {
+  const FamilyInfo& info = familyInfo(family);
+  std::vector<ElementRef> out;
+  switch (info.shape) {
+    case Shape::Scalar:
+      out.push_back({family, 1, 1});
+      break;
+    case Shape::List:
+      for (int i = 1; i <= info.inUse(settings_.HasRTC); ++i) out.push_back({family, i, 1});
+      break;
+    case Shape::Grid:
+      for (int p = 1; p <= kPorts; ++p)
+        for (int t = 1; t <= info.size; ++t) out.push_back({family, p, t});
+      break;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Load and show
+// ---------------------------------------------------------------------------
+
+void EditorCore::loadFromSettings() {
+  working_.clear();
+  for (const Value& v : values_)
+    for (const ElementRef& el : elementsOf(v.family)) working_[el] = model(el);
+}
+
+void EditorCore::load() {
+  loadFromSettings();
+  show(true);
+  selectFirstElement();
+  pending_.clear();
+  lastChange_.reset();
+  setEditState(-1);
+}
+
+void EditorCore::showControl(int field, int index) {
+  const Field& fd = this->field(field);
+  ControlState& c = ctl(field, index);
+  c.element = fd.element(index);
+  const std::string& value = working(c.element);
+  if (fd.kind == ControlKind::TextBox) {
+    c.text = fd.show ? fd.show(value) : value;
+    runChange(field, index);
+    return;
+  }
+  // A click control is set the way a list selection is: by item data, or by
+  // position for the macro numbers; a value with no entry leaves it as it was.
+  const int code = LeadingNumber(value);
+  const int rows = static_cast<int>(fd.rows.size());
+  switch (fd.kind) {
+    case ControlKind::MacroNumber:
+      if (code - 1 >= -1 && code - 1 < rows) c.selected = code - 1;
+      break;
+    case ControlKind::Check:
+      if (code == 0 || code == 1) c.selected = code;
+      break;
+    default: {
+      const int row = FindItemByData(fd.rows, value);
+      if (row >= 0) c.selected = row;
+      break;
+    }
+  }
+  runClick(field, index);
+}
+
+// The show procedure: every control from the working copy; its Change or
+// Click rule runs as it does for the user (so dependent controls follow).
+void EditorCore::show(bool allBlack) {
+  for (int f = 0; f < fieldCount(); ++f)
+    for (int i = 1; i <= field(f).count; ++i) showControl(f, i);
+  if (!allBlack) return;
+  for (int f = 0; f < fieldCount(); ++f)
+    for (int i = 1; i <= field(f).count; ++i) {
+      ctl(f, i).red = false;
+      refresh(f, i);
+    }
+}
+
+void EditorCore::switchElement(const std::function<void()>& select) {
+  const int state = editState();
+  const auto last = lastChange_;
+  select();
+  show(false);
+  lastChange_ = last;
+  setEditState(state);
+}
+
+// ---------------------------------------------------------------------------
+// Change, click, leave
+// ---------------------------------------------------------------------------
+
+void EditorCore::paint(int field, int index) {
+  ControlState& c = ctl(field, index);
+  c.red = working(c.element) != model(c.element);
+}
+
+void EditorCore::refresh(int field, int index) {
+  if (view_) view_->refresh(field, index);
+}
+
+bool EditorCore::change(int field, int index, const std::string& text) {
+  ControlState& c = ctl(field, index);
+  if (this->field(field).kind != ControlKind::TextBox) throw std::logic_error("change on a click control");
+  if (c.text == text) return false;
+  c.text = text;
+  runChange(field, index);
+  return true;
+}
+
+void EditorCore::runChange(int field, int index) {
+  const Field& fd = this->field(field);
+  ControlState& c = ctl(field, index);
+  const ElementRef el = c.element;
+  if (!fd.storesWhen || fd.storesWhen(index)) {
+    std::string value = fd.store(c.text);
+    std::string& w = workingRef(el);
+    if (w != value) {
+      w = std::move(value);
+      // Changed and not yet checked: Apply checks it even if no leave check runs.
+      forgetPending(el);
+      pending_.push_back({field, index, el});
+    }
+    paint(field, index);
+  }
+  setEditState(fd.box);
+  lastChange_ = Pending{field, index, el};
+  if (fd.afterChange) fd.afterChange(index);
+  refresh(field, index);
+}
+
+void EditorCore::click(int field, int index, int row) {
+  ControlState& c = ctl(field, index);
+  if (this->field(field).kind == ControlKind::TextBox) throw std::logic_error("click on a text box");
+  c.selected = row;
+  runClick(field, index);
+}
+
+void EditorCore::runClick(int field, int index) {
+  const Field& fd = this->field(field);
+  ControlState& c = ctl(field, index);
+  if (c.selected < 0 || c.selected >= static_cast<int>(fd.rows.size())) {
+    refresh(field, index);  // nothing chosen: nothing to store
+    return;
+  }
+  const int data = fd.rows[static_cast<std::size_t>(c.selected)].data;
+  workingRef(c.element) = fd.kind == ControlKind::MacroNumber ? TwoDigits(data) : std::to_string(data);
+  paint(field, index);
+  setEditState(0);
+  if (fd.afterChange) fd.afterChange(index);
+  refresh(field, index);
+}
+
+void EditorCore::setEnabled(int field, int index, bool enabled) {
+  ControlState& c = ctl(field, index);
+  if (c.enabled == enabled) return;
+  c.enabled = enabled;
+  refresh(field, index);
+}
+
+void EditorCore::forgetPending(const ElementRef& element) {
+  std::erase_if(pending_, [&](const Pending& p) { return p.element == element; });
+}
+
+bool EditorCore::leave(int field, int index) {
+  if (this->field(field).kind != ControlKind::TextBox) return true;
+  return checkElement(field, index, control(field, index).element);
+}
+
+// The leave check of one element: an empty box first becomes its empty text
+// (which runs the Change rule), then the value is checked; a refused value
+// keeps its box red and in the working copy, and the focus goes back to it.
+bool EditorCore::checkElement(int field, int index, const ElementRef& element) {
+  const Field& fd = this->field(field);
+  if (!(control(field, index).element == element)) reveal(element);
+  const bool shown = control(field, index).element == element;
+  if (fd.emptyBecomes) {
+    if (shown) {
+      if (TrimBlanks(control(field, index).text).empty()) change(field, index, *fd.emptyBecomes);
+    } else if (TrimBlanks(working(element)).empty()) {
+      workingRef(element) = *fd.emptyBecomes;
+    }
+  }
+  if (!fd.check || fd.check(working(element), element) == 0) {
+    forgetPending(element);
+    return true;
+  }
+  dialogs_.MsgBox(FillTemplate(fd.message, element.i, element.j, fd.low, fd.high), style::kExclamation,
+                  FillTemplate(fd.title, element.i, element.j, fd.low, fd.high));
+  if (view_ && shown) view_->keepFocus(field, index);
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Apply and Cancel Changes
+// ---------------------------------------------------------------------------
+
+// What Apply checks before it copies anything: the box the edit state names
+// (the element it was changed in, whatever the window shows now), every other
+// value changed since its last successful check, and the boxes whose check
+// depends on other values.  The first refusal stops Apply.
+bool EditorCore::checkBeforeApply() {
+  if (editState() > 0 && lastChange_ && !checkElement(lastChange_->field, lastChange_->index, lastChange_->element))
+    return false;
+  for (const Pending p : std::vector<Pending>(pending_))
+    if (!checkElement(p.field, p.index, p.element)) return false;
+  for (int f = 0; f < fieldCount(); ++f) {
+    if (!field(f).checkedAtApply) continue;
+    for (int i = 1; i <= field(f).count; ++i)
+      if (!checkElement(f, i, control(f, i).element)) return false;
+  }
+  return true;
+}
+
+int EditorCore::apply() {
+  if (!checkBeforeApply()) {
+    dialogs_.MsgBox(kApplyFailText, style::kExclamation, kApplyFailTitle);
+    return 8;
+  }
+  std::vector<ElementRef> copied;
+  for (const Value& v : values_) {
+    for (const ElementRef& el : elementsOf(v.family)) {
+      const std::string& w = working(el);
+      std::string& m = settings_.value(el.family, el.i, el.j);
+      if (w == m) continue;
+      if (bool* flag = v.flag ? v.flag(settings_, el) : settings_.changedFlagFor(el.family, el.i, el.j)) *flag = true;
+      if (bool Settings::*area = v.area ? v.area : identity_.areaFlag) settings_.*area = true;
+      settings_.DataSaved = false;
+      m = w;
+      copied.push_back(el);
+    }
+  }
+  afterApply(copied);
+  loadFromSettings();
+  show(true);
+  pending_.clear();
+  lastChange_.reset();
+  setEditState(-1);
+  return 0;
+}
+
+bool EditorCore::cancelChanges() {
+  if (dialogs_.MsgBox(identity_.cancelText + kCancelTail, style::kYesNo + style::kQuestion, identity_.cancelTitle) !=
+      DialogAnswer::Yes)
+    return false;
+  loadFromSettings();
+  show(true);
+  pending_.clear();
+  lastChange_.reset();
+  setEditState(-1);
+  return true;
+}
+
+}  // namespace qvt

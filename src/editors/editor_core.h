@@ -1,0 +1,252 @@
+// What every editor window does, without any window: the private working copy
+// of its part of the settings model, the declared controls that edit it, and
+// the rules for typing, clicking, leaving a box, Apply and Cancel Changes.
+// The Qt layer (editors/ui/) mirrors the control states kept here onto the
+// widgets and feeds the user's actions back in, so every rule here runs and
+// is tested without a display.
+//
+// An editor derives from EditorCore, declares its values (edits) and its
+// controls (textBox, choice, macroNumber, check, options) in its constructor,
+// and adds only what is special to it through the declarations' hooks.
+#pragma once
+
+#include <compare>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/array.h"
+#include "model/settings.h"
+#include "tables/lookup_table.h"
+
+namespace qvt {
+
+class UserDialogs;
+
+// One element of the settings model: a family and its index (the port, the
+// item; (port, courtesy tone) for the courtesy grids).  A scalar is (f, 1, 1).
+struct ElementRef {
+  FamilyId family{};
+  int i = 1;
+  int j = 1;
+  auto operator<=>(const ElementRef&) const = default;
+};
+
+enum class ControlKind {
+  TextBox,      // stores its text by the field's text rule, checked when left
+  Choice,       // table-driven combo: the chosen row's item data in decimal
+  MacroNumber,  // macro-number combo: the item data as two digits, "01"-"90"
+  Check,        // check box: "0" or "1"
+  Option,       // option buttons: the chosen button's code in decimal
+};
+
+// What a control shows.  The core keeps it; the window paints it.
+struct ControlState {
+  std::string text;    // text box: its text
+  int selected = -1;   // click control: the chosen row, 0-based; -1 none
+  bool red = false;    // differs from the model (painted 255, else 0)
+  bool enabled = true;
+  ElementRef element;  // the model element the control shows now
+};
+
+// The window side of an editor.
+class EditorView {
+ public:
+  virtual ~EditorView() = default;
+  // The control's state changed: repaint it from EditorCore::control().
+  virtual void refresh(int field, int index) = 0;
+  // The control's value was refused: bring it into view and give it the focus.
+  virtual void keepFocus(int field, int index) = 0;
+};
+
+// A value check: 0 valid, 8 invalid, as every validator of the program.
+using ValueCheck = std::function<int(const std::string& value, const ElementRef& element)>;
+
+// One declared control (or control array, indexes 1..count).
+struct Field {
+  std::string name;  // the control's name, e.g. "HangTimer"
+  ControlKind kind = ControlKind::TextBox;
+  int box = 0;       // the edit state a change sets: the box number; 0 for a click control
+  int count = 1;     // control indexes 1..count
+  FamilyId family{};
+  std::function<ElementRef(int index)> element;  // the model element control (index) shows
+
+  // Text boxes.
+  bool digitsOnly = true;
+  std::function<std::string(const std::string& text)> store;  // text -> working value
+  std::function<std::string(const std::string& value)> show;  // value -> text shown
+  std::optional<std::string> emptyBecomes = "0";              // an empty box on leaving
+  ValueCheck check;                                           // none: every value passes
+  std::string message, title;                                 // templates, see FillTemplate
+  long low = 0, high = 0;
+  bool checkedAtApply = false;  // Apply checks every element, changed or not
+
+  // Click controls: the entries in list order (item data = code).
+  ListRows rows;
+
+  // Special behaviour.
+  std::function<bool(int index)> storesWhen;  // a change stores (and paints) only while true
+  std::function<void(int index)> afterChange; // runs after every change or click (dependent controls)
+};
+
+class EditorCore {
+ public:
+  // Who the editor is: its window caption, its Cancel Changes question, the
+  // edit state it keeps in the model and its area flag.
+  struct Identity {
+    std::string caption;
+    std::string cancelText;
+    std::string cancelTitle;
+    int Settings::*editState = nullptr;
+    bool Settings::*areaFlag = nullptr;
+  };
+
+  EditorCore(Settings& settings, UserDialogs& dialogs, Identity identity);
+  virtual ~EditorCore();
+  EditorCore(const EditorCore&) = delete;
+  EditorCore& operator=(const EditorCore&) = delete;
+
+  // ---- The window's life and the user's actions ----
+  // The window's load: fills the working copy from the model, shows it (all
+  // black), selects the first element and sets the edit state to -1.
+  void load();
+  // The box's text changed (typed, pasted, or set by code): runs its Change
+  // rule when the text differs from what the box holds.  True when it ran.
+  bool change(int field, int index, const std::string& text);
+  // The user chose row `row` of a click control (a check box: 0 or 1).
+  void click(int field, int index, int row);
+  // The box is about to lose the focus: its leave check.  False when refused
+  // (the message was shown and the view asked to keep the focus there).
+  bool leave(int field, int index);
+  // Apply: 0 when the working copy is in the model, 8 when refused.
+  int apply();
+  // Cancel Changes: asks; true when the working copy was thrown away.
+  bool cancelChanges();
+
+  // ---- Reading ----
+  const std::string& caption() const { return identity_.caption; }
+  int editState() const;
+  const std::string& working(const ElementRef& element) const;
+  const std::string& model(const ElementRef& element) const;
+  int fieldCount() const { return static_cast<int>(fields_.size()); }
+  const Field& field(int id) const { return fields_.at(static_cast<std::size_t>(id)); }
+  // The field declared under the name, or -1.
+  int findField(std::string_view name) const;
+  const ControlState& control(int field, int index) const;
+  // Elements changed since their last successful check.
+  std::vector<ElementRef> uncheckedElements() const;
+
+  Settings& settings() { return settings_; }
+  UserDialogs& dialogs() { return dialogs_; }
+  void setView(EditorView* view) { view_ = view; }
+
+  // ---- Code acting on controls ----
+  void setEnabled(int field, int index, bool enabled);
+
+ protected:
+  // Declares the model values the editor edits, in Apply's order.  The
+  // changed flag is the model's (Settings::changedFlagFor) unless given; the
+  // area flag is the editor's unless given.
+  using FlagFor = std::function<bool*(Settings&, const ElementRef&)>;
+  void edits(FamilyId family, bool Settings::*areaFlag = nullptr, FlagFor flag = nullptr);
+
+  // Declaration of one control; every setter returns the declaration.
+  class FieldDecl {
+   public:
+    FieldDecl(EditorCore& core, int id) : core_(core), id_(id) {}
+    operator int() const { return id_; }
+    int id() const { return id_; }
+    // Controls 1-3, control p showing element p of the family.
+    FieldDecl& perPort();
+    // Controls 1-n, control i showing element i.
+    FieldDecl& items(int n);
+    // Controls 1-N, N being the family's entries in use (the RTC option).
+    FieldDecl& itemsInUse();
+    // Controls 1-n, with the element each one shows.
+    FieldDecl& controls(int n, std::function<ElementRef(int index)> element);
+    // The check: CheckIntRange (CheckLongRange beyond 16 bits) on low..high.
+    FieldDecl& range(long low, long high, std::string message, std::string title);
+    // Any other check, with its message and title templates.
+    FieldDecl& checkedBy(ValueCheck check, std::string message, std::string title);
+    FieldDecl& checkedAtApply();
+    FieldDecl& stores(std::function<std::string(const std::string&)> rule);
+    FieldDecl& shows(std::function<std::string(const std::string&)> rule);
+    FieldDecl& whenEmpty(std::optional<std::string> text);
+    FieldDecl& anyText();
+    FieldDecl& storesWhen(std::function<bool(int index)> condition);
+    FieldDecl& afterChange(std::function<void(int index)> hook);
+
+   private:
+    Field& f();
+    EditorCore& core_;
+    int id_;
+  };
+  FieldDecl textBox(int box, std::string name, FamilyId family);
+  FieldDecl choice(std::string name, FamilyId family, ListRows rows);
+  FieldDecl macroNumber(std::string name, FamilyId family);
+  FieldDecl check(std::string name, FamilyId family);
+  FieldDecl options(std::string name, FamilyId family, ListRows codes);
+
+  // Hooks for what is special.
+  // After the load's show: select the first element (tab or selector).
+  virtual void selectFirstElement() {}
+  // An element that no control shows now must be checked: show it (through
+  // switchElement), so its message points at a visible box.
+  virtual void reveal(const ElementRef&) {}
+  // After Apply copied the values that differ (listed) into the model, before
+  // the working copy is reloaded: for an Apply that does more than the rule.
+  virtual void afterApply(const std::vector<ElementRef>& /*copied*/) {}
+
+  // Shows another element (selector, tab) without counting as an edit: runs
+  // `select`, shows the new elements from the working copy (coloured by
+  // comparison with the model) and keeps the edit state.
+  void switchElement(const std::function<void()>& select);
+
+  std::string& workingRef(const ElementRef& element);
+  void setEditState(int state);
+  // Sets a box's text from code: its Change rule runs as if typed (and its
+  // value is checked by Apply, since no leave check ran).
+  bool setText(int field, int index, const std::string& text) { return change(field, index, text); }
+
+ private:
+  struct Value {
+    FamilyId family;
+    bool Settings::*area;
+    FlagFor flag;
+  };
+  struct Pending {
+    int field;
+    int index;
+    ElementRef element;
+  };
+
+  Field& addField(std::string name, ControlKind kind, int box, FamilyId family);
+  ControlState& ctl(int field, int index);
+  std::vector<ElementRef> elementsOf(FamilyId family) const;
+  void loadFromSettings();
+  void show(bool allBlack);
+  void showControl(int field, int index);
+  void runChange(int field, int index);
+  void runClick(int field, int index);
+  void paint(int field, int index);
+  void refresh(int field, int index);
+  bool checkElement(int field, int index, const ElementRef& element);
+  void forgetPending(const ElementRef& element);
+  bool checkBeforeApply();
+
+  Settings& settings_;
+  UserDialogs& dialogs_;
+  Identity identity_;
+  EditorView* view_ = nullptr;
+  std::vector<Value> values_;
+  std::vector<Field> fields_;
+  std::vector<Array1<ControlState>> controls_;
+  std::map<ElementRef, std::string> working_;
+  std::vector<Pending> pending_;       // changed, not yet checked
+  std::optional<Pending> lastChange_;  // the box the edit state names
+};
+
+}  // namespace qvt
