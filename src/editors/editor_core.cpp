@@ -113,8 +113,8 @@ EditorCore::FieldDecl& EditorCore::FieldDecl::checkedBy(ValueCheck check, std::s
   return *this;
 }
 
-EditorCore::FieldDecl& EditorCore::FieldDecl::checkedAtApply() {
-  f().checkedAtApply = true;
+EditorCore::FieldDecl& EditorCore::FieldDecl::checkedAtApplyWhen(std::function<bool(int)> condition) {
+  f().checkedAtApply = std::move(condition);
   return *this;
 }
 
@@ -391,7 +391,7 @@ bool EditorCore::checkElement(int field, int index, const ElementRef& element) {
 // What Apply checks before it copies anything: the box the edit state names
 // (the element it was changed in, whatever the window shows now), every other
 // value changed since its last successful check, and the boxes whose check
-// depends on other values.  The first refusal stops Apply.
+// reads other values that changed.  The first refusal stops Apply.
 bool EditorCore::checkBeforeApply() {
   if (editState() > 0 && lastChange_ && !checkElement(lastChange_->field, lastChange_->index, lastChange_->element))
     return false;
@@ -400,7 +400,7 @@ bool EditorCore::checkBeforeApply() {
   for (int f = 0; f < fieldCount(); ++f) {
     if (!field(f).checkedAtApply) continue;
     for (int i = 1; i <= field(f).count; ++i)
-      if (!checkElement(f, i, control(f, i).element)) return false;
+      if (field(f).checkedAtApply(i) && !checkElement(f, i, control(f, i).element)) return false;
   }
   return true;
 }

@@ -10,7 +10,6 @@
 // and adds only what is special to it through the declarations' hooks.
 #pragma once
 
-#include <compare>
 #include <functional>
 #include <map>
 #include <optional>
@@ -32,7 +31,11 @@ struct ElementRef {
   FamilyId family{};
   int i = 1;
   int j = 1;
-  auto operator<=>(const ElementRef&) const = default;
+  bool operator==(const ElementRef&) const = default;
+  bool operator<(const ElementRef& o) const {
+    if (family != o.family) return family < o.family;
+    return i != o.i ? i < o.i : j < o.j;
+  }
 };
 
 enum class ControlKind {
@@ -82,7 +85,9 @@ struct Field {
   ValueCheck check;                                           // none: every value passes
   std::string message, title;                                 // templates, see FillTemplate
   long low = 0, high = 0;
-  bool checkedAtApply = false;  // Apply checks every element, changed or not
+  // Apply also checks control (index) when this says so, changed or not (for
+  // a check that reads other values, which may have changed instead).
+  std::function<bool(int index)> checkedAtApply;
 
   // Click controls: the entries in list order (item data = code).
   ListRows rows;
@@ -171,7 +176,7 @@ class EditorCore {
     FieldDecl& range(long low, long high, std::string message, std::string title);
     // Any other check, with its message and title templates.
     FieldDecl& checkedBy(ValueCheck check, std::string message, std::string title);
-    FieldDecl& checkedAtApply();
+    FieldDecl& checkedAtApplyWhen(std::function<bool(int index)> condition);
     FieldDecl& stores(std::function<std::string(const std::string&)> rule);
     FieldDecl& shows(std::function<std::string(const std::string&)> rule);
     FieldDecl& whenEmpty(std::optional<std::string> text);

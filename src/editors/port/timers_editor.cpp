@@ -67,8 +67,9 @@ TimersEditor::TimersEditor(Settings& settings, UserDialogs& dialogs)
           .perPort()
           .range(0, 32000, "Invalid Kerchunk Timer, must be between {low} and {high}", "Port {n}: Kerchunk Timer");
   // The speech time is checked against the same port's pending ID timer as it
-  // stands in the working copy; Apply checks all three ports, since lowering a
-  // pending ID timer can make an unchanged speech time too long.
+  // stands in the working copy.  Apply checks every port where either of the
+  // two changed, since lowering a pending ID timer can make an unchanged
+  // speech time too long.
   IDSpeakTimer = textBox(kIDSpeakTimer, "IDSpeakTimer", F::IDSpeakTime)
                      .perPort()
                      .checkedBy(
@@ -77,7 +78,11 @@ TimersEditor::TimersEditor(Settings& settings, UserDialogs& dialogs)
                          },
                          "Invalid Pending ID Speech Timer, cannot be more than value of Pending ID Timer",
                          "Port {n}: Pending ID Speech Timer")
-                     .checkedAtApply();
+                     .checkedAtApplyWhen([this](int p) {
+                       for (FamilyId f : {FamilyId::IDSpeakTime, FamilyId::PIDTime})
+                         if (working({f, p}) != model({f, p})) return true;
+                       return false;
+                     });
   AnnounceTimer =
       textBox(kAnnounceTimer, "AnnounceTimer", F::AnnounceTime)
           .perPort()

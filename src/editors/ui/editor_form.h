@@ -1,0 +1,50 @@
+// Base of the editor windows built on the shared machinery: holds the
+// editor's core and its binder, and makes the "&Apply" and "Cancel Changes"
+// buttons.  The buttons never take the focus, so pressing them runs no leave
+// check: Apply makes its own checks, and a refused box shows its message
+// before "Changes were NOT applied due to errors".
+#pragma once
+
+#include <memory>
+
+#include "editors/editor_core.h"
+#include "editors/ui/editor_binder.h"
+#include "shell/ui/editor_window.h"
+
+class QPushButton;
+
+namespace qvt {
+
+class EditorForm : public EditorWindow {
+  Q_OBJECT
+
+ public:
+  EditorForm(EditorId id, const EditorContext& context, QWidget* parent = nullptr);
+  ~EditorForm() override;
+
+  int DoApply() override { return Apply_Click(); }
+  // 0 applied, 8 refused.
+  int Apply_Click();
+  void CancelChanges_Click();
+
+  EditorCore& core() const { return *core_; }
+  EditorBinder& binder() const { return *binder_; }
+  QPushButton* applyButton() const { return apply_; }
+  QPushButton* cancelButton() const { return cancel_; }
+
+ protected:
+  // Called first by the derived window: the window owns its core from then on.
+  void attach(std::unique_ptr<EditorCore> core);
+  // The two buttons in a row, right-aligned.
+  QWidget* makeButtons();
+  // The window's load, once every control is bound.
+  void loadEditor();
+
+ private:
+  std::unique_ptr<EditorCore> core_;
+  EditorBinder* binder_ = nullptr;
+  QPushButton* apply_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace qvt
