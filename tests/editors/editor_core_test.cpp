@@ -23,7 +23,7 @@ class SampleEditor : public EditorCore {
                    {"Sample", "This will cancel all Sample changes", "SAMPLE CANCEL CHANGES", &Settings::AnalogEditState,
                     &Settings::AnalogSectionChanged}) {
     for (FamilyId f : {FamilyId::HangTime, FamilyId::FanTime, FamilyId::TOTReset, FamilyId::InActivityMacro,
-                       FamilyId::MeterLow})
+                       FamilyId::MeterLow, FamilyId::COSClose, FamilyId::FanSelect})
       edits(f);
     hang = textBox(1, "HangTimer", FamilyId::HangTime)
                .perPort()
@@ -33,6 +33,8 @@ class SampleEditor : public EditorCore {
     ListRows resets = {{"After COS", 0}, {"After CT Seg 1", 1}, {"After CT Seg 2", 2}};
     tot = choice("TOTResetSet", FamilyId::TOTReset, resets).perPort();
     macro = macroNumber("InActivityMacroSet", FamilyId::InActivityMacro).perPort();
+    cos = options("COSCloseSet", FamilyId::COSClose, {{"COS", 0}, {"Tone", 1}}).perPort();
+    fanSelect = check("FanSelect", FamilyId::FanSelect);
     meterLow = textBox(3, "MeterLowSet", FamilyId::MeterLow)
                    .controls(1, [this](int) { return ElementRef{FamilyId::MeterLow, meter, 1}; })
                    .range(0, 32767, "Invalid Meter Low", "Meter {n}: Low");
@@ -43,7 +45,7 @@ class SampleEditor : public EditorCore {
     switchElement([&] { meter = m; });
   }
 
-  int hang, fan, tot, macro, meterLow;
+  int hang, fan, tot, macro, meterLow, cos, fanSelect;
   int meter = 1;
 
  protected:
@@ -60,7 +62,9 @@ class EditorCoreTest : public ::testing::Test {
       s.HangTime[p] = "10";
       s.TOTReset[p] = "1";
       s.InActivityMacro[p] = "05";
+      s.COSClose[p] = "1";
     }
+    s.FanSelect = "1";
     s.FanTime = "30";
     for (int m = 1; m <= 8; ++m) s.MeterLow[m] = std::to_string(100 * m);
     s.DataSaved = true;
@@ -90,6 +94,8 @@ TEST_F(EditorCoreTest, LoadShowsTheModelBlackWithNothingPending) {
   EXPECT_EQ(ed.control(ed.hang, 2).text, "10");
   EXPECT_EQ(ed.control(ed.tot, 1).selected, 1);    // by item data
   EXPECT_EQ(ed.control(ed.macro, 3).selected, 4);  // "05": the fifth entry
+  EXPECT_EQ(ed.control(ed.cos, 2).selected, 1);    // the option coded 1
+  EXPECT_EQ(ed.control(ed.fanSelect, 1).selected, 1);
   EXPECT_EQ(ed.control(ed.meterLow, 1).text, "100");
   for (int f = 0; f < ed.fieldCount(); ++f)
     for (int i = 1; i <= ed.field(f).count; ++i) EXPECT_FALSE(ed.control(f, i).red) << ed.field(f).name;
@@ -214,11 +220,17 @@ TEST_F(EditorCoreTest, ClicksStoreTheCodeTextAndSetEditStateZero) {
   EXPECT_EQ(ed.working({FamilyId::InActivityMacro, 1}), "01");
   EXPECT_TRUE(ed.control(ed.macro, 1).red);
   EXPECT_EQ(s.AnalogEditState, 0);
+  ed.click(ed.cos, 3, 0);
+  ed.click(ed.fanSelect, 1, 0);
+  EXPECT_EQ(ed.working({FamilyId::COSClose, 3}), "0");
+  EXPECT_EQ(ed.working({FamilyId::FanSelect, 1}), "0");
   EXPECT_EQ(ed.apply(), 0);
   EXPECT_EQ(s.TOTReset[1], "2");
   EXPECT_EQ(s.InActivityMacro[1], "01");
-  EXPECT_TRUE(s.TOTResetChanged[1] && s.InActivityMacroChanged[1]);
-  EXPECT_EQ(raisedFlags(), 3);
+  EXPECT_EQ(s.COSClose[3], "0");
+  EXPECT_EQ(s.FanSelect, "0");
+  EXPECT_TRUE(s.TOTResetChanged[1] && s.InActivityMacroChanged[1] && s.COSCloseChanged[3] && s.FanSelectChanged);
+  EXPECT_EQ(raisedFlags(), 5);
 }
 
 TEST_F(EditorCoreTest, SwitchingElementIsNoEditAndColoursTheShownElement) {
