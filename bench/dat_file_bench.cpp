@@ -20,6 +20,7 @@
 #include "model/dat_fixture.h"
 #include "model/dat_layout.h"
 #include "model/dat_reader.h"
+#include "model/dat_rules.h"
 #include "model/dat_writer.h"
 #include "platform/app_paths.h"
 
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
   NoMainMenu menu;
   if (!FileWrite(model, dialogs)) return 1;
 
-  const DatRules rules;  // the reader's frame; the key rules add their checks on top
+  const DatRules& rules = KeyRules();
   std::vector<double> loads, saves;
   Settings s;
   s.ProgramFirmwarePrefix = "550";

@@ -94,7 +94,7 @@ inline void FillValid(Settings& s) {
     s.DOW[t] = N(t % 10);
     s.Monthly[t] = N(t % 2);
     s.Week[t] = N(1 + t % 5);
-    s.Hours[t] = t == 20 ? "25" : Two(t - 1);
+    s.Hours[t] = t == 20 ? "25" : t == 19 ? "99" : Two(t - 1);  // 99 goes to the file as 0A
     s.Minutes[t] = Two(2 * t);
     s.MacroToRun[t] = Two(t);
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "model/dat_fixture.h"
+#include "model/dat_rules.h"
 #include "model/dat_writer.h"
 #include "platform/app_paths.h"
 #include "support/temp_dir.h"
@@ -54,9 +55,8 @@ DatRules HangTimeRule() {
   return rules;
 }
 
-// The rules a fully valid model must pass unchanged: none yet beyond the
-// reader's own; the real rules belong here once they exist.
-DatRules RoundTripRules() { return DatRules{}; }
+// A fully valid model must pass the program's own rules unchanged.
+const DatRules& RoundTripRules() { return KeyRules(); }
 
 class DatReader : public ::testing::Test {
  protected:
