@@ -130,8 +130,9 @@ class QVTMain : public QMainWindow, public MainMenuState {
   // Asks whether to save unsaved changes before the model is replaced; false
   // when the command must stop (Cancel, or a Save As that did not save).
   bool SaveBeforeReplacing(const std::string& lastLine);
-  // Unloads the editors, loads DatFile and shows it when the load succeeded.
-  void LoadDatFile();
+  // Unloads the editors, loads DatFile and shows it when the load succeeded;
+  // procedure names the command in a system-error box.
+  void LoadDatFile(const char* procedure);
   // Writes the model to path, around the "Saving Database" window; DatFile
   // and DataSaved change only when the write succeeded.
   bool WriteDatFile(const std::string& path);

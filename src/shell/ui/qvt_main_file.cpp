@@ -45,11 +45,18 @@ bool QVTMain::SaveBeforeReplacing(const std::string& lastLine) {
   return true;
 }
 
-void QVTMain::LoadDatFile() {
-  s_.LoadIsDownload = false;
-  fUnloadForms();
-  FileLoad(s_, dialogs_, *this, rules_);
-  if (s_.FileLoaded) ShowLoadedFile();
+void QVTMain::LoadDatFile(const char* procedure) {
+  try {
+    s_.LoadIsDownload = false;
+    fUnloadForms();
+    FileLoad(s_, dialogs_, *this, rules_);
+    if (s_.FileLoaded) ShowLoadedFile();
+  } catch (...) {
+    // An editor that cannot show the file leaves no half-shown file behind:
+    // the file on disk is as it was, and can be opened again.
+    ShowSystemError(dialogs_, CurrentRuntimeError(), "QVTMain", procedure, "", s_.DatFile);
+    fUnloadForms();
+  }
   UpdateFileCommands();
 }
 
@@ -109,7 +116,7 @@ void QVTMain::mnuFileOpen_Click() {
     fUpdateFilesList(path);
     step = "set up for newly opened file";
     s_.DatFile = path;
-    LoadDatFile();
+    LoadDatFile("mnuFileOpen_Click");
   } catch (...) {
     ShowSystemError(dialogs_, CurrentRuntimeError(), "QVTMain", "mnuFileOpen_Click", step, s_.DatFile);
     s_.FileLoaded = false;
@@ -129,7 +136,7 @@ void QVTMain::mnuFilesList_Click(int index) {
   }
   fUpdateFilesList(path);
   s_.DatFile = path;
-  LoadDatFile();
+  LoadDatFile("mnuFilesList_Click");
 }
 
 bool QVTMain::WriteDatFile(const std::string& path) {

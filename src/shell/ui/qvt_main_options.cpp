@@ -104,7 +104,7 @@ void QVTMain::ChangeRtcOption(bool hasRtc) {
   }
   s_.HasRTC = hasRtc;
   SetRtcChecks(hasRtc, !hasRtc);
-  LoadDatFile();
+  LoadDatFile(hasRtc ? "mnuRTCyes_Click" : "mnuRTCno_Click");
 }
 
 }  // namespace qvt

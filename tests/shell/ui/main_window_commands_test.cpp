@@ -347,6 +347,25 @@ TEST_F(MainWindowTest, ARecentFileMovesToTheTopOrIsReportedMissing) {
   EXPECT_EQ(RecentMenu().size(), 3);  // the entry stays
 }
 
+TEST_F(MainWindowTest, AnEditorThatCannotShowTheFileLeavesNoHalfShownFile) {
+  const std::string path = MakeDat("site.dat");
+  Start();
+  main->setEditorFactory([](EditorId id, const EditorContext& context) -> std::unique_ptr<EditorWindow> {
+    if (id == EditorId::Scheduler) throw std::runtime_error("scheduler broke");
+    return std::make_unique<TestEditor>(id, context);
+  });
+  dialogs.answerOpenFile(path).answerOk();
+  Action("mnuFileOpen")->trigger();
+  ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs.messageBoxes()[0].title, "***** QVT SYSTEM ERROR *****");
+  EXPECT_NE(dialogs.messageBoxes()[0].text.find("scheduler broke"), std::string::npos);
+  EXPECT_NE(dialogs.messageBoxes()[0].text.find("Location = QVTMain: mnuFileOpen_Click"), std::string::npos);
+  EXPECT_EQ(Editors(), 0);
+  EXPECT_FALSE(s.FileLoaded);
+  EXPECT_FALSE(Action("mnuFileSave")->isEnabled());
+  EXPECT_TRUE(main->isVisible());
+}
+
 TEST_F(MainWindowTest, ViewErrorLogShowsTheLogOrSaysThereIsNone) {
   Start();
   dialogs.answerOk();
