@@ -251,6 +251,7 @@ void QVTMain::fShowForms() {
     frame = mdi_->addSubWindow(window.release(), Qt::SubWindow | Qt::WindowTitleHint |
                                                      Qt::WindowMinMaxButtonsHint | Qt::CustomizeWindowHint);
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    frame->move(0, 0);  // stacked, so the one in front shows whole
     frame->show();
   }
   activating_ = false;

@@ -79,15 +79,20 @@ void QVTMain::UpdateRecentFilesMenu() {
 }
 
 // Save, Save As and the RTC option work on a loaded file only, so an empty
-// model never overwrites a DAT file after a declined or failed load.
+// model never overwrites a DAT file after a declined or failed load; the
+// caption names a file only while one is loaded.
 void QVTMain::UpdateFileCommands() {
   const bool loaded = s_.FileLoaded;
   mnuFileSave->setEnabled(loaded);
   mnuFileSaveAs->setEnabled(loaded);
   tbSave->setEnabled(loaded);
   mnuRTC->menuAction()->setEnabled(loaded);
-  if (!loaded) SetRtcChecks(false, false);
-  if (!loaded) SSTab1->setEnabled(false);
+  if (!loaded) {
+    // Nothing on screen belongs to a file any more.
+    SetRtcChecks(false, false);
+    SSTab1->setEnabled(false);
+    setWindowTitle(QString::fromStdString(captionVersion_));
+  }
 }
 
 void QVTMain::mnuFileOpen_Click() {

@@ -320,6 +320,7 @@ TEST_F(MainWindowTest, SaveCommandsStayOffWhenALoadIsDeclined) {
   EXPECT_FALSE(Action("tbSave")->isEnabled());
   EXPECT_FALSE(main->mnuRTC->menuAction()->isEnabled());
   EXPECT_FALSE(main->tabStrip()->isEnabled());
+  EXPECT_EQ(Caption(), "5.502");
   const std::string before = ReadBytes(foreign);
   main->mnuFileSave_Click();  // even when reached some other way
   EXPECT_EQ(ReadBytes(foreign), before);
