@@ -1,0 +1,96 @@
+// Streams on the sound output, paced by the link's clock.
+#include "link/audio_stream.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "link/link_boxes.h"
+#include "link/link_waits.h"
+
+namespace qvt {
+namespace {
+
+// A sound output that makes no progress for this long is given up on, so a
+// stuck device cannot freeze the program.
+constexpr std::chrono::seconds kStallLimit{3};
+
+// Waits while more than `lead` is still to be heard (lead 0: until drained).
+void WaitForAudio(LinkContext& ctx, std::chrono::microseconds lead) {
+  auto lastQueued = ctx.audio.queued();
+  auto lastProgress = ctx.clock.now();
+  for (;;) {
+    const auto queued = ctx.audio.queued();
+    if (lead.count() == 0 ? ctx.audio.drained() : queued <= lead) return;
+    const auto now = ctx.clock.now();
+    if (queued < lastQueued) {
+      lastQueued = queued;
+      lastProgress = now;
+    } else if (now - lastProgress > kStallLimit) {
+      ctx.audio.stop();
+      return;
+    }
+    Clock::Duration step = kPumpInterval;
+    if (queued > lead) step = std::min<Clock::Duration>(step, queued - lead);
+    ctx.clock.sleepFor(std::max<Clock::Duration>(step, Clock::Duration(1000)));
+    ctx.PumpEvents();
+  }
+}
+
+}  // namespace
+
+bool EnsureStream(LinkContext& ctx, const AudioFormat& format) {
+  if (ctx.audio.isOpen() && ctx.streamFormat == format) return true;
+  if (ctx.audio.isOpen()) FinishStream(ctx);
+  if (!ctx.audio.open(format)) return false;
+  ctx.streamFormat = format;
+  return true;
+}
+
+bool QueueSamples(LinkContext& ctx, std::span<const std::int16_t> samples) {
+  if (!ctx.audio.isOpen()) return false;
+  // Long sounds (a WAV file) go in slices, so the queue never holds much
+  // more than the lead.
+  const size_t slice = static_cast<size_t>(ctx.streamFormat.sampleRate / 10 * ctx.streamFormat.channels);
+  while (!samples.empty()) {
+    const size_t n = std::min(samples.size(), std::max<size_t>(slice, 2));
+    if (!ctx.audio.write(samples.first(n))) return false;
+    samples = samples.subspan(n);
+    WaitForAudio(ctx, kAudioLead);
+  }
+  return true;
+}
+
+bool QueueSilence(LinkContext& ctx, long ms) {
+  if (ms <= 0) return true;
+  const auto frames = static_cast<size_t>(static_cast<long long>(ctx.streamFormat.sampleRate) * ms / 1000);
+  std::vector<std::int16_t> silence(frames * static_cast<size_t>(ctx.streamFormat.channels), 0);
+  return QueueSamples(ctx, silence);
+}
+
+void FinishStream(LinkContext& ctx) {
+  if (!ctx.audio.isOpen()) return;
+  WaitForAudio(ctx, std::chrono::microseconds(0));
+  ctx.audio.close();
+}
+
+bool PlaySamples(LinkContext& ctx, const AudioFormat& format, std::span<const std::int16_t> samples) {
+  if (samples.empty()) return true;
+  if (!EnsureStream(ctx, format)) {
+    ShowSoundOutputError(ctx, "The sound output could not be opened");
+    return false;
+  }
+  bool ok = QueueSamples(ctx, samples);
+  if (!ctx.transmitting || !(format == kToneFormat)) FinishStream(ctx);
+  return ok;
+}
+
+void LinkPause(LinkContext& ctx, long ms) {
+  if (ms <= 0) return;
+  if (ctx.transmitting && EnsureStream(ctx, kToneFormat)) {
+    QueueSilence(ctx, ms);
+  } else {
+    Wait(ctx, ms);
+  }
+}
+
+}  // namespace qvt

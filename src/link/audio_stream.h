@@ -1,0 +1,39 @@
+// The link's use of the sound output.  Inside a transmission (transmitter
+// keyed) all sound goes into one open stream, so tones follow each other
+// without gaps; outside one, each sound opens a stream, plays and drains.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+
+#include "link/link_context.h"
+
+namespace qvt {
+
+// How far the link writes ahead of what is heard inside a transmission.
+inline constexpr std::chrono::milliseconds kAudioLead{100};
+
+// Opens a stream in this format unless one is open in it already (a stream
+// in another format is drained and closed first).  False when the sound
+// output refuses; the caller reports it.
+bool EnsureStream(LinkContext& ctx, const AudioFormat& format);
+
+// Queues samples on the open stream and waits until no more than kAudioLead
+// is left to be heard.  False when the stream is not open or refuses them.
+bool QueueSamples(LinkContext& ctx, std::span<const std::int16_t> samples);
+// Queues ms milliseconds of silence.
+bool QueueSilence(LinkContext& ctx, long ms);
+
+// Waits until everything written has been heard, then closes the stream.
+void FinishStream(LinkContext& ctx);
+
+// Plays samples to the end: into the transmission's stream when keyed (the
+// stream is left open), else in a stream of their own that is drained and
+// closed.  Shows the sound output's box and returns false when it refuses.
+bool PlaySamples(LinkContext& ctx, const AudioFormat& format, std::span<const std::int16_t> samples);
+
+// A pause: silence in the transmission's stream when keyed, else a wait.
+void LinkPause(LinkContext& ctx, long ms);
+
+}  // namespace qvt

@@ -1,0 +1,116 @@
+// Transmitter keying and DTMF symbol playing.
+#include "link/dtmf_link.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "link/link_boxes.h"
+#include "link/tone_player.h"
+
+namespace qvt {
+namespace {
+
+struct DtmfSymbol {
+  std::string_view symbol;
+  std::string_view code;  // the numeric code that also plays it, or ""
+  int rowHz;
+  int columnHz;
+};
+
+constexpr DtmfSymbol kSymbols[] = {
+    {"1", "", 697, 1209},   {"2", "", 697, 1336},   {"3", "", 697, 1477},   {"A", "13", 697, 1633},
+    {"4", "", 770, 1209},   {"5", "", 770, 1336},   {"6", "", 770, 1477},   {"B", "14", 770, 1633},
+    {"7", "", 852, 1209},   {"8", "", 852, 1336},   {"9", "", 852, 1477},   {"C", "15", 852, 1633},
+    {"*", "11", 941, 1209}, {"0", "", 941, 1336},   {"#", "12", 941, 1477}, {"D", "16", 941, 1633},
+};
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+}  // namespace
+
+bool DtmfTonePair(std::string_view code, int& rowHz, int& columnHz) {
+  for (const DtmfSymbol& s : kSymbols) {
+    if (code == s.symbol || (!s.code.empty() && code == s.code)) {
+      rowHz = s.rowHz;
+      columnHz = s.columnHz;
+      return true;
+    }
+  }
+  return false;
+}
+
+void KeyTransmitter(LinkContext& ctx, bool keyUp) {
+  if (ctx.refuseSecondOperation()) return;
+  Settings& s = ctx.settings;
+  if (!keyUp) {
+    // Unkeying before the stream has been heard would cut off the last
+    // symbol on the air.
+    if (ctx.transmitting) FinishStream(ctx);
+    ctx.transmitting = false;
+    ctx.ptt.unkey();
+    s.PortOpenFailed = false;
+    return;
+  }
+  const std::string device = ctx.ports.device(s.DTMFComPort);
+  const PttSignal signal = s.WhichSend == 1 ? PttSignal::Dtr : PttSignal::Rts;
+  if (device.empty() || !ctx.ptt.key(device, signal)) {
+    ShowPttPortOpenError(ctx);
+    s.PortOpenFailed = true;
+    return;
+  }
+  if (!ctx.transmitting) {
+    StopSound(ctx);
+    if (!EnsureStream(ctx, kToneFormat)) {
+      ctx.ptt.unkey();
+      ShowSoundOutputError(ctx, "The sound output could not be opened to play the DTMF tones");
+      s.PortOpenFailed = true;
+      return;
+    }
+    ctx.transmitting = true;
+  }
+  s.PortOpenFailed = false;
+}
+
+void PlayDtmfDigit(LinkContext& ctx, std::string_view code) {
+  if (ctx.refuseSecondOperation()) return;
+  const long delay = std::max(0L, ctx.settings.DTMFInterdigitDelay);
+  int row = 0, column = 0;
+  if (DtmfTonePair(code, row, column)) {
+    LinkPause(ctx, std::max(delay, kMinDtmfGapMs));
+    PlayTonePair(ctx, row, column, kDtmfSymbolSeconds);
+  } else {
+    LinkPause(ctx, delay);
+  }
+  ctx.PumpEvents();
+}
+
+void PlayDtmfString(LinkContext& ctx, std::string_view text) {
+  for (char c : text) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    PlayDtmfDigit(ctx, std::string_view(&upper, 1));
+  }
+}
+
+void SendUnlockDtmf(LinkContext& ctx, std::string_view port) {
+  if (ctx.refuseSecondOperation()) return;
+  Settings& s = ctx.settings;
+  const int p = port.size() == 1 ? port[0] - '0' : 0;
+  if (s.ComPort == 0 && p >= 1 && p <= kPorts) {
+    for (char c : Trim(s.CurrentPortUnlock[p])) PlayDtmfDigit(ctx, std::string_view(&c, 1));
+    PlayDtmfDigit(ctx, s.Terminator);
+  }
+  ctx.PumpEvents();
+}
+
+void SendLockSequence(LinkContext& ctx) {
+  if (ctx.refuseSecondOperation()) return;
+  const Settings& s = ctx.settings;
+  for (char c : s.Lock) PlayDtmfDigit(ctx, std::string_view(&c, 1));
+  PlayDtmfDigit(ctx, s.Terminator);
+}
+
+}  // namespace qvt

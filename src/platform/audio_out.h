@@ -1,0 +1,42 @@
+// The PC's sound output as a stream of 16-bit PCM frames.  Writing never
+// blocks: frames are queued and played in order without gaps for as long as
+// the writer keeps the queue from running dry.  The link waits on queued()
+// and drained() with its own clock and event pump.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace qvt {
+
+struct AudioFormat {
+  int sampleRate = 8000;
+  int channels = 2;  // samples are interleaved, left first
+  friend bool operator==(const AudioFormat&, const AudioFormat&) = default;
+};
+
+class AudioOut {
+ public:
+  virtual ~AudioOut() = default;
+
+  // Opens a stream in this format (an open stream is closed first).  False,
+  // with error() set, when the sound output cannot play it.
+  virtual bool open(const AudioFormat& format) = 0;
+  virtual bool isOpen() const = 0;
+  // Queues interleaved samples (a whole number of frames).
+  virtual bool write(std::span<const std::int16_t> samples) = 0;
+  // How much written sound is still to be heard.
+  virtual std::chrono::microseconds queued() = 0;
+  // True when everything written has been heard.
+  virtual bool drained() = 0;
+  // Stops at once and forgets what is queued; the stream stays open.
+  virtual void stop() = 0;
+  // Closes the stream, dropping anything not yet heard.
+  virtual void close() = 0;
+
+  virtual const std::string& error() const = 0;
+};
+
+}  // namespace qvt

@@ -1,0 +1,277 @@
+// Transmitter keying and DTMF playing, heard through the capturing sound
+// output on a manual clock.
+#include "link/dtmf_link.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "link/link_test_fixture.h"
+#include "link/tone_player.h"
+#include "support/dtmf_analysis.h"
+
+namespace qvt::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class DtmfLinkTest : public LinkTest {
+ protected:
+  DtmfLinkTest() {
+    s.ComPort = 0;
+    s.DTMFComPort = 1;
+    s.CurrentPortUnlock[1] = "12*#";
+    s.Lock = "#";
+    s.Terminator = "D";
+  }
+
+  // A programming transmission as the senders build it, with `body` between
+  // the unlock and the lock.
+  void Transmit(const std::function<void()>& body) {
+    KeyTransmitter(*ctx, true);
+    if (s.PortOpenFailed) return;
+    LinkPause(*ctx, s.TxDelay);
+    SendUnlockDtmf(*ctx, "1");
+    if (body) body();
+    SendLockSequence(*ctx);
+    KeyTransmitter(*ctx, false);
+  }
+
+  // Everything heard from `from` to `to`.
+  std::vector<std::int16_t> Heard(Clock::TimePoint from, Clock::TimePoint to) const {
+    return audio.heard(from, to, 8000);
+  }
+  std::vector<ToneBurst> BurstsSince(Clock::TimePoint from) {
+    auto heard = Heard(from, clock.now() + 100ms);
+    return FindToneBursts(heard, 8000);
+  }
+};
+
+TEST_F(DtmfLinkTest, AnUnlockSequenceIsHeardInOrderInsideTheKeyedInterval) {
+  s.TxDelay = 300;
+  s.DTMFInterdigitDelay = 80;
+  s.Lock = "";  // only the unlock: the test's sequence
+  const auto t0 = clock.now();
+  KeyTransmitter(*ctx, true);
+  ASSERT_FALSE(s.PortOpenFailed);
+  LinkPause(*ctx, s.TxDelay);
+  SendUnlockDtmf(*ctx, "1");
+  KeyTransmitter(*ctx, false);
+
+  ASSERT_EQ(ptt.events.size(), 2u);
+  const double keyMs = clock.ms(ptt.events[0].at), unkeyMs = clock.ms(ptt.events[1].at);
+  EXPECT_TRUE(ptt.events[0].keyed);
+  EXPECT_FALSE(ptt.events[1].keyed);
+
+  // One stream, without a break, from keying on.
+  ASSERT_EQ(audio.runs.size(), 1u);
+  EXPECT_EQ(clock.ms(audio.runs[0].start), keyMs);
+  EXPECT_LE(clock.ms(audio.runs[0].start) + audio.runs[0].seconds() * 1000, unkeyMs);
+
+  const auto bursts = BurstsSince(t0);
+  EXPECT_EQ(Symbols(bursts), "12*#D");
+  double expectedStart = keyMs - clock.ms(t0) + 300;
+  for (const ToneBurst& b : bursts) {
+    expectedStart += 80;
+    EXPECT_NEAR(b.startMs, expectedStart, 0.2) << b.symbol;
+    EXPECT_NEAR(b.lengthMs(), 60, 0.5) << b.symbol;
+    EXPECT_GE(b.startMs + clock.ms(t0), keyMs);
+    EXPECT_LE(b.endMs + clock.ms(t0), unkeyMs);
+    expectedStart += 60;
+  }
+
+  // An independent decoder hears the same: write what was heard as a WAV
+  // file and give it to multimon-ng.
+  const auto heard = Heard(t0 - 200ms, clock.now() + 200ms);
+  const auto wav = std::filesystem::temp_directory_path() /
+                   ("qvt_unlock_" + std::to_string(::getpid()) + ".wav");
+  SF_INFO info{};
+  info.samplerate = 8000;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(wav.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr);
+  sf_write_short(f, heard.data(), static_cast<sf_count_t>(heard.size()));
+  sf_close(f);
+  std::string cmd = "multimon-ng -q -a DTMF -t wav " + wav.string() + " 2>/dev/null";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string decoded;
+  char line[256];
+  while (std::fgets(line, sizeof line, p)) {
+    std::string l(line);
+    if (l.rfind("DTMF: ", 0) == 0) decoded += l.substr(6, 1);
+  }
+  const int rc = ::pclose(p);
+  std::filesystem::remove(wav);
+  EXPECT_EQ(rc, 0) << "multimon-ng (installed by scripts/setup.sh) failed";
+  EXPECT_EQ(decoded, "12*#D");
+}
+
+TEST_F(DtmfLinkTest, RepeatedDigitsStayApartWithoutAnInterdigitDelay) {
+  s.DTMFInterdigitDelay = 0;
+  const auto t0 = clock.now();
+  KeyTransmitter(*ctx, true);
+  PlayDtmfString(*ctx, "00");
+  KeyTransmitter(*ctx, false);
+  const auto bursts = BurstsSince(t0);
+  ASSERT_EQ(Symbols(bursts), "00");
+  EXPECT_NEAR(bursts[0].lengthMs(), 60, 0.5);
+  EXPECT_NEAR(bursts[1].lengthMs(), 60, 0.5);
+  EXPECT_GE(bursts[1].startMs - bursts[0].endMs, 49.8);
+  EXPECT_EQ(audio.runs.size(), 1u);
+}
+
+TEST_F(DtmfLinkTest, NegativeDelaysCountAsZero) {
+  s.DTMFInterdigitDelay = -500;
+  s.TxDelay = -500;
+  const auto t0 = clock.now();
+  Transmit(nullptr);
+  const auto bursts = BurstsSince(t0);
+  ASSERT_EQ(Symbols(bursts), "12*#D#D");
+  EXPECT_NEAR(bursts[0].startMs, 50, 0.2);
+  EXPECT_NEAR(bursts[1].startMs - bursts[0].endMs, 50, 0.5);
+}
+
+TEST_F(DtmfLinkTest, WhichSendChoosesTheKeyingLine) {
+  const struct {
+    int whichSend;
+    PttSignal line;
+  } cases[] = {{0, PttSignal::Rts}, {1, PttSignal::Dtr}, {2, PttSignal::Rts}};
+  s.DTMFComPort = 5;
+  for (const auto& c : cases) {
+    ptt.events.clear();
+    s.WhichSend = c.whichSend;
+    KeyTransmitter(*ctx, true);
+    KeyTransmitter(*ctx, false);
+    ASSERT_EQ(ptt.events.size(), 2u);
+    EXPECT_EQ(ptt.events[0].signal, c.line) << "WhichSend " << c.whichSend;
+    EXPECT_EQ(ptt.events[0].device, "/dev/ttyUSB0");
+    EXPECT_FALSE(s.PortOpenFailed);
+  }
+}
+
+TEST_F(DtmfLinkTest, APttPortThatCannotBeOpenedShowsTheBoxAndNothingIsPlayed) {
+  ptt.failOpen = true;
+  s.DTMFComPort = 4;
+  Transmit([&] { PlayDtmfString(*ctx, "*1000" "50" "D"); });
+  EXPECT_TRUE(s.PortOpenFailed);
+  EXPECT_TRUE(audio.runs.empty());
+  EXPECT_EQ(audio.opens, 0);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].title, "Com Port for PTT Port Error");
+  EXPECT_EQ(dialogs.boxes[0].style, 48);
+  EXPECT_EQ(dialogs.boxes[0].text,
+            "COM4 (/dev/ttyS3) could not be opened to key the transmitter\r\n"
+            "\r\n"
+            "This is most likely caused by one of the following reasons:\r\n"
+            "1. Your serial cable (or USB cable) is not connected to the computer\r\n"
+            "2. You have configured QVT with the wrong DTMF port (Configure QVT --> Use DTMF --> Com # For PTT)\r\n"
+            "3. You are using a USB cable and have not loaded the drivers for the USB-to-serial adapter\r\n"
+            "4. You do not have power to the VX-863\r\n"
+            "5. Your USB-to-serial adapter is not working properly (often happens with less expensive "
+            "adapters based on the 'Prolific' adapter chip)\r\n"
+            "6. The serial port is in use by another program\r\n"
+            "7. You are not allowed to use the device: add your user to the 'dialout' group "
+            "(sudo usermod -aG dialout $USER), then log out and back in\r\n"
+            "\r\n"
+            "Please check your connections and try again");
+}
+
+TEST_F(DtmfLinkTest, ASoundOutputThatRefusesLeavesTheTransmitterUnkeyed) {
+  audio.refuseOpen = true;
+  Transmit(nullptr);
+  EXPECT_TRUE(s.PortOpenFailed);
+  EXPECT_FALSE(ptt.keyed());
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].title, "Sound Output Error");
+  EXPECT_TRUE(audio.runs.empty());
+}
+
+TEST_F(DtmfLinkTest, SymbolCodes) {
+  const struct {
+    const char* played;  // each character one PlayDtmfDigit, or a whole code
+    bool asString;
+    std::string heard;
+  } cases[] = {
+      {"11", false, "*"}, {"*", false, "*"}, {"12", false, "#"}, {"13", false, "A"}, {"16", false, "D"},
+      {"10", false, ""},  {"a", false, ""},  {" ", false, ""},   {"", false, ""},    {"12ab", true, "12AB"},
+      {"1 2", true, "12"}, {"0123456789*#ABCD", true, "0123456789*#ABCD"},
+  };
+  s.DTMFInterdigitDelay = 70;
+  for (const auto& c : cases) {
+    audio.runs.clear();
+    const auto t0 = clock.now();
+    if (c.asString) {
+      PlayDtmfString(*ctx, c.played);
+    } else {
+      PlayDtmfDigit(*ctx, c.played);
+    }
+    EXPECT_EQ(Symbols(BurstsSince(t0)), c.heard) << "\"" << c.played << "\"";
+    if (!c.asString) {
+      // The pause is there whether or not a symbol sounds.
+      const double expected = 70 + (c.heard.empty() ? 0 : 60);
+      EXPECT_NEAR(clock.ms(clock.now()) - clock.ms(t0), expected, 1.0) << "\"" << c.played << "\"";
+    }
+  }
+}
+
+TEST_F(DtmfLinkTest, UnlockAndLockCodes) {
+  s.Lock = "A5";
+  s.CurrentPortUnlock[2] = " 9c ";  // blanks trimmed; a lower-case letter is no symbol
+  s.DTMFInterdigitDelay = 60;
+  auto t0 = clock.now();
+  SendUnlockDtmf(*ctx, "2");
+  SendLockSequence(*ctx);
+  EXPECT_EQ(Symbols(BurstsSince(t0)), "9DA5D");
+
+  // Serial mode: no unlock code is played.
+  s.ComPort = 2;
+  t0 = clock.now();
+  audio.runs.clear();
+  SendUnlockDtmf(*ctx, "1");
+  EXPECT_TRUE(audio.runs.empty());
+}
+
+TEST_F(DtmfLinkTest, TheEventPumpRunsAtLeastEvery10MsDuringATransmission) {
+  s.TxDelay = 250;
+  s.DTMFInterdigitDelay = 100;
+  Transmit([&] { PlayDtmfString(*ctx, "*100050D"); });
+  ASSERT_GT(pumpTimes.size(), 10u);
+  for (size_t i = 1; i < pumpTimes.size(); ++i) {
+    EXPECT_LE(pumpTimes[i] - pumpTimes[i - 1], 10ms) << "pump " << i;
+  }
+  EXPECT_LE(ptt.events.back().at - pumpTimes.back(), 10ms);
+}
+
+TEST_F(DtmfLinkTest, OutsideATransmissionATonePairPlaysToItsEnd) {
+  const auto t0 = clock.now();
+  PlayTonePair(*ctx, 697, 1209, 0.25);
+  EXPECT_GE(clock.now() - t0, 250ms);
+  EXPECT_TRUE(audio.drained());
+  EXPECT_FALSE(audio.isOpen());
+  // No duration: nothing at all.
+  PlayTonePair(*ctx, 697, 1209, 0);
+  EXPECT_EQ(audio.opens, 1);
+}
+
+TEST_F(DtmfLinkTest, AKeyingRequestFromAnEventHandlerDuringATransmissionIsRefused) {
+  int calls = 0;
+  onPump = [&] {
+    if (calls++ == 3) {
+      KeyTransmitter(*ctx, false);
+      PlayDtmfDigit(*ctx, "9");
+    }
+  };
+  const auto t0 = clock.now();
+  Transmit(nullptr);
+  EXPECT_EQ(dialogs.beeps, 2);
+  EXPECT_EQ(ptt.events.size(), 2u);
+  EXPECT_EQ(Symbols(BurstsSince(t0)), "12*#D#D");
+}
+
+}  // namespace
+}  // namespace qvt::test

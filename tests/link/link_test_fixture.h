@@ -1,0 +1,54 @@
+// A link context over test devices: the simulated controller on a pty as
+// COM2 (through the termios port), a recording PTT line, the capturing sound
+// output and a manual clock that the event pump moves on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "link/link_context.h"
+#include "model/settings.h"
+#include "platform/posix_serial_port.h"
+#include "sim/vx863_sim.h"
+#include "support/fake_link_devices.h"
+#include "support/recording_dialogs.h"
+
+namespace qvt::test {
+
+class LinkTest : public ::testing::Test {
+ protected:
+  static constexpr int kSimCom = 2;
+
+  LinkTest() {
+    std::array<std::string, kComPorts> devices;
+    devices[kSimCom - 1] = sim.devicePath();
+    devices[2] = "/nonexistent/qvt-test-tty";  // COM3
+    ctx = std::make_unique<LinkContext>(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock,
+                                        [this] { OnPump(); }, ComPortMap(devices));
+    s.ComPort = kSimCom;
+    s.DTMFComPort = 1;
+  }
+
+  void OnPump() {
+    pumpTimes.push_back(clock.now());
+    clock.advance(pumpAdvance);
+    if (onPump) onPump();
+  }
+
+  sim::Vx863Sim sim;
+  Settings s;
+  RecordingDialogs dialogs;
+  ManualClock clock;
+  FakePttLine ptt{clock};
+  CapturingAudio audio{clock};
+  std::unique_ptr<LinkContext> ctx;
+
+  // What each run of the event pump does: move the clock on (so waits on
+  // the serial port count towards the time-out) and whatever the test adds.
+  Clock::Duration pumpAdvance{0};
+  std::function<void()> onPump;
+  std::vector<Clock::TimePoint> pumpTimes;
+};
+
+}  // namespace qvt::test

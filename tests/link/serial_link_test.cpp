@@ -1,0 +1,224 @@
+// The serial link against the simulated controller on a pseudo-terminal.
+#include "link/serial_link.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "link/dtmf_link.h"
+#include "link/link_test_fixture.h"
+
+namespace qvt::test {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::Reply;
+
+const std::string kNackBox =
+    "QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
+    "The command string send was: \r\n2*100050\r\n\r\n"
+    "The last response from the VX863 was: \r\n-\r\n\r\n"
+    "Location = Declarations: CheckInput: Check for NACK\r\n\r\n"
+    "Update will terminate";
+const std::string kTimeoutBox =
+    "QVT did not receive a valid response from the VX863 after sending it a command string\r\n\r\n"
+    "The command string send was: \r\n2*100050\r\n\r\n"
+    "The last response from the VX863 was: \r\n\r\n\r\n"
+    "Location = Declarations: CheckInput: Check ErrorCounter\r\n\r\n"
+    "Update will terminate";
+
+class SerialLinkTest : public LinkTest {
+ protected:
+  SerialLinkTest() {
+    // Each pass of a wait on the port counts a quarter second, so the nine
+    // second time-out takes a few dozen real passes.
+    pumpAdvance = 250ms;
+  }
+
+  void SendHangTimerForPort2() {
+    SendStr(*ctx, "2*100050\r");
+    s.LastCommand = "2*100050";
+    CheckInput(*ctx, s.LastCommand);
+  }
+};
+
+TEST_F(SerialLinkTest, OpenWakesTheControllerWithALoneCrAndACommandArrivesWhole) {
+  ASSERT_TRUE(sim.ok()) << sim.error();
+  s.PortOpenFailed = true;
+  OpenSerialPort(*ctx);
+  EXPECT_FALSE(s.PortOpenFailed);
+  EXPECT_TRUE(SerialPortOpen(*ctx));
+
+  SendHangTimerForPort2();
+  EXPECT_FALSE(s.CommError);
+  ASSERT_TRUE(sim.waitForLines(2, 2s));
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "2*100050"}));
+  EXPECT_TRUE(dialogs.boxes.empty());
+
+  // Opening an open port only writes another CR.
+  OpenSerialPort(*ctx);
+  ASSERT_TRUE(sim.waitForLines(3, 2s));
+  EXPECT_EQ(sim.lines().back(), "");
+  EXPECT_FALSE(s.PortOpenFailed);
+
+  CloseSerialPort(*ctx);
+  EXPECT_FALSE(SerialPortOpen(*ctx));
+}
+
+struct ReplyCase {
+  const char* name;
+  Reply reply;
+  bool commError;
+  std::string box;  // "" for none
+};
+
+TEST_F(SerialLinkTest, RepliesAreJudgedAtLineStartsHoweverTheyArrive) {
+  const ReplyCase cases[] = {
+      {"ack", Reply::Ack(), false, ""},
+      {"nack", Reply::Nack(), true, kNackBox},
+      {"crlf then ack in one read", Reply::Text("\r\n+"), false, ""},
+      {"crlf then ack in two reads", Reply::Split({"\r\n", "+"}, 40ms), false, ""},
+      {"ack after other text", Reply::Text("ab+"), true, kTimeoutBox},
+      {"silence", Reply::Silence(), true, kTimeoutBox},
+  };
+  OpenSerialPort(*ctx);
+  ASSERT_FALSE(s.PortOpenFailed);
+  for (const ReplyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.boxes.clear();
+    sim.queueReply(c.reply);
+    const auto start = clock.now();
+    SendHangTimerForPort2();
+    EXPECT_EQ(s.CommError, c.commError);
+    if (c.box.empty()) {
+      EXPECT_TRUE(dialogs.boxes.empty());
+    } else {
+      ASSERT_EQ(dialogs.boxes.size(), 1u);
+      EXPECT_EQ(dialogs.boxes[0].text, c.box);
+      EXPECT_EQ(dialogs.boxes[0].title, "VX863 Communications Error");
+      EXPECT_EQ(dialogs.boxes[0].style, 48);
+    }
+    if (c.box == kTimeoutBox) {
+      // Three periods of three one-second ticks.
+      const auto waited = clock.now() - start;
+      EXPECT_GE(waited, 9s);
+      EXPECT_LT(waited, 10s);
+    }
+  }
+}
+
+TEST_F(SerialLinkTest, TheResetCommandIsNotWaitedFor) {
+  sim.setDefaultReply(Reply::Silence());
+  OpenSerialPort(*ctx);
+  SendStr(*ctx, "1*219999\r");
+  s.CommError = true;
+  const auto start = clock.now();
+  CheckInput(*ctx, "1*219999");
+  EXPECT_FALSE(s.CommError);
+  EXPECT_EQ(clock.now(), start);
+  EXPECT_TRUE(pumpTimes.empty());
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(SerialLinkTest, AnswerLeftFromBeforeTheCommandIsNotTakenAsItsAnswer) {
+  // The controller refuses something before the command goes out; that "-"
+  // is waiting in the port when the command is written.
+  sim.queueReply(Reply::Nack());
+  OpenSerialPort(*ctx);
+  SendStr(*ctx, "1*9999\r");  // not waited for
+  ASSERT_TRUE(sim.waitForLines(2, 2s));
+  ASSERT_TRUE(WaitForSerialData(*ctx, 1000ms));
+
+  SendHangTimerForPort2();
+  EXPECT_FALSE(s.CommError);
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(SerialLinkTest, APortThatCannotBeOpenedShowsTheBoxAndSetsPortOpenFailed) {
+  s.ComPort = 3;
+  OpenSerialPort(*ctx);
+  EXPECT_TRUE(s.PortOpenFailed);
+  EXPECT_FALSE(SerialPortOpen(*ctx));
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].title, "Serial Port Error");
+  EXPECT_EQ(dialogs.boxes[0].style, 48);
+  EXPECT_EQ(dialogs.boxes[0].text,
+            "COM3 (/nonexistent/qvt-test-tty) could not be opened\r\n"
+            "\r\n"
+            "This is most likely caused by one of the following reasons:\r\n"
+            "1. Your serial cable (or USB cable) is not connected to the computer\r\n"
+            "2. You have configured QVT with the wrong serial port (Configure QVT --> Use Serial Port --> Com#)\r\n"
+            "3. You are using a USB cable and have not loaded the drivers for the USB-to-serial adapter\r\n"
+            "4. You do not have power to the VX-863\r\n"
+            "5. Your USB-to-serial adapter is not working properly (often happens with less expensive "
+            "adapters based on the 'Prolific' adapter chip)\r\n"
+            "6. The serial port is in use by another program\r\n"
+            "7. You are not allowed to use the device: add your user to the 'dialout' group "
+            "(sudo usermod -aG dialout $USER), then log out and back in\r\n"
+            "\r\n"
+            "Please check your connections and try again");
+
+  // Nothing can be sent on it, and that is a failure, not a silent success.
+  s.CommError = false;
+  SendStr(*ctx, "2*100050\r");
+  EXPECT_TRUE(s.CommError);
+  CheckInput(*ctx, "2*100050");
+  EXPECT_TRUE(s.CommError);
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
+}
+
+TEST_F(SerialLinkTest, APortHeldByAnotherUserCannotBeOpened) {
+  PosixSerialPort other;
+  ASSERT_TRUE(other.open(sim.devicePath())) << other.error().text;
+  OpenSerialPort(*ctx);
+  EXPECT_TRUE(s.PortOpenFailed);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text.substr(0, dialogs.boxes[0].text.find("\r\n")),
+            "COM2 (" + sim.devicePath() + ") could not be opened");
+  other.close();
+  OpenSerialPort(*ctx);
+  EXPECT_FALSE(s.PortOpenFailed);
+}
+
+TEST_F(SerialLinkTest, ALinkCallFromAnEventHandlerDuringAWaitIsRefused) {
+  OpenSerialPort(*ctx);
+  sim.queueReply(Reply::Split({"", "+"}, 60ms));
+  int calls = 0;
+  onPump = [&] {
+    if (calls++ == 0) {
+      OpenSerialPort(*ctx);
+      SendStr(*ctx, "1*9999\r");
+      KeyTransmitter(*ctx, true);
+    }
+  };
+  SendHangTimerForPort2();
+  EXPECT_FALSE(s.CommError);
+  EXPECT_EQ(dialogs.beeps, 3);
+  ASSERT_TRUE(sim.waitForLines(2, 2s));
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "2*100050"}));
+  EXPECT_TRUE(ptt.events.empty());
+}
+
+TEST(ReplyScannerTest, FindsTheAnswerAtALineStartAcrossPieces) {
+  struct Case {
+    std::vector<std::string> pieces;
+    char answer;
+  } cases[] = {
+      {{"+"}, '+'},          {{"-"}, '-'},           {{"+garbage"}, '+'},   {{"\r\n+"}, '+'},
+      {{"\r", "\n", "+"}, '+'}, {{"ab+"}, 0},        {{"ab", "+"}, 0},      {{"ab\r", "-"}, '-'},
+      {{"x-\n+"}, '+'},      {{""}, 0},              {{"OK\r\n", "+"}, '+'},
+  };
+  for (const Case& c : cases) {
+    ReplyScanner scanner;
+    char got = 0;
+    for (const std::string& p : c.pieces)
+      if (!got) got = scanner.feed(p);
+    std::string shown;
+    for (const auto& p : c.pieces) shown += "[" + p + "]";
+    EXPECT_EQ(got, c.answer) << shown;
+  }
+}
+
+}  // namespace
+}  // namespace qvt::test

@@ -1,0 +1,100 @@
+// The recording PTT line and the clock-driven capturing sound output.
+#include "support/fake_link_devices.h"
+
+#include <algorithm>
+
+namespace qvt::test {
+
+bool FakePttLine::key(const std::string& device, PttSignal signal) {
+  if (failOpen) {
+    error_ = {2, device + ": No such file or directory"};
+    return false;
+  }
+  keyed_ = true;
+  signal_ = signal;
+  device_ = device;
+  events.push_back({clock_.now(), true, signal, device});
+  return true;
+}
+
+void FakePttLine::unkey() {
+  if (!keyed_) return;
+  keyed_ = false;
+  events.push_back({clock_.now(), false, signal_, device_});
+}
+
+bool CapturingAudio::open(const AudioFormat& format) {
+  if (refuseOpen) {
+    error_ = "no sound device";
+    return false;
+  }
+  close();
+  ++opens;
+  open_ = true;
+  format_ = format;
+  written_ = played_ = 0;
+  return true;
+}
+
+void CapturingAudio::update() {
+  if (!open_ || runs.empty() || written_ == played_) return;
+  const auto elapsed = clock_.now() - runs.back().start;
+  const auto frames = static_cast<size_t>(std::chrono::duration<double>(elapsed).count() * format_.sampleRate);
+  played_ = std::min(written_, frames);
+}
+
+bool CapturingAudio::write(std::span<const std::int16_t> samples) {
+  if (!open_) return false;
+  update();
+  if (runs.empty() || written_ == played_) {
+    // The queue had run dry: what comes now is heard from now on.
+    runs.push_back({clock_.now(), format_, {}});
+    written_ = played_ = 0;
+  }
+  runs.back().samples.insert(runs.back().samples.end(), samples.begin(), samples.end());
+  written_ += samples.size() / static_cast<size_t>(format_.channels);
+  return true;
+}
+
+std::chrono::microseconds CapturingAudio::queued() {
+  update();
+  return std::chrono::microseconds(static_cast<long long>((written_ - played_) * 1e6 / format_.sampleRate));
+}
+
+bool CapturingAudio::drained() {
+  update();
+  return written_ == played_;
+}
+
+void CapturingAudio::stop() {
+  update();
+  if (!runs.empty() && written_ > played_) {
+    runs.back().samples.resize(played_ * static_cast<size_t>(format_.channels));
+    written_ = played_;
+  }
+}
+
+void CapturingAudio::close() {
+  if (!open_) return;
+  stop();
+  open_ = false;
+}
+
+std::vector<std::int16_t> CapturingAudio::heard(Clock::TimePoint from, Clock::TimePoint to, int sampleRate) const {
+  const auto count = static_cast<size_t>(std::chrono::duration<double>(to - from).count() * sampleRate);
+  std::vector<std::int16_t> out(count, 0);
+  for (const HeardRun& r : runs) {
+    if (r.format.sampleRate != sampleRate) continue;
+    const double offset = std::chrono::duration<double>(r.start - from).count() * sampleRate;
+    const auto first = static_cast<long long>(offset + 0.5);
+    const size_t frames = r.samples.size() / static_cast<size_t>(r.format.channels);
+    for (size_t i = 0; i < frames; ++i) {
+      const long long at = first + static_cast<long long>(i);
+      if (at >= 0 && static_cast<size_t>(at) < count)
+        out[static_cast<size_t>(at)] = r.samples[i * static_cast<size_t>(r.format.channels)];
+    }
+  }
+  return out;
+}
+
+}  // namespace qvt::test

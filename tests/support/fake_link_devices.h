@@ -1,0 +1,98 @@
+// Test stand-ins for the link's devices: a clock the test drives, a PTT line
+// that records keying, and a sound output that records what was heard and
+// when, playing in time with the clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/audio_out.h"
+#include "platform/clock.h"
+#include "platform/ptt_line.h"
+
+namespace qvt::test {
+
+// Time moves only when someone sleeps on it or the test advances it.
+class ManualClock : public Clock {
+ public:
+  TimePoint now() override { return now_; }
+  void sleepFor(Duration d) override {
+    if (d.count() > 0) now_ += d;
+  }
+  void advance(Duration d) { now_ += d; }
+  // Milliseconds from the clock's start to t.
+  double ms(TimePoint t) const { return std::chrono::duration<double, std::milli>(t - start_).count(); }
+
+ private:
+  TimePoint start_{std::chrono::seconds(1000)};
+  TimePoint now_{start_};
+};
+
+struct PttEvent {
+  Clock::TimePoint at;
+  bool keyed;
+  PttSignal signal;
+  std::string device;
+};
+
+class FakePttLine : public PttLine {
+ public:
+  explicit FakePttLine(Clock& clock) : clock_(clock) {}
+  bool failOpen = false;
+  std::vector<PttEvent> events;
+
+  bool key(const std::string& device, PttSignal signal) override;
+  void unkey() override;
+  bool keyed() const override { return keyed_; }
+  const PortError& error() const override { return error_; }
+
+ private:
+  Clock& clock_;
+  bool keyed_ = false;
+  PttSignal signal_ = PttSignal::Rts;
+  std::string device_;
+  PortError error_;
+};
+
+// A stretch of sound heard without a break, from `start` on.
+struct HeardRun {
+  Clock::TimePoint start;
+  AudioFormat format;
+  std::vector<std::int16_t> samples;  // interleaved
+  double seconds() const {
+    return static_cast<double>(samples.size() / static_cast<size_t>(format.channels)) / format.sampleRate;
+  }
+};
+
+class CapturingAudio : public AudioOut {
+ public:
+  explicit CapturingAudio(Clock& clock) : clock_(clock) {}
+  bool refuseOpen = false;
+  int opens = 0;
+  std::vector<HeardRun> runs;
+
+  bool open(const AudioFormat& format) override;
+  bool isOpen() const override { return open_; }
+  bool write(std::span<const std::int16_t> samples) override;
+  std::chrono::microseconds queued() override;
+  bool drained() override;
+  void stop() override;
+  void close() override;
+  const std::string& error() const override { return error_; }
+
+  // The heard sound (first channel) from `from`, sampleRate samples a
+  // second, silence where nothing played; only runs in that rate count.
+  std::vector<std::int16_t> heard(Clock::TimePoint from, Clock::TimePoint to, int sampleRate) const;
+
+ private:
+  void update();
+  Clock& clock_;
+  bool open_ = false;
+  AudioFormat format_;
+  size_t written_ = 0;  // frames in the current run
+  size_t played_ = 0;
+  std::string error_;
+};
+
+}  // namespace qvt::test

@@ -1,0 +1,226 @@
+// The simulated controller's thread: read, log, answer.
+#include "sim/vx863_sim.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace qvt::sim {
+
+using SteadyClock = std::chrono::steady_clock;
+
+void Session::send(std::string_view text) { sim_.write(text); }
+
+void Session::send(const Reply& reply) {
+  for (std::size_t i = 0; i < reply.pieces.size(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(reply.pause);
+    sim_.write(reply.pieces[i]);
+  }
+}
+
+std::optional<std::string> Session::readLine(std::chrono::milliseconds timeout) {
+  const auto deadline = SteadyClock::now() + timeout;
+  for (;;) {
+    if (auto line = sim_.takeLine()) return line;
+    const auto now = SteadyClock::now();
+    if (now >= deadline || sim_.stop_) return std::nullopt;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+    sim_.pump(std::min(left + std::chrono::milliseconds(1), std::chrono::milliseconds(20)));
+  }
+}
+
+Vx863Sim::Vx863Sim() : Vx863Sim(Options{}) {}
+
+Vx863Sim::Vx863Sim(Options options) : options_(options) {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+    error_ = std::string("pseudo-terminal: ") + std::strerror(errno);
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    return;
+  }
+  char name[128];
+  if (::ptsname_r(master_, name, sizeof name) != 0) {
+    error_ = std::string("ptsname: ") + std::strerror(errno);
+    ::close(master_);
+    master_ = -1;
+    return;
+  }
+  slavePath_ = name;
+  slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ >= 0) {
+    // Raw from the start, like a serial line: no echo, no CR/LF translation.
+    termios tio{};
+    if (::tcgetattr(slave_, &tio) == 0) {
+      ::cfmakeraw(&tio);
+      ::tcsetattr(slave_, TCSANOW, &tio);
+    }
+  }
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  int pipefd[2];
+  if (::pipe2(pipefd, O_CLOEXEC | O_NONBLOCK) == 0) {
+    wakeRead_ = pipefd[0];
+    wakeWrite_ = pipefd[1];
+  }
+  thread_ = std::thread([this] { run(); });
+}
+
+Vx863Sim::~Vx863Sim() {
+  stop_ = true;
+  if (wakeWrite_ >= 0) {
+    char c = 1;
+    [[maybe_unused]] auto n = ::write(wakeWrite_, &c, 1);
+  }
+  if (thread_.joinable()) thread_.join();
+  for (int fd : {master_, slave_, wakeRead_, wakeWrite_})
+    if (fd >= 0) ::close(fd);
+}
+
+void Vx863Sim::setDefaultReply(Reply reply) {
+  std::lock_guard lock(mutex_);
+  defaultReply_ = std::move(reply);
+}
+
+void Vx863Sim::queueReply(Reply reply) {
+  std::lock_guard lock(mutex_);
+  script_.push_back(std::move(reply));
+}
+
+void Vx863Sim::onCommand(std::string line, Handler handler) {
+  std::lock_guard lock(mutex_);
+  handlers_[std::move(line)] = std::move(handler);
+}
+
+std::vector<std::string> Vx863Sim::lines() const {
+  std::lock_guard lock(mutex_);
+  return log_;
+}
+
+bool Vx863Sim::waitForLines(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return lineAdded_.wait_for(lock, timeout, [&] { return log_.size() >= count; });
+}
+
+void Vx863Sim::clearLog() {
+  std::lock_guard lock(mutex_);
+  log_.clear();
+}
+
+void Vx863Sim::setLineObserver(std::function<void(const std::string&)> observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
+}
+
+bool Vx863Sim::pump(std::chrono::milliseconds timeout) {
+  if (stop_) return false;
+  pollfd p[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+  int r = ::poll(p, wakeRead_ >= 0 ? 2 : 1, static_cast<int>(timeout.count()));
+  if (stop_) return false;
+  if (r <= 0) return true;
+  if (p[0].revents & (POLLERR | POLLHUP)) {
+    // Nobody has the other end open: nothing to read; don't spin on it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!(p[0].revents & POLLIN)) return true;
+  char buf[512];
+  for (;;) {
+    ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n <= 0) break;
+    const auto now = SteadyClock::now();
+    for (ssize_t i = 0; i < n; ++i) {
+      // With pacing, a byte has arrived only when its ten bits have crossed
+      // the line, one after another.
+      auto at = now;
+      if (options_.pace9600) {
+        at = std::max(lastArrival_, now) + std::chrono::duration_cast<SteadyClock::duration>(kByteTime);
+      }
+      lastArrival_ = at;
+      pending_.push_back(buf[i]);
+      arrivals_.push_back(at);
+    }
+    bytesIn_ += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::optional<std::string> Vx863Sim::takeLine() {
+  const auto cr = pending_.find('\r');
+  if (cr == std::string::npos) return std::nullopt;
+  std::string line = pending_.substr(0, cr);
+  const auto at = arrivals_[cr];
+  pending_.erase(0, cr + 1);
+  arrivals_.erase(arrivals_.begin(), arrivals_.begin() + static_cast<std::ptrdiff_t>(cr + 1));
+  if (options_.pace9600) std::this_thread::sleep_until(at);
+  std::function<void(const std::string&)> observer;
+  {
+    std::lock_guard lock(mutex_);
+    log_.push_back(line);
+    observer = observer_;
+  }
+  lineAdded_.notify_all();
+  if (observer) observer(line);
+  return line;
+}
+
+void Vx863Sim::write(std::string_view text) {
+  auto put = [this](const char* data, std::size_t size) {
+    while (size > 0 && !stop_) {
+      ssize_t n = ::write(master_, data, size);
+      if (n > 0) {
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        bytesOut_ += static_cast<std::size_t>(n);
+      } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        pollfd p{master_, POLLOUT, 0};
+        if (::poll(&p, 1, 1000) <= 0) return;  // nobody reads: drop the rest
+      } else {
+        return;
+      }
+    }
+  };
+  if (!options_.pace9600) {
+    put(text.data(), text.size());
+    return;
+  }
+  const auto byteTime = std::chrono::duration_cast<SteadyClock::duration>(kByteTime);
+  for (char c : text) {
+    nextSend_ = std::max(nextSend_, SteadyClock::now()) + byteTime;
+    std::this_thread::sleep_until(nextSend_);
+    put(&c, 1);
+  }
+}
+
+void Vx863Sim::answer(const std::string& line) {
+  if (line.empty() && !options_.answerEmptyLines) return;
+  Session session(*this);
+  std::unique_lock lock(mutex_);
+  if (!script_.empty()) {
+    Reply reply = std::move(script_.front());
+    script_.pop_front();
+    lock.unlock();
+    session.send(reply);
+    return;
+  }
+  if (auto it = handlers_.find(line); it != handlers_.end()) {
+    Handler handler = it->second;
+    lock.unlock();
+    handler(session, line);
+    return;
+  }
+  Reply reply = defaultReply_;
+  lock.unlock();
+  session.send(reply);
+}
+
+void Vx863Sim::run() {
+  while (pump(std::chrono::milliseconds(50))) {
+    while (auto line = takeLine()) answer(*line);
+  }
+}
+
+}  // namespace qvt::sim

@@ -1,0 +1,139 @@
+// A simulated VX863 on a pseudo-terminal pair.  The program (or a test)
+// opens devicePath() as its serial port; the simulator reads what arrives,
+// logs each CR-ended line and answers it: "+" by default, or what a script
+// says ("-", silence, a reply split over several writes, a leading CR LF...).
+// Commands that start a longer exchange (the memory downloads) get a handler
+// that talks to the program through a Session.  With pacing on, both
+// directions take the time they take on a real 9600 baud line.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace qvt::sim {
+
+// One 10-bit character (start, 8 data, stop) at 9600 baud.
+inline constexpr std::chrono::nanoseconds kByteTime{1'041'667};
+
+// An answer to one line: the pieces are written one after another, with
+// `pause` between them (so they arrive in separate reads).  No pieces is
+// silence.
+struct Reply {
+  std::vector<std::string> pieces;
+  std::chrono::milliseconds pause{0};
+
+  static Reply Ack() { return {{"+"}, {}}; }
+  static Reply Nack() { return {{"-"}, {}}; }
+  static Reply Silence() { return {}; }
+  static Reply Text(std::string text) { return {{std::move(text)}, {}}; }
+  static Reply Split(std::vector<std::string> pieces, std::chrono::milliseconds pause) {
+    return {std::move(pieces), pause};
+  }
+};
+
+class Vx863Sim;
+
+// The simulator's side of an exchange, for command handlers (which run on
+// the simulator's thread).
+class Session {
+ public:
+  // Writes text to the program (paced when pacing is on).
+  void send(std::string_view text);
+  void send(const Reply& reply);
+  // The next CR-ended line from the program (logged like any other line);
+  // nothing when none completes within the time.
+  std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+
+ private:
+  friend class Vx863Sim;
+  explicit Session(Vx863Sim& sim) : sim_(sim) {}
+  Vx863Sim& sim_;
+};
+
+class Vx863Sim {
+ public:
+  struct Options {
+    bool pace9600 = false;          // take real wire time in both directions
+    bool answerEmptyLines = false;  // a lone CR (the wake-up) gets no answer
+  };
+  using Handler = std::function<void(Session&, const std::string& line)>;
+
+  Vx863Sim();
+  explicit Vx863Sim(Options options);
+  ~Vx863Sim();
+  Vx863Sim(const Vx863Sim&) = delete;
+  Vx863Sim& operator=(const Vx863Sim&) = delete;
+
+  // False, with error() set, when no pseudo-terminal could be made.
+  bool ok() const { return master_ >= 0; }
+  const std::string& error() const { return error_; }
+  // The device the program opens as its serial port.
+  const std::string& devicePath() const { return slavePath_; }
+
+  // The answer to lines the script does not cover.
+  void setDefaultReply(Reply reply);
+  // Answers for the next lines, in order (one per non-empty line).
+  void queueReply(Reply reply);
+  // A handler for lines equal to `line`; it runs instead of a reply.
+  void onCommand(std::string line, Handler handler);
+
+  // Every line received so far, without its CR.
+  std::vector<std::string> lines() const;
+  // Waits until at least count lines have been received.
+  bool waitForLines(std::size_t count, std::chrono::milliseconds timeout) const;
+  void clearLog();
+  // Called on the simulator's thread for each line received (the program
+  // prints them).
+  void setLineObserver(std::function<void(const std::string&)> observer);
+
+  std::size_t bytesReceived() const { return bytesIn_; }
+  std::size_t bytesSent() const { return bytesOut_; }
+
+ private:
+  friend class Session;
+  void run();
+  // Reads what the program wrote into pending_, stamping each byte with its
+  // arrival time; false when stopping.
+  bool pump(std::chrono::milliseconds timeout);
+  std::optional<std::string> takeLine();
+  void write(std::string_view text);
+  void answer(const std::string& line);
+
+  Options options_;
+  int master_ = -1;
+  int slave_ = -1;  // kept open so the pty lives while the program closes and reopens it
+  int wakeRead_ = -1, wakeWrite_ = -1;
+  std::string slavePath_;
+  std::string error_;
+
+  // Simulator thread only.
+  std::string pending_;
+  std::deque<std::chrono::steady_clock::time_point> arrivals_;
+  std::chrono::steady_clock::time_point lastArrival_{};
+  std::chrono::steady_clock::time_point nextSend_{};
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable lineAdded_;
+  std::vector<std::string> log_;
+  std::deque<Reply> script_;
+  Reply defaultReply_ = Reply::Ack();
+  std::map<std::string, Handler> handlers_;
+  std::function<void(const std::string&)> observer_;
+
+  std::atomic<bool> stop_{false};
+  std::atomic<std::size_t> bytesIn_{0}, bytesOut_{0};
+  std::thread thread_;
+};
+
+}  // namespace qvt::sim
