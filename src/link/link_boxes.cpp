@@ -1,6 +1,8 @@
 // Texts of the link's error boxes.
 #include "link/link_boxes.h"
 
+#include "model/system_error.h"
+
 namespace qvt {
 namespace {
 
@@ -53,18 +55,7 @@ void ShowSoundOutputError(LinkContext& ctx, const std::string& what) {
 
 void ShowLinkSystemError(LinkContext& ctx, const PortError& error, const std::string& procedure,
                          const std::string& step) {
-  std::string t = "Error Number = " + std::to_string(error.number);
-  t += kCrLf;
-  t += "Error = " + error.text;
-  t += kCrLf;
-  t += "Location = Declarations: " + procedure;
-  if (!step.empty()) t += ": " + step;
-  t += kCrLf;
-  t += kCrLf;
-  t += kCrLf;
-  t += kCrLf;
-  t += "Please save this information for support assistance";
-  ctx.dialogs.MsgBox(t, style::kCritical, "***** QVT SYSTEM ERROR *****");
+  ShowSystemError(ctx.dialogs, RuntimeError(error.number, error.text), "Declarations", procedure, step, "");
 }
 
 }  // namespace qvt

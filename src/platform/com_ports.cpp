@@ -15,6 +15,12 @@ std::string ComPortMap::device(int com) const {
   return o.empty() ? defaultDevice(com) : o;
 }
 
+ComPortMap ComPortMap::Read(const std::function<std::string(std::string_view key)>& lookup) {
+  std::array<std::string, kComPorts> overrides;
+  for (int com = 1; com <= kComPorts; ++com) overrides[static_cast<size_t>(com - 1)] = lookup("COM" + std::to_string(com));
+  return ComPortMap(overrides);
+}
+
 std::string ComPortMap::label(int com) const {
   std::string name = "COM" + std::to_string(com);
   std::string dev = device(com);

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace qvt {
 
@@ -23,6 +25,10 @@ class ComPortMap {
   std::string label(int com) const;
 
   static std::string defaultDevice(int com);
+
+  // The map with the overrides read through lookup(key) for the keys
+  // "COM1".."COM8" of qvt.ini section "Ports" ("" for none).
+  static ComPortMap Read(const std::function<std::string(std::string_view key)>& lookup);
 
  private:
   std::array<std::string, kComPorts> overrides_;

@@ -157,14 +157,15 @@ TEST_F(DtmfLinkTest, WhichSendChoosesTheKeyingLine) {
 TEST_F(DtmfLinkTest, APttPortThatCannotBeOpenedShowsTheBoxAndNothingIsPlayed) {
   ptt.failOpen = true;
   s.DTMFComPort = 4;
+  dialogs.answerOk();
   Transmit([&] { PlayDtmfString(*ctx, "*1000" "50" "D"); });
   EXPECT_TRUE(s.PortOpenFailed);
   EXPECT_TRUE(audio.runs.empty());
   EXPECT_EQ(audio.opens, 0);
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].title, "Com Port for PTT Port Error");
-  EXPECT_EQ(dialogs.boxes[0].style, 48);
-  EXPECT_EQ(dialogs.boxes[0].text,
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Com Port for PTT Port Error");
+  EXPECT_EQ(boxes()[0].style, 48);
+  EXPECT_EQ(boxes()[0].text,
             "COM4 (/dev/ttyS3) could not be opened to key the transmitter\r\n"
             "\r\n"
             "This is most likely caused by one of the following reasons:\r\n"
@@ -183,11 +184,12 @@ TEST_F(DtmfLinkTest, APttPortThatCannotBeOpenedShowsTheBoxAndNothingIsPlayed) {
 
 TEST_F(DtmfLinkTest, ASoundOutputThatRefusesLeavesTheTransmitterUnkeyed) {
   audio.refuseOpen = true;
+  dialogs.answerOk();
   Transmit(nullptr);
   EXPECT_TRUE(s.PortOpenFailed);
   EXPECT_FALSE(ptt.keyed());
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].title, "Sound Output Error");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Sound Output Error");
   EXPECT_TRUE(audio.runs.empty());
 }
 
@@ -268,7 +270,7 @@ TEST_F(DtmfLinkTest, AKeyingRequestFromAnEventHandlerDuringATransmissionIsRefuse
   };
   const auto t0 = clock.now();
   Transmit(nullptr);
-  EXPECT_EQ(dialogs.beeps, 2);
+  EXPECT_EQ(beeps(), 2u);
   EXPECT_EQ(ptt.events.size(), 2u);
   EXPECT_EQ(Symbols(BurstsSince(t0)), "12*#D#D");
 }

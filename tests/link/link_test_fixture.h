@@ -12,7 +12,7 @@
 #include "platform/posix_serial_port.h"
 #include "sim/vx863_sim.h"
 #include "support/fake_link_devices.h"
-#include "support/recording_dialogs.h"
+#include "support/test_dialogs.h"
 
 namespace qvt::test {
 
@@ -38,7 +38,7 @@ class LinkTest : public ::testing::Test {
 
   sim::Vx863Sim sim;
   Settings s;
-  RecordingDialogs dialogs;
+  qvt::testing::TestDialogs dialogs;
   ManualClock clock;
   FakePttLine ptt{clock};
   CapturingAudio audio{clock};
@@ -49,6 +49,9 @@ class LinkTest : public ::testing::Test {
   Clock::Duration pumpAdvance{0};
   std::function<void()> onPump;
   std::vector<Clock::TimePoint> pumpTimes;
+
+  std::vector<ScriptedDialogs::Call> boxes() const { return dialogs.messageBoxes(); }
+  size_t beeps() const { return dialogs.callsOf(ScriptedDialogs::Kind::Beep).size(); }
 };
 
 }  // namespace qvt::test

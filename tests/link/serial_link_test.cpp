@@ -53,7 +53,7 @@ TEST_F(SerialLinkTest, OpenWakesTheControllerWithALoneCrAndACommandArrivesWhole)
   EXPECT_FALSE(s.CommError);
   ASSERT_TRUE(sim.waitForLines(2, 2s));
   EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "2*100050"}));
-  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(boxes().empty());
 
   // Opening an open port only writes another CR.
   OpenSerialPort(*ctx);
@@ -85,18 +85,19 @@ TEST_F(SerialLinkTest, RepliesAreJudgedAtLineStartsHoweverTheyArrive) {
   ASSERT_FALSE(s.PortOpenFailed);
   for (const ReplyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    dialogs.boxes.clear();
+    const size_t before = boxes().size();
+    if (!c.box.empty()) dialogs.answerOk();
     sim.queueReply(c.reply);
     const auto start = clock.now();
     SendHangTimerForPort2();
     EXPECT_EQ(s.CommError, c.commError);
     if (c.box.empty()) {
-      EXPECT_TRUE(dialogs.boxes.empty());
+      EXPECT_EQ(boxes().size(), before);
     } else {
-      ASSERT_EQ(dialogs.boxes.size(), 1u);
-      EXPECT_EQ(dialogs.boxes[0].text, c.box);
-      EXPECT_EQ(dialogs.boxes[0].title, "VX863 Communications Error");
-      EXPECT_EQ(dialogs.boxes[0].style, 48);
+      ASSERT_EQ(boxes().size(), before + 1);
+      EXPECT_EQ(boxes().back().text, c.box);
+      EXPECT_EQ(boxes().back().title, "VX863 Communications Error");
+      EXPECT_EQ(boxes().back().style, 48);
     }
     if (c.box == kTimeoutBox) {
       // Three periods of three one-second ticks.
@@ -117,7 +118,7 @@ TEST_F(SerialLinkTest, TheResetCommandIsNotWaitedFor) {
   EXPECT_FALSE(s.CommError);
   EXPECT_EQ(clock.now(), start);
   EXPECT_TRUE(pumpTimes.empty());
-  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(SerialLinkTest, AnswerLeftFromBeforeTheCommandIsNotTakenAsItsAnswer) {
@@ -131,18 +132,19 @@ TEST_F(SerialLinkTest, AnswerLeftFromBeforeTheCommandIsNotTakenAsItsAnswer) {
 
   SendHangTimerForPort2();
   EXPECT_FALSE(s.CommError);
-  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(SerialLinkTest, APortThatCannotBeOpenedShowsTheBoxAndSetsPortOpenFailed) {
   s.ComPort = 3;
+  dialogs.answerOk();
   OpenSerialPort(*ctx);
   EXPECT_TRUE(s.PortOpenFailed);
   EXPECT_FALSE(SerialPortOpen(*ctx));
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].title, "Serial Port Error");
-  EXPECT_EQ(dialogs.boxes[0].style, 48);
-  EXPECT_EQ(dialogs.boxes[0].text,
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Serial Port Error");
+  EXPECT_EQ(boxes()[0].style, 48);
+  EXPECT_EQ(boxes()[0].text,
             "COM3 (/nonexistent/qvt-test-tty) could not be opened\r\n"
             "\r\n"
             "This is most likely caused by one of the following reasons:\r\n"
@@ -164,16 +166,17 @@ TEST_F(SerialLinkTest, APortThatCannotBeOpenedShowsTheBoxAndSetsPortOpenFailed) 
   EXPECT_TRUE(s.CommError);
   CheckInput(*ctx, "2*100050");
   EXPECT_TRUE(s.CommError);
-  EXPECT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(boxes().size(), 1u);
 }
 
 TEST_F(SerialLinkTest, APortHeldByAnotherUserCannotBeOpened) {
   PosixSerialPort other;
   ASSERT_TRUE(other.open(sim.devicePath())) << other.error().text;
+  dialogs.answerOk();
   OpenSerialPort(*ctx);
   EXPECT_TRUE(s.PortOpenFailed);
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text.substr(0, dialogs.boxes[0].text.find("\r\n")),
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text.substr(0, boxes()[0].text.find("\r\n")),
             "COM2 (" + sim.devicePath() + ") could not be opened");
   other.close();
   OpenSerialPort(*ctx);
@@ -193,7 +196,7 @@ TEST_F(SerialLinkTest, ALinkCallFromAnEventHandlerDuringAWaitIsRefused) {
   };
   SendHangTimerForPort2();
   EXPECT_FALSE(s.CommError);
-  EXPECT_EQ(dialogs.beeps, 3);
+  EXPECT_EQ(beeps(), 3u);
   ASSERT_TRUE(sim.waitForLines(2, 2s));
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "2*100050"}));

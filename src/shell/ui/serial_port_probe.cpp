@@ -1,14 +1,13 @@
 // Opening a serial port to see whether it is there.
 #include "shell/ui/serial_port_probe.h"
 
+#include "platform/com_ports.h"
 #include "shell/option_file.h"
 
 namespace qvt {
 
 std::string ComPortDevice(int comPort) {
-  const std::string configured = ReadOption("Ports", "COM" + std::to_string(comPort));
-  if (!configured.empty()) return configured;
-  return comPort >= 1 ? "/dev/ttyS" + std::to_string(comPort - 1) : "";
+  return ComPortMap::Read([](std::string_view key) { return ReadOption("Ports", key); }).device(comPort);
 }
 
 SerialPortProbe::SerialPortProbe(std::function<std::string(int)> deviceFor) : deviceFor_(std::move(deviceFor)) {}

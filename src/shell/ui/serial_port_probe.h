@@ -9,7 +9,8 @@
 
 namespace qvt {
 
-// The device of COMn: qvt.ini section "Ports", key "COM<n>", else /dev/ttyS<n-1>.
+// The device of COMn: qvt.ini section "Ports", key "COM<n>", else the
+// default rule of ComPortMap.
 std::string ComPortDevice(int comPort);
 
 class SerialPortProbe : public ComPortProbe {
