@@ -12,7 +12,7 @@
 namespace qvt {
 
 // How far the link writes ahead of what is heard inside a transmission.
-inline constexpr std::chrono::milliseconds kAudioLead{100};
+inline constexpr std::chrono::milliseconds kAudioLead{400};
 
 // Opens a stream in this format unless one is open in it already (a stream
 // in another format is drained and closed first).  False when the sound

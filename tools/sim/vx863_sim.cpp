@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +14,18 @@
 namespace qvt::sim {
 
 using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+// Wire timing wants sub-millisecond wake-ups: sleep most of the way, then
+// yield until the moment.
+void SleepUntil(SteadyClock::time_point t) {
+  const auto early = std::chrono::microseconds(300);
+  if (t - SteadyClock::now() > early) std::this_thread::sleep_until(t - early);
+  while (SteadyClock::now() < t) std::this_thread::yield();
+}
+
+}  // namespace
 
 void Session::send(std::string_view text) { sim_.write(text); }
 
@@ -155,7 +168,7 @@ std::optional<std::string> Vx863Sim::takeLine() {
   const auto at = arrivals_[cr];
   pending_.erase(0, cr + 1);
   arrivals_.erase(arrivals_.begin(), arrivals_.begin() + static_cast<std::ptrdiff_t>(cr + 1));
-  if (options_.pace9600) std::this_thread::sleep_until(at);
+  if (options_.pace9600) SleepUntil(at);
   std::function<void(const std::string&)> observer;
   {
     std::lock_guard lock(mutex_);
@@ -190,7 +203,7 @@ void Vx863Sim::write(std::string_view text) {
   const auto byteTime = std::chrono::duration_cast<SteadyClock::duration>(kByteTime);
   for (char c : text) {
     nextSend_ = std::max(nextSend_, SteadyClock::now()) + byteTime;
-    std::this_thread::sleep_until(nextSend_);
+    SleepUntil(nextSend_);
     put(&c, 1);
   }
 }
@@ -218,6 +231,7 @@ void Vx863Sim::answer(const std::string& line) {
 }
 
 void Vx863Sim::run() {
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   while (pump(std::chrono::milliseconds(50))) {
     while (auto line = takeLine()) answer(*line);
   }

@@ -1,0 +1,72 @@
+// Sends 500 commands to the simulated VX863 paced at 9600 baud and compares
+// the time taken with the time the same bytes need on the wire (goal: at
+// most 1.05 times).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "link/link_context.h"
+#include "link/serial_link.h"
+#include "platform/posix_serial_port.h"
+#include "sim/vx863_sim.h"
+#include "support/fake_link_devices.h"
+#include "support/test_dialogs.h"
+
+int main() {
+  using namespace qvt;
+  sim::Vx863Sim::Options options;
+  options.pace9600 = true;
+  sim::Vx863Sim sim(options);
+  if (!sim.ok()) {
+    std::fprintf(stderr, "no pseudo-terminal: %s\n", sim.error().c_str());
+    return 1;
+  }
+  Settings s;
+  ScriptedDialogs dialogs;
+  SystemClock clock;
+  test::FakePttLine ptt(clock);
+  test::CapturingAudio audio(clock);
+  std::array<std::string, kComPorts> devices;
+  devices[0] = sim.devicePath();
+  LinkContext ctx(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock, [] {}, ComPortMap(devices));
+  s.ComPort = 1;
+  s.SerialDelay = 0;
+
+  OpenSerialPort(ctx);
+  if (s.PortOpenFailed) return 1;
+  sim.waitForLines(1, std::chrono::seconds(2));
+  const std::size_t inBefore = sim.bytesReceived(), outBefore = sim.bytesSent();
+
+  constexpr int kCommands = 500;
+  const auto start = std::chrono::steady_clock::now();
+  int failures = 0;
+  const double byteSeconds = std::chrono::duration<double>(sim::kByteTime).count();
+  std::vector<double> perCommandRatio;
+  for (int i = 0; i < kCommands; ++i) {
+    const std::string command = std::to_string(1 + i % 3) + "*1000" + std::to_string(i % 256);
+    const auto t = std::chrono::steady_clock::now();
+    SendStr(ctx, command + "\r");
+    CheckInput(ctx, command);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    perCommandRatio.push_back(took / (static_cast<double>(command.size() + 2) * byteSeconds));
+    if (s.CommError) ++failures;
+  }
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  CloseSerialPort(ctx);
+
+  const std::size_t bytes = (sim.bytesReceived() - inBefore) + (sim.bytesSent() - outBefore);
+  const double wire = static_cast<double>(bytes) * std::chrono::duration<double>(sim::kByteTime).count();
+  std::printf("%d commands, %zu bytes on the wire, %d failed\n", kCommands, bytes, failures);
+  std::printf("elapsed %.3f s, wire time %.3f s, ratio %.4f (goal <= 1.05)\n", elapsed, wire, elapsed / wire);
+  std::printf("per command: %.3f ms elapsed, %.3f ms on the wire\n", 1000 * elapsed / kCommands,
+              1000 * wire / kCommands);
+  // A busy or virtual machine now and then wakes a thread late by tens of
+  // milliseconds; the median shows what the link itself costs.
+  std::sort(perCommandRatio.begin(), perCommandRatio.end());
+  std::printf("per-command ratio: median %.4f, 90th percentile %.4f, worst %.4f\n",
+              perCommandRatio[perCommandRatio.size() / 2], perCommandRatio[perCommandRatio.size() * 9 / 10],
+              perCommandRatio.back());
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,97 @@
+// The Qt serial port and sound output under the link.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <thread>
+
+#include "link/dtmf_link.h"
+#include "link/serial_link.h"
+#include "platform/ui/qt_audio_out.h"
+#include "platform/ui/qt_link_devices.h"
+#include "platform/ui/qt_serial_port.h"
+#include "sim/vx863_sim.h"
+#include "support/fake_link_devices.h"
+#include "support/test_dialogs.h"
+
+namespace qvt {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::Reply;
+
+TEST(QtSerialPortTest, CommandsAndAnswersOverQSerialPort) {
+  sim::Vx863Sim sim;
+  Settings s;
+  qvt::testing::TestDialogs dialogs;
+  test::ManualClock clock;
+  test::FakePttLine ptt(clock);
+  test::CapturingAudio audio(clock);
+  std::array<std::string, kComPorts> devices;
+  devices[0] = sim.devicePath();
+  LinkContext ctx(s, dialogs, QtSerialPort::factory(), ptt, audio, clock,
+                  [&] {
+                    QtLinkDevices::PumpEvents();
+                    clock.advance(250ms);
+                  },
+                  ComPortMap(devices));
+  s.ComPort = 1;
+
+  OpenSerialPort(ctx);
+  ASSERT_FALSE(s.PortOpenFailed);
+  const struct {
+    Reply reply;
+    bool commError;
+  } cases[] = {{Reply::Ack(), false},
+               {Reply::Split({"\r\n", "+"}, 30ms), false},
+               {Reply::Nack(), true},
+               {Reply::Text("ab+"), true}};
+  for (const auto& c : cases) {
+    if (c.commError) dialogs.answerOk();
+    sim.queueReply(c.reply);
+    SendStr(ctx, "3*100120\r");
+    CheckInput(ctx, "3*100120");
+    EXPECT_EQ(s.CommError, c.commError);
+  }
+  ASSERT_TRUE(sim.waitForLines(5, 2s));
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "3*100120", "3*100120", "3*100120", "3*100120"}));
+  CloseSerialPort(ctx);
+}
+
+TEST(QtSerialPortTest, OpenFailuresAndMissingModemLinesAreReported) {
+  QtSerialPort missing;
+  EXPECT_FALSE(missing.open("/nonexistent/qvt-tty"));
+  EXPECT_NE(missing.error().text.find("/nonexistent/qvt-tty"), std::string::npos);
+
+  sim::Vx863Sim sim;
+  QtSerialPort pty;
+  ASSERT_TRUE(pty.open(sim.devicePath())) << pty.error().text;
+  EXPECT_FALSE(pty.setRts(true));
+  SerialPttLine ptt(QtSerialPort::factory());
+  EXPECT_FALSE(ptt.key(sim.devicePath(), PttSignal::Rts));
+}
+
+TEST(QtAudioOutTest, PlaysToTheEndOrSaysWhyItCannot) {
+  QtAudioOut out;
+  const bool haveDevice = !QMediaDevices::defaultAudioOutput().isNull();
+  const bool opened = out.open(AudioFormat{8000, 2});
+  EXPECT_EQ(opened, haveDevice);
+  if (!opened) {
+    EXPECT_EQ(out.error(), "No sound output device was found.");
+    return;
+  }
+  std::vector<std::int16_t> tone(2 * 800, 1000);  // 100 ms
+  ASSERT_TRUE(out.write(tone));
+  EXPECT_GT(out.queued().count(), 0);
+  const auto deadline = std::chrono::steady_clock::now() + 3s;
+  while (!out.drained() && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(out.drained());
+  out.close();
+}
+
+}  // namespace
+}  // namespace qvt
