@@ -58,6 +58,12 @@ void KeyTransmitter(LinkContext& ctx, bool keyUp) {
   const std::string device = ctx.ports.device(s.DTMFComPort);
   const PttSignal signal = s.WhichSend == 1 ? PttSignal::Dtr : PttSignal::Rts;
   if (device.empty() || !ctx.ptt.key(device, signal)) {
+    // Nothing goes on the air unkeyed: a transmission under way ends here.
+    if (ctx.transmitting) {
+      ctx.audio.close();
+      ctx.transmitting = false;
+    }
+    ctx.ptt.unkey();
     ShowPttPortOpenError(ctx);
     s.PortOpenFailed = true;
     return;
@@ -89,6 +95,7 @@ void PlayDtmfDigit(LinkContext& ctx, std::string_view code) {
 }
 
 void PlayDtmfString(LinkContext& ctx, std::string_view text) {
+  if (ctx.refuseSecondOperation()) return;
   for (char c : text) {
     const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     PlayDtmfDigit(ctx, std::string_view(&upper, 1));

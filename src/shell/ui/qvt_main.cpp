@@ -16,7 +16,9 @@
 #include "model/dat_rules.h"
 #include "model/settings.h"
 #include "platform/user_dialogs.h"
+#include "platform/com_ports.h"
 #include "shell/caption.h"
+#include "shell/option_file.h"
 #include "shell/ui/about_window.h"
 #include "shell/ui/serial_port_probe.h"
 
@@ -82,6 +84,15 @@ QAction* QVTMain::addAction(QMenu* menu, const char* name, const QString& captio
   return action;
 }
 
+void QVTMain::labelPortMenus() {
+  const ComPortMap ports = ComPortMap::Read([](std::string_view key) { return ReadOption("Ports", key); });
+  for (int i = 1; i <= 8; ++i) {
+    const QString device = Q(ports.device(i));
+    mnuCom[i]->setText(QStringLiteral("Com%1 (%2)").arg(i).arg(device));
+    mnuDTMFCom[i]->setText(QStringLiteral("Use Com%1 (%2) for PTT").arg(i).arg(device));
+  }
+}
+
 void QVTMain::buildMenus() {
   QMenuBar* bar = menuBar();
 
@@ -132,6 +143,8 @@ void QVTMain::buildMenus() {
   mnuUseDTMFRTS->setCheckable(true);
   mnuUseDTMFDTR = addAction(mnuConfigDTMF, "mnuUseDTMFDTR", QStringLiteral("DTR for PTT"));
   mnuUseDTMFDTR->setCheckable(true);
+  labelPortMenus();
+  connect(mnuFileConfig, &QMenu::aboutToShow, this, &QVTMain::labelPortMenus);
   MnuTestPad = addAction(mnuFileConfig, "MnuTestPad", QStringLiteral("&DTMF Test Pad"));
   MnuManualData = addAction(mnuFileConfig, "MnuManualData", QStringLiteral("&Manual Data Send"));
   // The keypad and manual-send windows come with the link.

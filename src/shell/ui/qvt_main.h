@@ -116,6 +116,8 @@ class QVTMain : public QMainWindow, public MainMenuState {
 
  private:
   void buildMenus();
+  // Names each COM port's device in the port menus (qvt.ini may map them anew).
+  void labelPortMenus();
   void buildToolbar();
   void buildTabStrip();
   void connectCommands();

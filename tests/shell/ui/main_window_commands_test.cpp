@@ -540,5 +540,17 @@ TEST_F(MainWindowTest, RtcOptionAsksReloadsAndGuardsEdits) {
   EXPECT_TRUE(main->mnuRTCyes->isChecked());
 }
 
+TEST_F(MainWindowTest, PortMenusNameTheDeviceOfEachComPort) {
+  WriteOption("Ports", "COM2", "/dev/ttyACM0");
+  Start();
+  EXPECT_EQ(Action("mnuCom1")->text(), "Com1 (/dev/ttyS0)");
+  EXPECT_EQ(Action("mnuCom2")->text(), "Com2 (/dev/ttyACM0)");
+  EXPECT_EQ(Action("mnuDTMFCom6")->text(), "Use Com6 (/dev/ttyUSB1) for PTT");
+  // A mapping changed in qvt.ini shows the next time the menu opens.
+  WriteOption("Ports", "COM6", "/dev/rfcomm0");
+  emit main->findChild<QMenu*>("mnuFileConfig")->aboutToShow();
+  EXPECT_EQ(Action("mnuDTMFCom6")->text(), "Use Com6 (/dev/rfcomm0) for PTT");
+}
+
 }  // namespace
 }  // namespace qvt

@@ -64,10 +64,13 @@ TEST_F(MainWindowFrameTest, MenusToolbarAndTabsCarryTheirCaptions) {
   auto menu = [&](int i) { return main.menuBar()->actions()[i]->menu(); };
   EXPECT_EQ(Items(menu(0)), (QStringList{"&Open", "-", "&Save", "Save &As", "-", "View Error Log", "-", "E&xit"}));
   EXPECT_EQ(Items(menu(1)),
-            (QStringList{"&Use Serial Port [DelayTime, Com1, Com2, Com3, Com4, Com5, Com6, Com7, Com8]",
-                         "&Use DTMF [Set Interdigit Delay, Set KeyUp Delay, Use Com1 for PTT, Use Com2 for PTT, "
-                         "Use Com3 for PTT, Use Com4 for PTT, Use Com5 for PTT, Use Com6 for PTT, "
-                         "Use Com7 for PTT, Use Com8 for PTT, RTS for PTT, DTR for PTT]",
+            (QStringList{"&Use Serial Port [DelayTime, Com1 (/dev/ttyS0), Com2 (/dev/ttyS1), Com3 (/dev/ttyS2), "
+                         "Com4 (/dev/ttyS3), Com5 (/dev/ttyUSB0), Com6 (/dev/ttyUSB1), Com7 (/dev/ttyUSB2), "
+                         "Com8 (/dev/ttyUSB3)]",
+                         "&Use DTMF [Set Interdigit Delay, Set KeyUp Delay, Use Com1 (/dev/ttyS0) for PTT, "
+                         "Use Com2 (/dev/ttyS1) for PTT, Use Com3 (/dev/ttyS2) for PTT, Use Com4 (/dev/ttyS3) for PTT, "
+                         "Use Com5 (/dev/ttyUSB0) for PTT, Use Com6 (/dev/ttyUSB1) for PTT, "
+                         "Use Com7 (/dev/ttyUSB2) for PTT, Use Com8 (/dev/ttyUSB3) for PTT, RTS for PTT, DTR for PTT]",
                          "&DTMF Test Pad", "&Manual Data Send"}));
   EXPECT_EQ(Items(menu(2)),
             (QStringList{"Upload to VX863", "Download from VX863", "Import a Linux Download File"}));

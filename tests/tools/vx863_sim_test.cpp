@@ -1,0 +1,80 @@
+// The simulated controller itself: scripted answers, command handlers that
+// hold an exchange (as the memory downloads will), and wire pacing.
+#include "sim/vx863_sim.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/posix_serial_port.h"
+
+namespace qvt::sim {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Reads from the port until `until` has arrived or a second has passed.
+std::string ReadUntil(PosixSerialPort& port, const std::string& until) {
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + 1s;
+  while (got.find(until) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    port.waitForData(10ms);
+    port.read(got);
+  }
+  return got;
+}
+
+TEST(Vx863SimTest, AnswersFromTheScriptThenTheDefault) {
+  Vx863Sim sim;
+  ASSERT_TRUE(sim.ok()) << sim.error();
+  PosixSerialPort port;
+  ASSERT_TRUE(port.open(sim.devicePath())) << port.error().text;
+  sim.queueReply(Reply::Nack());
+  sim.queueReply(Reply::Text("\r\n+"));
+  sim.setDefaultReply(Reply::Text("*"));
+
+  port.write("\r");  // the wake-up gets no answer
+  port.write("1*A\r");
+  EXPECT_EQ(ReadUntil(port, "-"), "-");
+  port.write("1*B\r");
+  EXPECT_EQ(ReadUntil(port, "+"), "\r\n+");
+  port.write("1*C\r");
+  EXPECT_EQ(ReadUntil(port, "*"), "*");
+  ASSERT_TRUE(sim.waitForLines(4, 1s));
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "1*A", "1*B", "1*C"}));
+}
+
+TEST(Vx863SimTest, AHandlerHoldsAnExchangeWithTheProgram) {
+  Vx863Sim sim;
+  sim.onCommand("1SendEram", [](Session& session, const std::string&) {
+    for (const char* line : {"0000 01 02\r\n", "0010 03 04\r\n"}) {
+      session.send(line);
+      if (session.readLine(1s) != "OK") return;
+    }
+    session.send("Complete\r\n");
+  });
+  PosixSerialPort port;
+  ASSERT_TRUE(port.open(sim.devicePath()));
+  port.write("1SendEram\r");
+  EXPECT_EQ(ReadUntil(port, "\r\n"), "0000 01 02\r\n");
+  port.write("OK\r");
+  EXPECT_EQ(ReadUntil(port, "\r\n"), "0010 03 04\r\n");
+  port.write("OK\r");
+  EXPECT_EQ(ReadUntil(port, "\r\n"), "Complete\r\n");
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"1SendEram", "OK", "OK"}));
+}
+
+TEST(Vx863SimTest, PacedTrafficTakesAtLeastItsWireTime) {
+  Vx863Sim::Options options;
+  options.pace9600 = true;
+  Vx863Sim sim(options);
+  sim.setDefaultReply(Reply::Text("0123456789+"));
+  PosixSerialPort port;
+  ASSERT_TRUE(port.open(sim.devicePath()));
+  const auto start = std::chrono::steady_clock::now();
+  port.write("2*100050\r");
+  EXPECT_EQ(ReadUntil(port, "+"), "0123456789+");
+  // 9 bytes out and 11 back, 10 bits each at 9600 baud.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 20 * kByteTime);
+}
+
+}  // namespace
+}  // namespace qvt::sim
