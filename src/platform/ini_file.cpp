@@ -186,7 +186,9 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
     for (std::size_t j = 0; j < s->lines.size(); ++j)
       if (kindOf(s->lines[j].text) == LineKind::Entry) at = j + 1;
     Line& before = at == 0 ? *s->header : s->lines[at - 1];
-    if (before.end.empty()) before.end = "\r\n";
+    // A last line without a full line end (none, or a lone CR, which is no
+    // line end when the file is read again) would swallow the new line.
+    if (before.end.empty() || before.end == "\r") before.end = "\r\n";
     s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), makeLine(std::move(text), "\r\n"));
     return true;
   }
@@ -195,7 +197,7 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
   for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
     Line* last = !it->lines.empty() ? &it->lines.back() : (it->header ? &*it->header : nullptr);
     if (!last) continue;
-    if (last->end.empty()) last->end = "\r\n";
+    if (last->end.empty() || last->end == "\r") last->end = "\r\n";
     break;
   }
   Section s;

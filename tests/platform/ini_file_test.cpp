@@ -166,6 +166,22 @@ TEST(IniFileWrite, SectionWithOnlyAHeaderOrComments) {
   EXPECT_EQ(f.text(), "[A]\r\nK=1\r\n; note\r\n[B]\r\nK=2\r\n");
 }
 
+// A lone CR ends the last line only while it is the last: whatever is added
+// after it must not run on into that line when the file is read again.
+TEST(IniFileWrite, LastLineEndingInALoneCrGetsAFullLineEnd) {
+  TempDir dir;
+  IniFile f = Load(dir, "[S]\r\nK=2\r");
+  ASSERT_TRUE(f.set("S", "N", "1"));
+  EXPECT_EQ(f.text(), "[S]\r\nK=2\r\nN=1\r\n");
+
+  IniFile g = Load(dir, "[S]\r\nK=2\r\n; end\r");
+  ASSERT_TRUE(g.set("T", "X", "9"));
+  ASSERT_TRUE(g.save());
+  const IniFile back((dir / "f.ini").string());
+  EXPECT_EQ(back.find("S", "K"), "2");
+  EXPECT_EQ(back.find("T", "X"), "9");
+}
+
 TEST(IniFileWrite, RefusesWhatCouldNotReadBack) {
   TempDir dir;
   IniFile f = Load(dir, kMessy);
