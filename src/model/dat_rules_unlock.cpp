@@ -100,8 +100,10 @@ void ReadRegenPrefix(DatReaderContext& c, DatKeyRead& k) {
     if (v.empty()) {
       keyRead = "CommandPrefix";
     } else {
-      c.RemoveKey("Unlock", "CommandPrefix");
+      // The new key is written before the old one goes, so that a save that
+      // fails half way never leaves the file without the prefix.
       c.WriteBack("Unlock", k.key, v);
+      c.RemoveKey("Unlock", "CommandPrefix");
     }
   }
   if (CheckDTMFCode(v, 1, 6) == 0) return;

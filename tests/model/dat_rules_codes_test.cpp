@@ -2,6 +2,10 @@
 // autopatch, prefix, macro subset and mute-digit keys.
 #include "model/dat_rules_harness.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace qvt::testing {
 namespace {
 using F = FamilyId;
@@ -187,6 +191,31 @@ TEST(DatRulesUnlock, OldCommandPrefixMovesInTheFile) {
   const IniFile after(run.datPath.string());
   EXPECT_EQ(after.find("Unlock", "CommandPrefix"), std::nullopt);
   EXPECT_EQ(after.find("Unlock", "DTMFRegenPrefix"), "12A");
+}
+
+// The move takes two saves.  When only the smaller of them can be written
+// (here the file-size limit lets the file shrink but not grow), the file must
+// still hold the prefix under one key or the other.
+TEST(DatRulesUnlock, CommandPrefixMoveCutShortKeepsThePrefixInTheFile) {
+  const std::vector<Put> puts = {Missing("Unlock", "DTMFRegenPrefix"), {"Unlock", "CommandPrefix", "123"}};
+  IniFile before = ValidDatFile(true);
+  before.remove("Unlock", "DTMFRegenPrefix");
+  WriteSetting(before, "Unlock", "CommandPrefix", "123");
+
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = saved;
+  limit.rlim_cur = before.text().size();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const RuleRun run(puts, true);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(run.settings.DTMFRegenPrefix, "123");
+  const IniFile after(run.datPath.string());
+  EXPECT_EQ(after.find("Unlock", "DTMFRegenPrefix").value_or(after.find("Unlock", "CommandPrefix").value_or("")),
+            "123");
 }
 
 }  // namespace
