@@ -58,6 +58,7 @@ TEST(IniFileRead, FollowsThePrivateProfileRules) {
       {"mixed line ends", "[S]\r\nA=1\nK=2\r\n", "S", "K", "2"},
       {"last line without line end", "[S]\r\nK=2", "S", "K", "2"},
       {"last line ending in a lone CR", "[S]\r\nK=2\r", "S", "K", "2"},
+      {"lines ending in CR CR LF", "[S]\r\r\nK=2\r\r\n", "S", "K", "2"},
       {"empty value is present", "[S]\r\nK=\r\n", "S", "K", ""},
       {"missing key", "[S]\r\nK=1\r\n", "S", "J", std::nullopt},
       {"missing section", "[S]\r\nK=1\r\n", "T", "K", std::nullopt},
