@@ -50,7 +50,10 @@ bool QtSerialPort::read(std::string& out) {
     return false;
   }
   port_.waitForReadyRead(0);  // takes in what the driver holds
-  if (port_.error() == QSerialPort::ResourceError) return fail();
+  // A read error stays set and makes every later wait return at once: the
+  // line has gone (the far end hung up), so it is a failure like a lost
+  // device, not an empty read.
+  if (port_.error() == QSerialPort::ResourceError || port_.error() == QSerialPort::ReadError) return fail();
   if (port_.error() == QSerialPort::TimeoutError) port_.clearError();
   const QByteArray got = port_.readAll();
   out.append(got.constData(), static_cast<size_t>(got.size()));

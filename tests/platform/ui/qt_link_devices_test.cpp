@@ -8,6 +8,7 @@
 
 #include "link/dtmf_link.h"
 #include "link/serial_link.h"
+#include "model/system_error.h"
 #include "platform/ui/qt_audio_out.h"
 #include "platform/ui/qt_link_devices.h"
 #include "platform/ui/qt_serial_port.h"
@@ -57,6 +58,43 @@ TEST(QtSerialPortTest, CommandsAndAnswersOverQSerialPort) {
   ASSERT_TRUE(sim.waitForLines(5, 2s));
   EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "3*100120", "3*100120", "3*100120", "3*100120"}));
   CloseSerialPort(ctx);
+}
+
+TEST(QtSerialPortTest, AControllerThatGoesAwayDuringTheWaitIsAnErrorAtOnce) {
+  // The far end of the line disappears while the program waits for an
+  // answer (cable or adapter pulled): the wait must end with an error, not
+  // run round without waiting until the time-out.
+  auto sim = std::make_unique<sim::Vx863Sim>();
+  sim->setDefaultReply(Reply::Silence());
+  Settings s;
+  qvt::testing::TestDialogs dialogs;
+  test::ManualClock clock;
+  test::FakePttLine ptt(clock);
+  test::CapturingAudio audio(clock);
+  std::array<std::string, kComPorts> devices;
+  devices[0] = sim->devicePath();
+  int pumps = 0;
+  LinkContext ctx(s, dialogs, QtSerialPort::factory(), ptt, audio, clock,
+                  [&] {
+                    if (pumps++ == 0) sim.reset();
+                    clock.advance(250ms);
+                  },
+                  ComPortMap(devices));
+  s.ComPort = 1;
+  OpenSerialPort(ctx);
+  ASSERT_FALSE(s.PortOpenFailed);
+  SendStr(ctx, "2*100050\r");
+  dialogs.answerOk();
+  const auto start = clock.now();
+  CheckInput(ctx, "2*100050");
+  EXPECT_TRUE(s.CommError);
+  EXPECT_LT(clock.now() - start, 1s);
+  ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs.messageBoxes()[0].title, kSystemErrorTitle);
+  EXPECT_NE(dialogs.messageBoxes()[0].text.find("Location = Declarations: CheckInput: Get InputBuffer"),
+            std::string::npos)
+      << dialogs.messageBoxes()[0].text;
+  EXPECT_FALSE(SerialPortOpen(ctx));
 }
 
 TEST(QtSerialPortTest, OpenFailuresAndMissingModemLinesAreReported) {
