@@ -44,8 +44,12 @@ bool DtmfTonePair(std::string_view code, int& rowHz, int& columnHz) {
 }
 
 void KeyTransmitter(LinkContext& ctx, bool keyUp) {
-  if (ctx.refuseSecondOperation()) return;
   Settings& s = ctx.settings;
+  if (ctx.refuseSecondOperation()) {
+    // A refused keying is a failed one to the caller, who then gives up.
+    if (keyUp) s.PortOpenFailed = true;
+    return;
+  }
   if (!keyUp) {
     // Unkeying before the stream has been heard would cut off the last
     // symbol on the air.

@@ -23,7 +23,8 @@ inline constexpr double kDtmfSymbolSeconds = 0.06;
 // RTS) and opens the transmission's sound stream; anything else waits until
 // the stream has been heard to its end, then unkeys.  On failure shows
 // "Com Port for PTT Port Error" (or the sound output's box) and sets
-// PortOpenFailed; the transmitter is then not keyed.
+// PortOpenFailed; the transmitter is then not keyed.  Keying refused while
+// another link operation runs sets PortOpenFailed without a box.
 void KeyTransmitter(LinkContext& ctx, bool keyUp);
 
 // Pauses DTMFInterdigitDelay, then plays one symbol: "0"-"9", "*", "#",

@@ -38,8 +38,12 @@ char ReplyScanner::feed(std::string_view piece) {
 }
 
 void OpenSerialPort(LinkContext& ctx) {
-  if (ctx.refuseSecondOperation()) return;
   Settings& s = ctx.settings;
+  if (ctx.refuseSecondOperation()) {
+    // The caller reads this flag to decide whether to go on.
+    s.PortOpenFailed = true;
+    return;
+  }
   if (!OpenPort(ctx) && s.ComPort != 0) {
     if (!ctx.serial) ctx.serial = ctx.makePort();
     const std::string device = ctx.ports.device(s.ComPort);

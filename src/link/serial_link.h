@@ -14,7 +14,8 @@ namespace qvt {
 
 // Opens the port ComPort names (unless it is open already), wakes the
 // controller with a lone CR, waits SerialDelay and clears PortOpenFailed; on
-// failure shows "Serial Port Error" and sets PortOpenFailed.
+// failure shows "Serial Port Error" and sets PortOpenFailed.  Refused while
+// another link operation runs, it sets PortOpenFailed without a box.
 void OpenSerialPort(LinkContext& ctx);
 
 // Writes a command, whole, and waits SerialDelay.  Whatever arrived before is

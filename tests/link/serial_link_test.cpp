@@ -187,15 +187,23 @@ TEST_F(SerialLinkTest, ALinkCallFromAnEventHandlerDuringAWaitIsRefused) {
   OpenSerialPort(*ctx);
   sim.queueReply(Reply::Split({"", "+"}, 60ms));
   int calls = 0;
+  // The refused caller follows the usual order: it must be told to give up.
+  bool openRefusedAsFailed = false, keyRefusedAsFailed = false;
   onPump = [&] {
     if (calls++ == 0) {
+      s.PortOpenFailed = false;
       OpenSerialPort(*ctx);
+      openRefusedAsFailed = s.PortOpenFailed;
       SendStr(*ctx, "1*9999\r");
+      s.PortOpenFailed = false;
       KeyTransmitter(*ctx, true);
+      keyRefusedAsFailed = s.PortOpenFailed;
     }
   };
   SendHangTimerForPort2();
   EXPECT_FALSE(s.CommError);
+  EXPECT_TRUE(openRefusedAsFailed);
+  EXPECT_TRUE(keyRefusedAsFailed);
   EXPECT_EQ(beeps(), 3u);
   ASSERT_TRUE(sim.waitForLines(2, 2s));
   std::this_thread::sleep_for(50ms);
