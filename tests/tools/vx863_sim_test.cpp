@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/posix_serial_port.h"
+#include "support/temp_dir.h"
 
 namespace qvt::sim {
 namespace {
@@ -74,6 +77,34 @@ TEST(Vx863SimTest, PacedTrafficTakesAtLeastItsWireTime) {
   EXPECT_EQ(ReadUntil(port, "+"), "0123456789+");
   // 9 bytes out and 11 back, 10 bits each at 9600 baud.
   EXPECT_GE(std::chrono::steady_clock::now() - start, 20 * kByteTime);
+}
+
+TEST(Vx863SimTest, TheFixedDeviceNameNeverReplacesAFile) {
+  namespace fs = std::filesystem;
+  qvt::testing::TempDir dir;
+  const std::string target = "/dev/pts/999";
+  std::string error;
+
+  // A name given by mistake for a file of the user's: refused, file kept.
+  const fs::path file = dir / "qvt.ini";
+  qvt::testing::WriteBytes(file, "[Main]\r\n");
+  EXPECT_FALSE(MakeDeviceLink(file.string(), target, error));
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+  EXPECT_EQ(qvt::testing::ReadBytes(file), "[Main]\r\n");
+
+  // A new name, and a link left by an earlier run, point at the pty.
+  const fs::path link = dir / "vx863";
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(MakeDeviceLink(link.string(), run == 0 ? "/dev/pts/998" : target, error)) << error;
+  }
+  EXPECT_EQ(fs::read_symlink(link), target);
+  RemoveDeviceLink(link.string(), target);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+
+  // At the end only our own link goes: a file put there since stays.
+  qvt::testing::WriteBytes(link, "mine");
+  RemoveDeviceLink(link.string(), target);
+  EXPECT_EQ(qvt::testing::ReadBytes(link), "mine");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 //
 // Prints the pseudo-terminal to use as the serial port (map a COM port to it
 // in qvt.ini: section [Ports], e.g. COM1=/dev/pts/5, or use --link to make a
-// fixed name), then every line it receives.  --script gives the answers for
+// fixed name; an existing file other than a symbolic link is never replaced),
+// then every line it receives.  --script gives the answers for
 // the next lines, one per line of FILE: "+", "-", "none" (silence), or any
 // text with \r and \n escapes, "|" splitting it into writes 50 ms apart.
 // After the script the answer is --reply (default "+").  Ctrl-C ends it.
@@ -90,12 +91,9 @@ int main(int argc, char** argv) {
     }
     for (std::string line; std::getline(in, line);) sim.queueReply(ParseReply(line));
   }
-  if (!link.empty()) {
-    ::unlink(link.c_str());
-    if (::symlink(sim.devicePath().c_str(), link.c_str()) != 0) {
-      std::perror(link.c_str());
-      return 1;
-    }
+  if (std::string error; !link.empty() && !qvt::sim::MakeDeviceLink(link, sim.devicePath(), error)) {
+    std::cerr << "vx863sim: " << error << "\n";
+    return 1;
   }
   sim.setLineObserver([](const std::string& line) {
     std::string shown;
@@ -114,6 +112,6 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, [](int) { g_stop = true; });
   std::signal(SIGTERM, [](int) { g_stop = true; });
   while (!g_stop) ::pause();
-  if (!link.empty()) ::unlink(link.c_str());
+  if (!link.empty()) qvt::sim::RemoveDeviceLink(link, sim.devicePath());
   return 0;
 }

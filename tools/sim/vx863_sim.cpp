@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -235,6 +236,41 @@ void Vx863Sim::run() {
   while (pump(std::chrono::milliseconds(50))) {
     while (auto line = takeLine()) answer(*line);
   }
+}
+
+namespace {
+
+// The target of the symbolic link at path, or nothing when path is not one.
+std::optional<std::string> LinkTarget(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+  std::string target(4096, '\0');
+  const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+  if (n < 0) return std::nullopt;
+  target.resize(static_cast<std::size_t>(n));
+  return target;
+}
+
+}  // namespace
+
+bool MakeDeviceLink(const std::string& link, const std::string& target, std::string& error) {
+  struct stat st {};
+  if (::lstat(link.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) {
+      error = link + ": exists and is not a symbolic link; not replacing it";
+      return false;
+    }
+    ::unlink(link.c_str());
+  }
+  if (::symlink(target.c_str(), link.c_str()) != 0) {
+    error = link + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+void RemoveDeviceLink(const std::string& link, const std::string& target) {
+  if (LinkTarget(link) == target) ::unlink(link.c_str());
 }
 
 }  // namespace qvt::sim

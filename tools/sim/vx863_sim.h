@@ -136,4 +136,12 @@ class Vx863Sim {
   std::thread thread_;
 };
 
+// A fixed name for the simulator's device, for a qvt.ini that names it:
+// makes `link` a symbolic link to `target`.  Only a symbolic link already
+// there (left by an earlier run) is replaced; any other file is left alone
+// and the call fails with error set.
+bool MakeDeviceLink(const std::string& link, const std::string& target, std::string& error);
+// Removes `link` if it is still the symbolic link to `target`.
+void RemoveDeviceLink(const std::string& link, const std::string& target);
+
 }  // namespace qvt::sim
