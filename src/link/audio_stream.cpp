@@ -62,9 +62,17 @@ bool QueueSamples(LinkContext& ctx, std::span<const std::int16_t> samples) {
 
 bool QueueSilence(LinkContext& ctx, long ms) {
   if (ms <= 0) return true;
-  const auto frames = static_cast<size_t>(static_cast<long long>(ctx.streamFormat.sampleRate) * ms / 1000);
-  std::vector<std::int16_t> silence(frames * static_cast<size_t>(ctx.streamFormat.channels), 0);
-  return QueueSamples(ctx, silence);
+  // A slice at a time: a long pause (the delays go up to weeks) must not
+  // need its whole length in memory.
+  const long long frames = static_cast<long long>(ctx.streamFormat.sampleRate) * ms / 1000;
+  const long long sliceFrames = std::max(1, ctx.streamFormat.sampleRate / 10);
+  const auto channels = static_cast<size_t>(ctx.streamFormat.channels);
+  const std::vector<std::int16_t> slice(static_cast<size_t>(std::min(frames, sliceFrames)) * channels, 0);
+  for (long long left = frames; left > 0; left -= sliceFrames) {
+    const auto n = static_cast<size_t>(std::min(left, sliceFrames)) * channels;
+    if (!QueueSamples(ctx, std::span<const std::int16_t>(slice).first(n))) return false;
+  }
+  return true;
 }
 
 void FinishStream(LinkContext& ctx) {

@@ -136,6 +136,18 @@ TEST_F(DtmfLinkTest, NegativeDelaysCountAsZero) {
   EXPECT_NEAR(bursts[1].startMs - bursts[0].endMs, 50, 0.5);
 }
 
+TEST_F(DtmfLinkTest, APauseIsNeverBuiltWholeInMemory) {
+  // The longest delay the options accept is about 68 GB of silence at once;
+  // with a sound output that stops taking sound the pause must simply end.
+  KeyTransmitter(*ctx, true);
+  ASSERT_FALSE(s.PortOpenFailed);
+  audio.refuseWrite = true;
+  EXPECT_NO_THROW(LinkPause(*ctx, 2147483647L));
+  audio.refuseWrite = false;
+  KeyTransmitter(*ctx, false);
+  EXPECT_FALSE(ptt.keyed());
+}
+
 TEST_F(DtmfLinkTest, WhichSendChoosesTheKeyingLine) {
   const struct {
     int whichSend;

@@ -44,7 +44,7 @@ void CapturingAudio::update() {
 }
 
 bool CapturingAudio::write(std::span<const std::int16_t> samples) {
-  if (!open_) return false;
+  if (!open_ || refuseWrite) return false;
   update();
   if (runs.empty() || written_ == played_) {
     // The queue had run dry: what comes now is heard from now on.

@@ -69,6 +69,7 @@ class CapturingAudio : public AudioOut {
  public:
   explicit CapturingAudio(Clock& clock) : clock_(clock) {}
   bool refuseOpen = false;
+  bool refuseWrite = false;  // as a device that has stopped taking sound
   int opens = 0;
   std::vector<HeardRun> runs;
 
