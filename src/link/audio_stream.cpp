@@ -14,6 +14,8 @@ namespace {
 // stuck device cannot freeze the program.
 constexpr std::chrono::seconds kStallLimit{3};
 
+constexpr const char* kTonesStoppedText = "The sound output stopped while playing the DTMF tones";
+
 // Waits while more than `lead` is still to be heard (lead 0: until drained).
 void WaitForAudio(LinkContext& ctx, std::chrono::microseconds lead) {
   auto lastQueued = ctx.audio.queued();
@@ -81,23 +83,42 @@ void FinishStream(LinkContext& ctx) {
   ctx.audio.close();
 }
 
+void SoundOutputFailed(LinkContext& ctx, const std::string& what) {
+  if (ctx.transmitting) {
+    if (ctx.soundFailed) return;
+    // Raised before the box, which lets window events run.
+    ctx.soundFailed = true;
+    ctx.settings.CommError = true;
+  }
+  ShowSoundOutputError(ctx, what);
+}
+
+bool TransmissionSoundFailed(const LinkContext& ctx) { return ctx.transmitting && ctx.soundFailed; }
+
 bool PlaySamples(LinkContext& ctx, const AudioFormat& format, std::span<const std::int16_t> samples) {
   if (samples.empty()) return true;
+  if (TransmissionSoundFailed(ctx)) return false;
   if (!EnsureStream(ctx, format)) {
-    ShowSoundOutputError(ctx, "The sound output could not be opened");
+    SoundOutputFailed(ctx, "The sound output could not be opened");
     return false;
   }
   bool ok = QueueSamples(ctx, samples);
+  if (!ok && ctx.transmitting) SoundOutputFailed(ctx, kTonesStoppedText);
   if (!ctx.transmitting || !(format == kToneFormat)) FinishStream(ctx);
   return ok;
 }
 
 void LinkPause(LinkContext& ctx, long ms) {
   if (ms <= 0) return;
-  if (ctx.transmitting && EnsureStream(ctx, kToneFormat)) {
-    QueueSilence(ctx, ms);
-  } else {
+  if (!ctx.transmitting) {
     Wait(ctx, ms);
+    return;
+  }
+  if (ctx.soundFailed) return;
+  if (!EnsureStream(ctx, kToneFormat)) {
+    SoundOutputFailed(ctx, "The sound output could not be opened");
+  } else if (!QueueSilence(ctx, ms)) {
+    SoundOutputFailed(ctx, kTonesStoppedText);
   }
 }
 

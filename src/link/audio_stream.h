@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "link/link_context.h"
 
@@ -28,12 +29,25 @@ bool QueueSilence(LinkContext& ctx, long ms);
 // Waits until everything written has been heard, then closes the stream.
 void FinishStream(LinkContext& ctx);
 
+// Shows the sound output's box for sound it refused.  Inside a transmission
+// only the first refusal is shown: from then on the transmission plays
+// nothing until it is unkeyed, and CommError is raised so that a sequence of
+// commands stops as it does on a refused one (the controller did not hear
+// what followed).
+void SoundOutputFailed(LinkContext& ctx, const std::string& what);
+
+// True when the current transmission's sound has failed: play nothing.
+bool TransmissionSoundFailed(const LinkContext& ctx);
+
 // Plays samples to the end: into the transmission's stream when keyed (the
 // stream is left open), else in a stream of their own that is drained and
-// closed.  Shows the sound output's box and returns false when it refuses.
+// closed.  Returns false when the sound output refuses; a stream that cannot
+// be opened, or (when keyed) samples refused, are reported with
+// SoundOutputFailed.
 bool PlaySamples(LinkContext& ctx, const AudioFormat& format, std::span<const std::int16_t> samples);
 
 // A pause: silence in the transmission's stream when keyed, else a wait.
+// Once the transmission's sound has failed it is skipped.
 void LinkPause(LinkContext& ctx, long ms);
 
 }  // namespace qvt

@@ -55,6 +55,7 @@ void KeyTransmitter(LinkContext& ctx, bool keyUp) {
     // symbol on the air.
     if (ctx.transmitting) FinishStream(ctx);
     ctx.transmitting = false;
+    ctx.soundFailed = false;
     ctx.ptt.unkey();
     s.PortOpenFailed = false;
     return;
@@ -66,6 +67,7 @@ void KeyTransmitter(LinkContext& ctx, bool keyUp) {
     if (ctx.transmitting) {
       ctx.audio.close();
       ctx.transmitting = false;
+      ctx.soundFailed = false;
     }
     ctx.ptt.unkey();
     ShowPttPortOpenError(ctx);
@@ -81,6 +83,7 @@ void KeyTransmitter(LinkContext& ctx, bool keyUp) {
       return;
     }
     ctx.transmitting = true;
+    ctx.soundFailed = false;
   }
   s.PortOpenFailed = false;
 }

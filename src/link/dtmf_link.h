@@ -24,7 +24,9 @@ inline constexpr double kDtmfSymbolSeconds = 0.06;
 // the stream has been heard to its end, then unkeys.  On failure shows
 // "Com Port for PTT Port Error" (or the sound output's box) and sets
 // PortOpenFailed; the transmitter is then not keyed.  Keying refused while
-// another link operation runs sets PortOpenFailed without a box.
+// another link operation runs sets PortOpenFailed without a box.  Sound
+// refused while keyed is reported once and raises CommError, and the rest of
+// the transmission plays nothing; unkeying ends that, as any transmission.
 void KeyTransmitter(LinkContext& ctx, bool keyUp);
 
 // Pauses DTMFInterdigitDelay, then plays one symbol: "0"-"9", "*", "#",

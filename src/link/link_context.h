@@ -53,6 +53,9 @@ class LinkContext {
   // True from a successful KeyTransmitter(True) to KeyTransmitter(False):
   // the transmission's sound goes out as one stream.
   bool transmitting = false;
+  // True once the sound output has refused sound within the current
+  // transmission: the rest of it plays nothing, and unkeying clears it.
+  bool soundFailed = false;
   // The format the open sound stream was opened with.
   AudioFormat streamFormat;
 

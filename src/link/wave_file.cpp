@@ -30,6 +30,7 @@ struct SndFile {
 
 bool PlayWaveFile(LinkContext& ctx, const std::string& path) {
   if (ctx.refuseSecondOperation()) return false;
+  if (TransmissionSoundFailed(ctx)) return false;
   SF_INFO info{};
   SndFile file;
   file.f = sf_open(path.c_str(), SFM_READ, &info);
@@ -47,7 +48,7 @@ bool PlayWaveFile(LinkContext& ctx, const std::string& path) {
   const int outChannels = info.channels <= 2 ? info.channels : 1;
   const AudioFormat format{info.samplerate, outChannels};
   if (!EnsureStream(ctx, format)) {
-    ShowSoundOutputError(ctx, "The sound output could not be opened");
+    SoundOutputFailed(ctx, "The sound output could not be opened");
     return false;
   }
   const sf_count_t sliceFrames = info.samplerate / 10;
@@ -68,7 +69,7 @@ bool PlayWaveFile(LinkContext& ctx, const std::string& path) {
       }
     }
     if (!QueueSamples(ctx, out)) {
-      ShowSoundOutputError(ctx, "The sound output stopped while playing " + path);
+      SoundOutputFailed(ctx, "The sound output stopped while playing " + path);
       ok = false;
       break;
     }

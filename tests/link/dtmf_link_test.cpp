@@ -142,10 +142,72 @@ TEST_F(DtmfLinkTest, APauseIsNeverBuiltWholeInMemory) {
   KeyTransmitter(*ctx, true);
   ASSERT_FALSE(s.PortOpenFailed);
   audio.refuseWrite = true;
+  dialogs.answerOk();
   EXPECT_NO_THROW(LinkPause(*ctx, 2147483647L));
   audio.refuseWrite = false;
   KeyTransmitter(*ctx, false);
   EXPECT_FALSE(ptt.keyed());
+  EXPECT_TRUE(s.CommError);
+}
+
+TEST_F(DtmfLinkTest, SoundRefusedDuringATransmissionIsReportedOnceAndTheRestPlaysNothing) {
+  const struct {
+    const char* what;
+    std::function<void()> fail;
+    std::string boxText;
+  } cases[] = {
+      {"a write refused", [&] { audio.refuseWrite = true; },
+       "The sound output stopped while playing the DTMF tones\r\n\r\n"},
+      // The stream has been closed (as after a voice track in another
+      // format) and cannot be opened again.
+      {"the stream not reopened",
+       [&] {
+         FinishStream(*ctx);
+         audio.refuseOpen = true;
+       },
+       "The sound output could not be opened\r\n\r\nno sound device"},
+  };
+  s.DTMFInterdigitDelay = 70;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t boxesBefore = boxes().size();
+    const size_t keyingsBefore = ptt.events.size();
+    const int opensBefore = audio.opens;
+    auto t0 = clock.now();
+    dialogs.answerOk();
+    KeyTransmitter(*ctx, true);
+    ASSERT_FALSE(s.PortOpenFailed);
+    SendUnlockDtmf(*ctx, "1");
+    c.fail();
+    PlayDtmfString(*ctx, "*100050D");
+    // The device takes sound again, but the transmission has already lost
+    // symbols the controller needed: it stays silent to its end.
+    audio.refuseWrite = audio.refuseOpen = false;
+    PlayDtmfString(*ctx, "*2D");
+    SendLockSequence(*ctx);
+    KeyTransmitter(*ctx, false);
+
+    EXPECT_EQ(Symbols(BurstsSince(t0)), "12*#D");
+    EXPECT_EQ(audio.opens, opensBefore + 1);  // no reopening after the failure
+    EXPECT_TRUE(s.CommError);
+    ASSERT_EQ(boxes().size(), boxesBefore + 1);
+    EXPECT_EQ(boxes().back().title, "Sound Output Error");
+    EXPECT_EQ(boxes().back().style, 48);
+    EXPECT_EQ(boxes().back().text, c.boxText);
+    ASSERT_EQ(ptt.events.size(), keyingsBefore + 2);
+    EXPECT_FALSE(ptt.events.back().keyed);
+    EXPECT_FALSE(ptt.keyed());
+
+    // The caller clears CommError as after any failure; the next
+    // transmission starts afresh and is heard whole.
+    s.CommError = false;
+    t0 = clock.now();
+    Transmit([&] { PlayDtmfString(*ctx, "*2D"); });
+    EXPECT_EQ(Symbols(BurstsSince(t0)), "12*#D*2D#D");
+    EXPECT_FALSE(s.CommError);
+    EXPECT_EQ(boxes().size(), boxesBefore + 1);
+    EXPECT_FALSE(ptt.keyed());
+  }
 }
 
 TEST_F(DtmfLinkTest, WhichSendChoosesTheKeyingLine) {

@@ -103,5 +103,26 @@ TEST_F(WaveFileTest, InsideATransmissionTheFileGoesOutKeyedBetweenTones) {
   EXPECT_EQ(Symbols(FindToneBursts(audio.heard(t0, clock.now(), 8000), 8000)), "*7002#");
 }
 
+TEST_F(WaveFileTest, AVoiceTrackRefusedInsideATransmissionEndsItsSound) {
+  const std::string path = MakeWav("track.wav", 11025, 1, 0.3);
+  const auto t0 = clock.now();
+  dialogs.answerOk();
+  KeyTransmitter(*ctx, true);
+  PlayDtmfString(*ctx, "*70");
+  audio.refuseWrite = true;
+  EXPECT_FALSE(PlayWaveFile(*ctx, path));
+  audio.refuseWrite = false;
+  PlayDtmfString(*ctx, "02#");
+  EXPECT_FALSE(PlayWaveFile(*ctx, path));
+  KeyTransmitter(*ctx, false);
+
+  EXPECT_EQ(Symbols(FindToneBursts(audio.heard(t0, clock.now(), 8000), 8000)), "*70");
+  EXPECT_TRUE(s.CommError);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Sound Output Error");
+  EXPECT_NE(boxes()[0].text.find("The sound output stopped while playing " + path), std::string::npos);
+  EXPECT_FALSE(ptt.keyed());
+}
+
 }  // namespace
 }  // namespace qvt::test
