@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -171,7 +172,14 @@ bool EditorBinder::eventFilter(QObject* watched, QEvent* event) {
   if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
   // The focus widget is already the one taking the focus.
   QWidget* next = QApplication::focusWidget();
-  if (!next || next == watched || !window_ || !window_->isAncestorOf(next)) return false;
+  if (!next || next == watched || !window_) return false;
+  // Switching the window's own tab page moves the focus through the frame the
+  // window sits in (its MDI frame): that is still leaving the box.  A click on
+  // a label or on the frame's title hands the focus to the frame too, which
+  // gives it straight back to the box: no leaving.
+  const bool ownFrame = next == window_->parentWidget() && !next->isWindow() &&
+                        qobject_cast<QMdiSubWindow*>(next) && reason != Qt::MouseFocusReason;
+  if (!window_->isAncestorOf(next) && !ownFrame) return false;
   checking_ = true;
   core_.leave(box->second.first, box->second.second);
   checking_ = false;

@@ -4,9 +4,10 @@
 // as text, selection, enabled state and red (255) or black painting.
 //
 // A box is checked when it is about to lose the focus to another control of
-// the same window; a refused value keeps the focus (its tab page is brought
-// back into view first).  Focus going to another window, to a popup or to the
-// message box itself checks nothing.
+// the same window (also when a tab page of the window is switched); a refused
+// value keeps the focus (its tab page is brought back into view first).
+// Focus going to another window, to a popup or to the message box itself
+// checks nothing.
 #pragma once
 
 #include <QObject>

@@ -81,5 +81,33 @@ TEST_F(TimersGuardTest, ClickChangeKeepsTheUserOnTheTabUntilCancelChanges) {
   EXPECT_FALSE(s.TOTResetChanged[1]);
 }
 
+// Inside the main window the focus passes through the Timers window's frame
+// when the window's own tab page changes: leaving an invalid box that way is
+// refused like leaving it for another box.  A click on a label leaves the
+// focus where it is, and checks nothing.
+TEST_F(TimersGuardTest, LeavingAnInvalidBoxForAnotherTabPageIsRefused) {
+  ASSERT_NE(timers, nullptr);
+  auto* hang = timers->findChild<QLineEdit*>("HangTimer(1)");
+  hang->setFocus(Qt::MouseFocusReason);
+  hang->selectAll();
+  QTest::keyClicks(hang, "999");
+
+  QWidget* page = timers->SSTab1->widget(0);
+  QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(2, page->height() - 2));
+  Settle();
+  EXPECT_TRUE(dialogs.messageBoxes().empty());
+  EXPECT_EQ(QApplication::focusWidget(), hang);
+
+  dialogs.answerOk();
+  QTabBar* ports = timers->SSTab1->tabBar();
+  QTest::mouseClick(ports, Qt::LeftButton, {}, ports->tabRect(1).center());
+  Settle();
+  ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs.messageBoxes()[0].title, "Port 1: Hang Timer");
+  EXPECT_EQ(timers->SSTab1->currentIndex(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), hang);
+  EXPECT_EQ(s.HangTime[1], "10");
+}
+
 }  // namespace
 }  // namespace qvt::testing
