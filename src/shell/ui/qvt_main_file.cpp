@@ -131,8 +131,10 @@ void QVTMain::mnuFileOpen_Click() {
 
 void QVTMain::mnuFilesList_Click(int index) {
   if (CheckUnappliedChanges() != 0) return;
-  if (!SaveBeforeReplacing(kBeforeOpening)) return;
+  // The file the user chose, taken before a Save As on the way can move the
+  // entries of the list.
   const std::string path = recent_.Entry(index);
+  if (!SaveBeforeReplacing(kBeforeOpening)) return;
   if (path.empty()) return;
   if (!FileExists(path)) {
     dialogs_.Beep();

@@ -348,6 +348,24 @@ TEST_F(MainWindowTest, ARecentFileMovesToTheTopOrIsReportedMissing) {
   EXPECT_EQ(RecentMenu().size(), 3);  // the entry stays
 }
 
+// Saving the changes to a new file first puts that file on top of the list;
+// the file the user chose is still the one that opens.
+TEST_F(MainWindowTest, ARecentFileChosenWithUnsavedChangesOpensAfterSavingThemElsewhere) {
+  const auto a = MakeDat("a.dat"), b = MakeDat("b.dat");
+  Start();
+  Open(a);
+  Open(b);
+  ASSERT_EQ(RecentMenu(), (QStringList{QString::fromStdString(b), QString::fromStdString(a)}));
+  s.DataSaved = false;
+  const std::string copy = (dir / "b-copy.dat").string();
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerSaveFile(copy);
+  Action("mnuFilesList2")->trigger();
+  EXPECT_EQ(s.DatFile, a);
+  EXPECT_TRUE(std::filesystem::exists(copy));
+  EXPECT_EQ(RecentMenu(), (QStringList{QString::fromStdString(a), QString::fromStdString(copy),
+                                       QString::fromStdString(b)}));
+}
+
 TEST_F(MainWindowTest, AnEditorThatCannotShowTheFileLeavesNoHalfShownFile) {
   const std::string path = MakeDat("site.dat");
   Start();
