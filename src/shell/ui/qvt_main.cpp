@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "model/dat_rules.h"
 #include "model/settings.h"
@@ -48,6 +49,8 @@ QVTMain::QVTMain(Settings& settings, UserDialogs& dialogs, QWidget* parent)
   layout->setSpacing(0);
   buildTabStrip();
   layout->addWidget(SSTab1);
+  // Wide enough at first start for all eleven tabs to show whole.
+  resize(std::max(width(), SSTab1->sizeHint().width()), height());
   mdi_ = new QMdiArea(central);
   mdi_->setObjectName(QStringLiteral("MDIArea"));
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

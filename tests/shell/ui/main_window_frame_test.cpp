@@ -94,6 +94,14 @@ TEST_F(MainWindowFrameTest, MenusToolbarAndTabsCarryTheirCaptions) {
                                "DTMF", "Logic Alarms/R Base", "Special Codes/Autopatch", "Port Switches"}));
 }
 
+TEST_F(MainWindowFrameTest, EveryTabShowsWholeAtTheFirstStartSize) {
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  QTabBar* strip = main.tabStrip();
+  for (int i = 0; i < strip->count(); ++i)
+    EXPECT_TRUE(strip->rect().contains(strip->tabRect(i))) << strip->tabText(i).toStdString();
+}
+
 TEST_F(MainWindowFrameTest, CommandsThatComeWithTheLinkAreDisabled) {
   for (const char* name : {"MnuTestPad", "MnuManualData", "mnuVX863Upload", "mnuVX863Download", "mnuImportLinux",
                            "tbDownload", "tbUpload", "tbReset", "tbClock"}) {
