@@ -89,6 +89,9 @@ void SoundOutputFailed(LinkContext& ctx, const std::string& what) {
     // Raised before the box, which lets window events run.
     ctx.soundFailed = true;
     ctx.settings.CommError = true;
+    // Nothing more will be heard in this transmission: take the carrier off
+    // the air now rather than leave it keyed while the box waits for the user.
+    ctx.ptt.unkey();
   }
   ShowSoundOutputError(ctx, what);
 }

@@ -63,6 +63,7 @@ ScriptedDialogs::Answer ScriptedDialogs::take(Kind kind, const std::string& what
 
 DialogAnswer ScriptedDialogs::MsgBox(const std::string& text, int style, const std::string& title) {
   calls_.push_back({Kind::MsgBox, title, text, style, {}, {}});
+  if (onMsgBox) onMsgBox(calls_.back());
   const std::string what = "\"" + title + "\" style " + std::to_string(style) + ": " + text;
   const Answer a = take(Kind::MsgBox, what);
   const auto buttons = LayoutOfStyle(style).buttons;

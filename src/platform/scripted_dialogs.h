@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -53,6 +54,10 @@ class ScriptedDialogs : public UserDialogs {
   // Boxes that appeared unexpected (also thrown), kept in case the code under
   // test caught the exception.
   const std::vector<std::string>& unexpected() const { return unexpected_; }
+
+  // Called as each message box appears, so a test can look at the state the
+  // user sees the box in (is the transmitter still keyed, ...).
+  std::function<void(const Call&)> onMsgBox;
 
   DialogAnswer MsgBox(const std::string& text, int style, const std::string& title) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,

@@ -175,6 +175,8 @@ TEST_F(DtmfLinkTest, SoundRefusedDuringATransmissionIsReportedOnceAndTheRestPlay
     const int opensBefore = audio.opens;
     auto t0 = clock.now();
     dialogs.answerOk();
+    bool keyedAtBox = true;
+    dialogs.onMsgBox = [&](const ScriptedDialogs::Call&) { keyedAtBox = ptt.keyed(); };
     KeyTransmitter(*ctx, true);
     ASSERT_FALSE(s.PortOpenFailed);
     SendUnlockDtmf(*ctx, "1");
@@ -194,6 +196,8 @@ TEST_F(DtmfLinkTest, SoundRefusedDuringATransmissionIsReportedOnceAndTheRestPlay
     EXPECT_EQ(boxes().back().title, "Sound Output Error");
     EXPECT_EQ(boxes().back().style, 48);
     EXPECT_EQ(boxes().back().text, c.boxText);
+    EXPECT_FALSE(keyedAtBox) << "no carrier left on the air while the box waits";
+    dialogs.onMsgBox = nullptr;
     ASSERT_EQ(ptt.events.size(), keyingsBefore + 2);
     EXPECT_FALSE(ptt.events.back().keyed);
     EXPECT_FALSE(ptt.keyed());
