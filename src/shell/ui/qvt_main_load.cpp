@@ -66,7 +66,13 @@ void QVTMain::RestorePlacement() {
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 
-  auto pixels = [](double twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5); };
+  // Clamped before the conversion: a wild number in qvt.ini must not overflow.
+  auto pixels = [](double twips) {
+    double px = twips / kTwipsPerPixel + 0.5;
+    if (!(px > -1.0e6)) px = -1.0e6;  // also catches NaN
+    if (!(px < 1.0e6)) px = 1.0e6;
+    return static_cast<int>(px);
+  };
   QSize size = this->size();
   if (p.width && pixels(*p.width) >= minimumSizeHint().width()) size.setWidth(pixels(*p.width));
   if (p.height && pixels(*p.height) >= minimumSizeHint().height()) size.setHeight(pixels(*p.height));
