@@ -13,6 +13,17 @@
 #include "support/test_dialogs.h"
 
 namespace qvt {
+
+// Lets failures print the ticks; it must sit in the ticks' own namespace.
+void PrintTo(const LinkMenuTicks& t, std::ostream* os) {
+  for (int i = 1; i <= 8; ++i)
+    if (t.com[i]) *os << "Com" << i << " ";
+  for (int i = 1; i <= 8; ++i)
+    if (t.pttCom[i]) *os << "PTT Com" << i << " ";
+  if (t.dtr) *os << "DTR ";
+  if (t.rts) *os << "RTS ";
+}
+
 namespace {
 
 using testing::TempDir;
@@ -47,14 +58,6 @@ LinkMenuTicks Ticks(int com, int ptt, char line) {
   t.dtr = line == 'D';
   t.rts = line == 'R';
   return t;
-}
-void PrintTo(const LinkMenuTicks& t, std::ostream* os) {
-  for (int i = 1; i <= 8; ++i)
-    if (t.com[i]) *os << "Com" << i << " ";
-  for (int i = 1; i <= 8; ++i)
-    if (t.pttCom[i]) *os << "PTT Com" << i << " ";
-  if (t.dtr) *os << "DTR ";
-  if (t.rts) *os << "RTS ";
 }
 
 class LinkOptionsTest : public ::testing::Test {

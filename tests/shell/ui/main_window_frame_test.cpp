@@ -85,8 +85,11 @@ TEST_F(MainWindowFrameTest, MenusToolbarAndTabsCarryTheirCaptions) {
   EXPECT_EQ(buttons, (QStringList{"Open (Open DAT File)", "Save (Save DAT File)", "-",
                                   "Download (Download from Controller)", "Upload (Upload to Controller)", "-",
                                   "Reset 863 (Reset VX863)", "Set Clock (Set Clock/Calendar)"}));
-  for (QAction* a : toolbar->actions())
-    if (!a->isSeparator()) EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+  for (QAction* a : toolbar->actions()) {
+    if (!a->isSeparator()) {
+      EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+    }
+  }
 
   QStringList tabs;
   for (int i = 0; i < main.tabStrip()->count(); ++i) tabs << main.tabStrip()->tabText(i);
