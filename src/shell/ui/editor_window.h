@@ -25,12 +25,16 @@ namespace qvt {
 struct Settings;
 class UserDialogs;
 class QVTMain;
+class LinkContext;
 
 // What the main window hands to every editor it creates.
 struct EditorContext {
   Settings& settings;
   UserDialogs& dialogs;
   QVTMain* main = nullptr;  // the main window; null when an editor is made on its own (tests)
+  // The program's one controller link (the main window's); null when an
+  // editor is made on its own without one (tests).
+  LinkContext* link = nullptr;
 };
 
 class EditorWindow : public QWidget {
@@ -56,6 +60,7 @@ class EditorWindow : public QWidget {
   Settings& settings() const { return context_.settings; }
   UserDialogs& dialogs() const { return context_.dialogs; }
   QVTMain* mainWindow() const { return context_.main; }
+  LinkContext* link() const { return context_.link; }
   const EditorContext& context() const { return context_; }
 
  private:

@@ -22,6 +22,8 @@
 #include "shell/option_file.h"
 #include "shell/ui/about_window.h"
 #include "shell/ui/serial_port_probe.h"
+#include "link/link_context.h"
+#include "platform/ui/qt_link_devices.h"
 
 namespace qvt {
 
@@ -74,11 +76,22 @@ QVTMain::QVTMain(Settings& settings, UserDialogs& dialogs, QWidget* parent)
 }
 
 QVTMain::~QVTMain() {
-  // The editors go first, while the model they point at is still there.
+  // The editors go first, while the model and the link they point at are
+  // still there.
   for (auto*& frame : frames_) {
     delete frame;
     frame = nullptr;
   }
+}
+
+LinkContext& QVTMain::link() {
+  if (!link_) {
+    devices_ = std::make_unique<QtLinkDevices>();
+    ComPortMap ports = ComPortMap::Read([](std::string_view key) { return ReadOption("Ports", key); });
+    ownLink_ = devices_->makeContext(s_, dialogs_, std::move(ports));
+    link_ = ownLink_.get();
+  }
+  return *link_;
 }
 
 QAction* QVTMain::addAction(QMenu* menu, const char* name, const QString& caption) {
@@ -256,7 +269,7 @@ EditorWindow* QVTMain::editor(EditorId id) const {
 }
 
 void QVTMain::fShowForms() {
-  const EditorContext context{s_, dialogs_, this};
+  const EditorContext context{s_, dialogs_, this, &link()};
   activating_ = true;
   for (EditorId id : ShowOrder()) {
     auto& frame = frames_[static_cast<std::size_t>(id)];

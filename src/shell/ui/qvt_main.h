@@ -27,6 +27,8 @@ namespace qvt {
 struct Settings;
 class UserDialogs;
 class ComPortProbe;
+class LinkContext;
+class QtLinkDevices;
 
 class QVTMain : public QMainWindow, public MainMenuState {
   Q_OBJECT
@@ -40,9 +42,15 @@ class QVTMain : public QMainWindow, public MainMenuState {
   void setEditorFactory(EditorFactory factory) { editorFactory_ = std::move(factory); }
   void setDatRules(DatRules rules) { rules_ = std::move(rules); }
   void setComPortProbe(ComPortProbe* port) { port_ = port; }
+  // Tests hand in a link over fake devices; it must outlive the window.
+  void setLinkContext(LinkContext* link) { link_ = link; }
 
   Settings& settings() const { return s_; }
   UserDialogs& dialogs() const { return dialogs_; }
+  // The program's one controller link: every window that talks to the
+  // controller uses it.  Made on the real devices when first asked for,
+  // with the COM port mapping of qvt.ini at that moment.
+  LinkContext& link();
 
   // Start-up: the version texts and tables, the recent files, the window's
   // place and the link options from qvt.ini, an empty model, and no file
@@ -153,6 +161,9 @@ class QVTMain : public QMainWindow, public MainMenuState {
   DatRules rules_;
   std::unique_ptr<ComPortProbe> ownPort_;  // the real serial port, unless one is set
   ComPortProbe* port_ = nullptr;
+  std::unique_ptr<QtLinkDevices> devices_;  // the real link devices, once needed
+  std::unique_ptr<LinkContext> ownLink_;
+  LinkContext* link_ = nullptr;
 
   int CurrentTab = 0;
   std::string captionVersion_;  // the caption's version part

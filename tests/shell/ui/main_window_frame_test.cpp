@@ -14,7 +14,10 @@
 #include <QToolBar>
 #include <vector>
 
+#include "link/link_context.h"
 #include "model/settings.h"
+#include "platform/posix_serial_port.h"
+#include "support/fake_link_devices.h"
 #include "shell/ui/qvt_main.h"
 #include "shell/ui/test_editor.h"
 #include "support/test_dialogs.h"
@@ -134,6 +137,28 @@ TEST_F(MainWindowFrameTest, ShowsElevenEditorsInOrderAndClosesThemInOrder) {
   EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
   EXPECT_EQ(s.HangTime[1], "");  // the model is reset with the editors
   EXPECT_TRUE(s.DataSaved);
+}
+
+TEST_F(MainWindowFrameTest, EveryEditorTalksThroughTheMainWindowsOneLink) {
+  // Without a link handed in, the window makes one on the real devices, once.
+  LinkContext& own = main.link();
+  EXPECT_EQ(&main.link(), &own);
+  EXPECT_EQ(&own.settings, &s);
+
+  test::ManualClock clock;
+  test::FakePttLine ptt{clock};
+  test::CapturingAudio audio{clock};
+  LinkContext fake(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock, [] {});
+  main.setLinkContext(&fake);
+  std::vector<LinkContext*> links;
+  main.setEditorFactory([&](EditorId id, const EditorContext& context) {
+    links.push_back(context.link);
+    return std::make_unique<TestEditor>(id, context);
+  });
+  main.fShowForms();
+  ASSERT_EQ(links.size(), 11u);
+  for (LinkContext* link : links) EXPECT_EQ(link, &fake);
+  main.fUnloadForms();
 }
 
 TEST_F(MainWindowFrameTest, UntilAnEditorExistsItsTabShowsAPlaceholderWithItsCaption) {
