@@ -73,6 +73,14 @@ EditorCore::FieldDecl EditorCore::options(std::string name, FamilyId family, Lis
   return FieldDecl(*this, fieldCount() - 1);
 }
 
+EditorCore::FieldDecl EditorCore::selector(std::string name, ListRows rows, std::function<void(int, int)> select) {
+  if (rows.empty()) throw std::logic_error("a selector without entries");
+  Field& f = addField(std::move(name), ControlKind::Selector, 0, FamilyId{});
+  f.rows = std::move(rows);
+  f.select = std::move(select);
+  return FieldDecl(*this, fieldCount() - 1);
+}
+
 Field& EditorCore::FieldDecl::f() { return core_.fields_.at(static_cast<std::size_t>(id_)); }
 
 EditorCore::FieldDecl& EditorCore::FieldDecl::perPort() { return items(kPorts); }
@@ -220,6 +228,14 @@ void EditorCore::loadFromSettings() {
 
 void EditorCore::load() {
   loadFromSettings();
+  for (int f = 0; f < fieldCount(); ++f) {
+    const Field& fd = field(f);
+    if (fd.kind != ControlKind::Selector) continue;
+    for (int i = 1; i <= fd.count; ++i) {
+      ctl(f, i).selected = 0;
+      fd.select(i, fd.rows.front().data);
+    }
+  }
   show(true);
   selectFirstElement();
   pending_.clear();
@@ -230,6 +246,10 @@ void EditorCore::load() {
 void EditorCore::showControl(int field, int index) {
   const Field& fd = this->field(field);
   ControlState& c = ctl(field, index);
+  if (fd.kind == ControlKind::Selector) {
+    refresh(field, index);
+    return;
+  }
   c.element = fd.element(index);
   const std::string& value = working(c.element);
   if (fd.kind == ControlKind::TextBox) {
@@ -238,21 +258,20 @@ void EditorCore::showControl(int field, int index) {
     return;
   }
   // A click control is set the way a list selection is: by item data, or by
-  // position for the macro numbers; a value with no entry leaves it as it was.
+  // position for the macro numbers.  A value with no entry shows no choice
+  // (and stores nothing), never the choice another element left there.
   const int code = LeadingNumber(value);
   const int rows = static_cast<int>(fd.rows.size());
   switch (fd.kind) {
     case ControlKind::MacroNumber:
-      if (code - 1 >= -1 && code - 1 < rows) c.selected = code - 1;
+      c.selected = code >= 1 && code <= rows ? code - 1 : -1;
       break;
     case ControlKind::Check:
-      if (code == 0 || code == 1) c.selected = code;
+      c.selected = code == 0 || code == 1 ? code : -1;
       break;
-    default: {
-      const int row = FindItemByData(fd.rows, value);
-      if (row >= 0) c.selected = row;
+    default:
+      c.selected = FindItemByData(fd.rows, value);
       break;
-    }
   }
   runClick(field, index);
 }
@@ -285,6 +304,7 @@ void EditorCore::switchElement(const std::function<void()>& select) {
 
 void EditorCore::paint(int field, int index) {
   ControlState& c = ctl(field, index);
+  if (this->field(field).kind == ControlKind::Selector) return;
   c.red = working(c.element) != model(c.element);
 }
 
@@ -324,7 +344,14 @@ void EditorCore::runChange(int field, int index) {
 
 void EditorCore::click(int field, int index, int row) {
   ControlState& c = ctl(field, index);
-  if (this->field(field).kind == ControlKind::TextBox) throw std::logic_error("click on a text box");
+  const Field& fd = this->field(field);
+  if (fd.kind == ControlKind::TextBox) throw std::logic_error("click on a text box");
+  if (fd.kind == ControlKind::Selector) {
+    if (row < 0 || row >= static_cast<int>(fd.rows.size())) return;
+    c.selected = row;
+    switchElement([&] { fd.select(index, fd.rows[static_cast<std::size_t>(row)].data); });
+    return;
+  }
   c.selected = row;
   runClick(field, index);
 }
@@ -363,9 +390,10 @@ bool EditorCore::leave(int field, int index) {
 // The leave check of one element: an empty box first becomes its empty text
 // (which runs the Change rule), then the value is checked; a refused value
 // keeps its box red and in the working copy, and the focus goes back to it.
+// An element that no control shows now is brought into view only when it is
+// refused, so that a valid one leaves the window showing what it showed.
 bool EditorCore::checkElement(int field, int index, const ElementRef& element) {
   const Field& fd = this->field(field);
-  if (!(control(field, index).element == element)) reveal(element);
   const bool shown = control(field, index).element == element;
   if (fd.emptyBecomes) {
     if (shown) {
@@ -378,9 +406,10 @@ bool EditorCore::checkElement(int field, int index, const ElementRef& element) {
     forgetPending(element);
     return true;
   }
+  if (!shown) reveal(element);
   dialogs_.MsgBox(FillTemplate(fd.message, element.i, element.j, fd.low, fd.high), style::kExclamation,
                   FillTemplate(fd.title, element.i, element.j, fd.low, fd.high));
-  if (view_ && shown) view_->keepFocus(field, index);
+  if (view_ && control(field, index).element == element) view_->keepFocus(field, index);
   return false;
 }
 
@@ -402,6 +431,14 @@ bool EditorCore::checkBeforeApply() {
     for (int i = 1; i <= field(f).count; ++i)
       if (field(f).checkedAtApply(i) && !checkElement(f, i, control(f, i).element)) return false;
   }
+  return true;
+}
+
+bool EditorCore::checkBoxes(const std::vector<std::pair<int, int>>& boxes) {
+  if (editState() > 0 && lastChange_ && !checkElement(lastChange_->field, lastChange_->index, lastChange_->element))
+    return false;
+  for (const auto& [f, i] : boxes)
+    if (field(f).kind == ControlKind::TextBox && !checkElement(f, i, control(f, i).element)) return false;
   return true;
 }
 

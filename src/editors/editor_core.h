@@ -6,8 +6,9 @@
 // is tested without a display.
 //
 // An editor derives from EditorCore, declares its values (edits) and its
-// controls (textBox, choice, macroNumber, check, options) in its constructor,
-// and adds only what is special to it through the declarations' hooks.
+// controls (textBox, choice, macroNumber, check, options, selector) in its
+// constructor, and adds only what is special to it through the declarations'
+// hooks.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/array.h"
@@ -44,6 +46,7 @@ enum class ControlKind {
   MacroNumber,  // macro-number combo: the item data as two digits, "01"-"90"
   Check,        // check box: "0" or "1"
   Option,       // option buttons: the chosen button's code in decimal
+  Selector,     // chooses which element the other controls show; edits nothing
 };
 
 // What a control shows.  The core keeps it; the window paints it.
@@ -91,6 +94,9 @@ struct Field {
 
   // Click controls: the entries in list order (item data = code).
   ListRows rows;
+  // Selectors: makes the chosen entry's element (its item data) the one that
+  // control (index) picks; the shown controls are then shown again.
+  std::function<void(int index, int data)> select;
 
   // Special behaviour.
   std::function<bool(int index)> storesWhen;  // a change stores (and paints) only while true
@@ -121,7 +127,8 @@ class EditorCore {
   // The box's text changed (typed, pasted, or set by code): runs its Change
   // rule when the text differs from what the box holds.  True when it ran.
   bool change(int field, int index, const std::string& text);
-  // The user chose row `row` of a click control (a check box: 0 or 1).
+  // The user chose row `row` of a click control (a check box: 0 or 1).  On a
+  // selector it shows the chosen element, keeping the edit state.
   void click(int field, int index, int row);
   // The box is about to lose the focus: its leave check.  False when refused
   // (the message was shown and the view asked to keep the focus there).
@@ -130,6 +137,11 @@ class EditorCore {
   int apply();
   // Cancel Changes: asks; true when the working copy was thrown away.
   bool cancelChanges();
+  // Before the window uses values of its working copy itself (a preview):
+  // the check Apply makes of the box being edited, then the leave check of
+  // each given box (field, index).  False at the first refusal, with its
+  // message shown.
+  bool checkBoxes(const std::vector<std::pair<int, int>>& boxes);
 
   // ---- Reading ----
   const std::string& caption() const { return identity_.caption; }
@@ -194,6 +206,9 @@ class EditorCore {
   FieldDecl macroNumber(std::string name, FamilyId family);
   FieldDecl check(std::string name, FamilyId family);
   FieldDecl options(std::string name, FamilyId family, ListRows codes);
+  // A selector: `select` makes the chosen element current; it starts on the
+  // first entry at load and keeps its choice through Apply and Cancel Changes.
+  FieldDecl selector(std::string name, ListRows rows, std::function<void(int index, int data)> select);
 
   // Hooks for what is special.
   // After the load's show: select the first element (tab or selector).

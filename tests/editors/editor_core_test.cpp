@@ -38,18 +38,17 @@ class SampleEditor : public EditorCore {
     meterLow = textBox(3, "MeterLowSet", FamilyId::MeterLow)
                    .controls(1, [this](int) { return ElementRef{FamilyId::MeterLow, meter, 1}; })
                    .range(0, 32767, "Invalid Meter Low", "Meter {n}: Low");
+    ListRows meters;
+    for (int m = 1; m <= 8; ++m) meters.push_back({std::to_string(m), m});
+    meterSelect = selector("MeterSelect", meters, [this](int, int m) { meter = m; });
   }
 
-  // The meter selector.
-  void selectMeter(int m) {
-    switchElement([&] { meter = m; });
-  }
+  void selectMeter(int m) { click(meterSelect, 1, m - 1); }
 
-  int hang, fan, tot, macro, meterLow, cos, fanSelect;
-  int meter = 1;
+  int hang, fan, tot, macro, meterLow, cos, fanSelect, meterSelect;
+  int meter = 0;
 
  protected:
-  void selectFirstElement() override { meter = 1; }
   void reveal(const ElementRef& el) override {
     if (el.family == FamilyId::MeterLow) selectMeter(el.i);
   }
@@ -234,12 +233,15 @@ TEST_F(EditorCoreTest, ClicksStoreTheCodeTextAndSetEditStateZero) {
 }
 
 TEST_F(EditorCoreTest, SwitchingElementIsNoEditAndColoursTheShownElement) {
+  EXPECT_EQ(ed.meter, 1);  // the load chose the selector's first entry
+  EXPECT_EQ(ed.control(ed.meterSelect, 1).selected, 0);
   ed.change(ed.meterLow, 1, "150");  // meter 1
   EXPECT_TRUE(ed.leave(ed.meterLow, 1));
   ed.click(ed.tot, 1, 0);
   ASSERT_EQ(s.AnalogEditState, 0);
 
   ed.selectMeter(4);
+  EXPECT_EQ(ed.control(ed.meterSelect, 1).selected, 3);
   EXPECT_EQ(ed.control(ed.meterLow, 1).text, "400");
   EXPECT_FALSE(ed.control(ed.meterLow, 1).red);
   EXPECT_EQ(s.AnalogEditState, 0);
@@ -247,6 +249,60 @@ TEST_F(EditorCoreTest, SwitchingElementIsNoEditAndColoursTheShownElement) {
   EXPECT_EQ(ed.control(ed.meterLow, 1).text, "150");
   EXPECT_TRUE(ed.control(ed.meterLow, 1).red);
   EXPECT_EQ(s.AnalogEditState, 0);
+
+  // A box being typed in keeps its number through a switch, so Apply still
+  // checks it; Apply and Cancel Changes keep the chosen element.
+  ed.change(ed.meterLow, 1, "160");
+  ed.selectMeter(6);
+  EXPECT_EQ(s.AnalogEditState, 3);
+  EXPECT_EQ(ed.apply(), 0);
+  EXPECT_EQ(s.MeterLow[1], "160");
+  EXPECT_EQ(ed.meter, 6);
+  EXPECT_EQ(ed.control(ed.meterSelect, 1).selected, 5);
+  EXPECT_EQ(ed.control(ed.meterLow, 1).text, "600");
+  dialogs.answerMsgBox(DialogAnswer::Yes);
+  EXPECT_TRUE(ed.cancelChanges());
+  EXPECT_EQ(ed.meter, 6);
+}
+
+// A value with no entry in its list shows no choice and stores nothing, also
+// when the control showed a choice before.
+TEST_F(EditorCoreTest, ValueWithoutAnEntryShowsNoChoice) {
+  s.TOTReset[2] = "7";
+  s.InActivityMacro[2] = "00";
+  s.COSClose[2] = "9";
+  s.FanSelect = "5";
+  dialogs.answerMsgBox(DialogAnswer::Yes);
+  ed.cancelChanges();  // shows the model again over the earlier choices
+  for (int f : {ed.tot, ed.macro, ed.cos}) EXPECT_EQ(ed.control(f, 2).selected, -1) << ed.field(f).name;
+  EXPECT_EQ(ed.control(ed.fanSelect, 1).selected, -1);
+  EXPECT_EQ(ed.apply(), 0);
+  EXPECT_EQ(s.TOTReset[2], "7");
+  EXPECT_EQ(s.InActivityMacro[2], "00");
+  EXPECT_EQ(s.COSClose[2], "9");
+  EXPECT_EQ(s.FanSelect, "5");
+  EXPECT_EQ(raisedFlags(), 0);
+}
+
+// What a window checks before using its working copy itself.
+TEST_F(EditorCoreTest, CheckBoxesChecksTheBoxBeingEditedThenTheGivenOnes) {
+  ed.change(ed.meterLow, 1, "40000");  // meter 1, being edited
+  ed.selectMeter(2);
+  dialogs.answerOk();
+  EXPECT_FALSE(ed.checkBoxes({{ed.hang, 1}}));
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "Meter 1: Low");
+  EXPECT_EQ(ed.meter, 1);
+
+  ed.change(ed.meterLow, 1, "4");
+  ed.change(ed.hang, 3, "");  // empty: becomes "0" and passes
+  EXPECT_TRUE(ed.checkBoxes({{ed.hang, 3}, {ed.tot, 1}}));
+  EXPECT_EQ(ed.control(ed.hang, 3).text, "0");
+  ed.change(ed.fan, 1, "0");  // the fan box refuses 0
+  ed.click(ed.tot, 1, 2);     // edit state 0: no box being edited
+  dialogs.answerOk();
+  EXPECT_FALSE(ed.checkBoxes({{ed.hang, 3}, {ed.fan, 1}}));
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "Fan Timer");
+  EXPECT_EQ(dialogs.messageBoxes().size(), 2u);
 }
 
 // Apply checks the element the box was changed in, not the one it shows now.
