@@ -45,6 +45,7 @@ bool EnsureStream(LinkContext& ctx, const AudioFormat& format) {
   if (ctx.audio.isOpen()) FinishStream(ctx);
   if (!ctx.audio.open(format)) return false;
   ctx.streamFormat = format;
+  ctx.soundStopped = false;  // a new sound: an earlier StopSound is done with
   return true;
 }
 
@@ -58,6 +59,7 @@ bool QueueSamples(LinkContext& ctx, std::span<const std::int16_t> samples) {
     if (!ctx.audio.write(samples.first(n))) return false;
     samples = samples.subspan(n);
     WaitForAudio(ctx, kAudioLead);
+    if (ctx.soundStopped) return false;  // stopped meanwhile (an event handler)
   }
   return true;
 }
@@ -99,6 +101,7 @@ void SoundOutputFailed(LinkContext& ctx, const std::string& what) {
 bool TransmissionSoundFailed(const LinkContext& ctx) { return ctx.transmitting && ctx.soundFailed; }
 
 bool PlaySamples(LinkContext& ctx, const AudioFormat& format, std::span<const std::int16_t> samples) {
+  ctx.soundStopped = false;
   if (samples.empty()) return true;
   if (TransmissionSoundFailed(ctx)) return false;
   if (!EnsureStream(ctx, format)) {

@@ -21,7 +21,8 @@ inline constexpr std::chrono::milliseconds kAudioLead{400};
 bool EnsureStream(LinkContext& ctx, const AudioFormat& format);
 
 // Queues samples on the open stream and waits until no more than kAudioLead
-// is left to be heard.  False when the stream is not open or refuses them.
+// is left to be heard.  False when the stream is not open or refuses them,
+// or when StopSound was called meanwhile.
 bool QueueSamples(LinkContext& ctx, std::span<const std::int16_t> samples);
 // Queues ms milliseconds of silence.
 bool QueueSilence(LinkContext& ctx, long ms);
@@ -39,9 +40,10 @@ void SoundOutputFailed(LinkContext& ctx, const std::string& what);
 // True when the current transmission's sound has failed: play nothing.
 bool TransmissionSoundFailed(const LinkContext& ctx);
 
-// Plays samples to the end: into the transmission's stream when keyed (the
-// stream is left open), else in a stream of their own that is drained and
-// closed.  Returns false when the sound output refuses; a stream that cannot
+// Plays samples to the end (or until StopSound): into the transmission's
+// stream when keyed (the stream is left open), else in a stream of their own
+// that is drained and closed.  Returns false when the sound output refuses
+// or the sound was stopped; a stream that cannot
 // be opened, or (when keyed) samples refused, are reported with
 // SoundOutputFailed.
 bool PlaySamples(LinkContext& ctx, const AudioFormat& format, std::span<const std::int16_t> samples);

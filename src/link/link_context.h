@@ -58,6 +58,9 @@ class LinkContext {
   bool soundFailed = false;
   // The format the open sound stream was opened with.
   AudioFormat streamFormat;
+  // Set by StopSound: a sound still being queued a slice at a time stops
+  // too, instead of going on after the queued part was dropped.
+  bool soundStopped = false;
 
  private:
   std::function<void()> pump_;

@@ -6,12 +6,12 @@
 
 namespace qvt {
 
-void PlayTonePair(LinkContext& ctx, int hz1, int hz2, double seconds) {
-  if (ctx.refuseSecondOperation()) return;
+bool PlayTonePair(LinkContext& ctx, int hz1, int hz2, double seconds) {
+  if (ctx.refuseSecondOperation()) return false;
   // Outside a transmission a sound still playing is cut off; inside one the
   // pair must follow the last one, not cut it.
   if (!ctx.transmitting) StopSound(ctx);
-  PlayWaveBuffer(ctx, BuildTonePairImage(hz1, hz2, seconds));
+  return PlayWaveBuffer(ctx, BuildTonePairImage(hz1, hz2, seconds));
 }
 
 bool PlayWaveBuffer(LinkContext& ctx, std::span<const std::uint8_t> image) {
@@ -21,6 +21,7 @@ bool PlayWaveBuffer(LinkContext& ctx, std::span<const std::uint8_t> image) {
 }
 
 void StopSound(LinkContext& ctx) {
+  ctx.soundStopped = true;
   if (ctx.audio.isOpen()) ctx.audio.stop();
 }
 
