@@ -1,0 +1,333 @@
+// The unlock-code window's rules: checks, the conflict with the terminator,
+// and sending, keeping or recording new codes.
+#include "link/unlock_codes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "link/audio_stream.h"
+#include "link/dtmf_link.h"
+#include "link/serial_link.h"
+#include "model/dat_writer.h"
+#include "model/validators.h"
+#include "platform/ini_file.h"
+#include "platform/user_dialogs.h"
+
+namespace qvt {
+
+namespace {
+
+constexpr const char* kSection = "Unlock";
+
+std::string TrimUpper(const std::string& text) {
+  const auto a = text.find_first_not_of(' ');
+  if (a == std::string::npos) return "";
+  std::string out = text.substr(a, text.find_last_not_of(' ') - a + 1);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string PortKey(const char* name, int port) { return std::string(name) + "(" + std::to_string(port) + ")"; }
+
+}  // namespace
+
+UnlockCodes::UnlockCodes(LinkContext& link) : link_(link), s_(link.settings) {}
+
+void UnlockCodes::load() {
+  LoadUnlockEditCopies();
+  editState_ = -1;
+}
+
+void UnlockCodes::LoadUnlockEditCopies() {
+  for (int p = 1; p <= kPorts; ++p) copy_[p] = s_.NewPortUnlock[p];
+  copy_[kLock] = s_.NewLock;
+  copy_[kTerminator] = s_.NewTerminator;
+  for (int box = 1; box <= kBoxes; ++box) {
+    copy_[box] = TrimUpper(copy_[box]);
+    inForce_[box] = copy_[box].empty() ? currentText(box) : copy_[box];
+  }
+}
+
+std::string UnlockCodes::currentText(int box) const {
+  if (box >= kPort1 && box <= kPort3) return s_.CurrentPortUnlock[box];
+  return box == kLock ? s_.Lock : s_.Terminator;
+}
+
+int UnlockCodes::takeFocusRequest() { return std::exchange(focusRequest_, 0); }
+
+void UnlockCodes::change(int box, const std::string& text) {
+  if (box < 1 || box > kBoxes) return;
+  copy_[box] = TrimUpper(text);
+  editState_ = box;
+}
+
+bool UnlockCodes::leave(int box) {
+  if (box < 1 || box > kBoxes) return true;
+  const std::string& code = copy_[box];
+  if (code.empty()) {
+    inForce_[box] = currentText(box);
+    return true;
+  }
+  std::string text, title;
+  if (box <= kPort3) {
+    if (CheckDTMFCode(code, 1, 8) != 0) {
+      text = "Unlock invalid.  Must be between 1 and 8 DTMF characters";
+      title = "Unlock Code Port " + std::to_string(box);
+    }
+  } else if (box == kLock) {
+    if (CheckDTMFCode(code, 1, 4) != 0) {
+      text = "Lock code invalid.  Must be between 1 and 4 DTMF characters";
+      title = "Lock Code";
+    }
+  } else if (CheckDTMFCode(code, 1, 1) != 0) {
+    text = "Terminator Digit invalid.  Must be a single DTMF character";
+    title = "Terminator Code";
+  }
+  if (!text.empty()) {
+    link_.dialogs.MsgBox(text, style::kExclamation, title);
+    focusRequest_ = box;
+    return false;
+  }
+  inForce_[box] = code;
+  return true;
+}
+
+// A box typed in and not left yet (the user went straight for a button) is
+// checked here too, so no invalid code is kept, recorded or sent.
+bool UnlockCodes::CheckAllBoxes() {
+  for (int box = 1; box <= kBoxes; ++box)
+    if (!leave(box)) return false;
+  return true;
+}
+
+bool UnlockCodes::ConflictCheck() {
+  const std::string& terminator = inForce(kTerminator);
+  if (terminator.empty()) return true;
+  for (int p = 1; p <= kPorts; ++p) {
+    if (inForce(p).find(terminator) == std::string::npos) continue;
+    link_.dialogs.MsgBox("Port " + std::to_string(p) + " Unlock Code cannot contain the Terminator Digit'" +
+                             terminator + "'",
+                         style::kExclamation, "Unlock Code and Terminator Conflict");
+    focusRequest_ = p;
+    return false;
+  }
+  if (inForce(kLock).find(terminator) != std::string::npos) {
+    link_.dialogs.MsgBox("Lock Code cannot contain the Terminator Digit", style::kExclamation,
+                         "Lock Code and Terminator Conflict");
+    focusRequest_ = kLock;
+    return false;
+  }
+  return true;
+}
+
+void UnlockCodes::WriteDatKeys(std::initializer_list<std::pair<std::string, std::string>> keys) {
+  IniFile file(s_.DatFile);
+  std::string error = file.error();
+  if (s_.DatFile.empty()) error = "No DAT file is open.";
+  for (const auto& [key, value] : keys)
+    if (error.empty() && !WriteSetting(file, kSection, key, value)) error = "The value cannot be stored: " + value;
+  if (error.empty()) SaveDatFile(file, error);
+  if (error.empty()) return;
+  // The model holds the codes all the same; saving the file later keeps them.
+  link_.dialogs.MsgBox("The codes could not be written to the DAT file:\r\n\r\n" + s_.DatFile + "\r\n\r\n" + error +
+                           "\r\n\r\nPlease save the file to keep them.",
+                       style::kExclamation, "Unlock, Lock, and Terminator");
+}
+
+bool UnlockCodes::cmdSend_Click() {
+  if (!CheckAllBoxes() || !ConflictCheck()) return false;
+  for (int p = 1; p <= kPorts; ++p) {
+    s_.PortUnlockChanged[p] = !copy_[p].empty();
+    if (!copy_[p].empty()) s_.NewPortUnlock[p] = copy_[p];
+  }
+  s_.LockChanged = !copy_[kLock].empty();
+  if (s_.LockChanged) s_.NewLock = copy_[kLock];
+  s_.TerminatorChanged = !copy_[kTerminator].empty();
+  if (s_.TerminatorChanged) s_.NewTerminator = copy_[kTerminator];
+
+  const DialogAnswer answer = link_.dialogs.MsgBox(
+      "Are you connected to the controller (serial mode)/ready to transmit updates (DTMF mode) at this time?\r\n"
+      "\r\n"
+      "YES, I am connected/ready to transmit and want to update the controller\r\n"
+      "NO, I am not connected/not ready to transmit\r\n"
+      "CANCEL, I do not want to update anything at this time\r\n"
+      "\r\n"
+      "Do not answer yes if you are not connected/not ready to transmit or you risk blocking further updates to "
+      "the controller",
+      style::kYesNoCancel + style::kQuestion + 512, "UPDATE CONTROLLER");
+  if (answer != DialogAnswer::Yes) {
+    link_.dialogs.MsgBox("The controller was NOT updated", style::kInformation, "CONTROLLER NOT UPDATED");
+    return false;
+  }
+  SendUnlockChanges();
+  LoadUnlockEditCopies();
+  editState_ = -1;
+  return true;
+}
+
+void UnlockCodes::SendUnlockChanges() {
+  const LinkOperation operation(link_);
+  if (operation.refused()) return;
+  const bool serial = s_.ComPort != 0;
+
+  // Codes that do not reach the controller stay pending in the DAT file too,
+  // for the next try or the next complete upload.
+  for (int p = 1; p <= kPorts; ++p)
+    if (s_.PortUnlockChanged[p]) WriteDatKeys({{PortKey("NewPortUnlock", p), s_.NewPortUnlock[p]}});
+  if (s_.LockChanged) WriteDatKeys({{"NewLock", s_.NewLock}});
+  if (s_.TerminatorChanged) WriteDatKeys({{"NewTerminator", s_.NewTerminator}});
+
+  s_.CommError = false;
+  s_.PortOpenFailed = false;
+  if (serial) {
+    if (!SerialPortOpen(link_)) OpenSerialPort(link_);
+  } else {
+    KeyTransmitter(link_, true);
+    if (!s_.PortOpenFailed) LinkPause(link_, s_.TxDelay);
+  }
+
+  // Nothing is sent, and nothing becomes current, through a port that did
+  // not open.
+  const auto run = [&] {
+    if (s_.PortOpenFailed) return;
+    for (int p = 1; p <= kPorts; ++p) {
+      if (!s_.PortUnlockChanged[p]) continue;
+      if (serial) {
+        const std::string command = std::to_string(p) + "*9000" + s_.NewPortUnlock[p];
+        SendStr(link_, command + "\r");
+        CheckInput(link_, command);
+      } else {
+        SendUnlockDtmf(link_, std::to_string(p));
+        SendPortUnlockDtmf(p);
+      }
+      if (s_.CommError) return;
+      s_.PortUnlockChanged[p] = false;
+      if (!serial) SendLockSequence(link_);
+      s_.CurrentPortUnlock[p] = s_.NewPortUnlock[p];
+      s_.NewPortUnlock[p].clear();
+      WriteDatKeys({{PortKey("CurrentPortUnlock", p), s_.CurrentPortUnlock[p]}, {PortKey("NewPortUnlock", p), ""}});
+    }
+    if (s_.LockChanged) {
+      if (serial) {
+        const std::string command = "1*9010" + s_.NewLock;
+        SendStr(link_, command + "\r");
+        CheckInput(link_, command);
+      } else {
+        SendUnlockDtmf(link_, "1");
+        SendLockCodeDtmf();
+      }
+      if (s_.CommError) return;
+      s_.LockChanged = false;
+      if (!serial) SendLockSequence(link_);  // still the old lock code
+      s_.Lock = s_.NewLock;
+      s_.NewLock.clear();
+      WriteDatKeys({{"Lock", s_.Lock}, {"NewLock", ""}});
+    }
+    if (s_.TerminatorChanged) {
+      if (serial) {
+        SendStr(link_, "1*9020" + s_.NewTerminator + "\r");
+        CheckInput(link_, "*9020" + s_.NewTerminator);
+      } else {
+        SendUnlockDtmf(link_, "1");
+        SendTerminatorDtmf();
+      }
+      if (s_.CommError) return;
+      s_.TerminatorChanged = false;
+      if (!serial) SendLockSequence(link_);  // still the old terminator
+      s_.Terminator = s_.NewTerminator;
+      s_.NewTerminator.clear();
+      WriteDatKeys({{"Terminator", s_.Terminator}, {"NewTerminator", ""}});
+    }
+  };
+  run();
+
+  if (serial) {
+    CloseSerialPort(link_);
+  } else if (!s_.PortOpenFailed) {
+    SendLockSequence(link_);
+    KeyTransmitter(link_, false);
+  }
+  s_.CommError = false;
+}
+
+void UnlockCodes::SendPortUnlockDtmf(int port) {
+  PlayDtmfDigit(link_, "11");
+  PlayDtmfString(link_, "9000");
+  PlayDtmfString(link_, s_.NewPortUnlock[port]);
+  PlayDtmfDigit(link_, s_.Terminator);
+}
+
+void UnlockCodes::SendLockCodeDtmf() {
+  PlayDtmfDigit(link_, "11");
+  PlayDtmfString(link_, "9010");
+  PlayDtmfString(link_, s_.NewLock);
+  PlayDtmfDigit(link_, s_.Terminator);
+}
+
+void UnlockCodes::SendTerminatorDtmf() {
+  PlayDtmfDigit(link_, "11");
+  PlayDtmfString(link_, "9020");
+  PlayDtmfString(link_, s_.NewTerminator);
+  PlayDtmfDigit(link_, s_.Terminator);
+}
+
+void UnlockCodes::cmdSave_Click() {
+  if (!CheckAllBoxes() || !ConflictCheck()) return;
+  for (int p = 1; p <= kPorts; ++p) {
+    if (copy_[p].empty()) continue;
+    s_.NewPortUnlock[p] = copy_[p];
+    WriteDatKeys({{PortKey("NewPortUnlock", p), copy_[p]}});
+  }
+  if (!copy_[kLock].empty()) {
+    s_.NewLock = copy_[kLock];
+    WriteDatKeys({{"NewLock", s_.NewLock}});
+  }
+  if (!copy_[kTerminator].empty()) {
+    s_.NewTerminator = copy_[kTerminator];
+    WriteDatKeys({{"NewTerminator", s_.NewTerminator}});
+  }
+  LoadUnlockEditCopies();
+  editState_ = -1;
+}
+
+void UnlockCodes::cmdRecord_Click() {
+  if (!CheckAllBoxes()) return;
+  for (int p = 1; p <= kPorts; ++p) {
+    if (copy_[p].empty()) continue;
+    s_.CurrentPortUnlock[p] = copy_[p];
+    s_.NewPortUnlock[p].clear();
+    WriteDatKeys({{PortKey("CurrentPortUnlock", p), s_.CurrentPortUnlock[p]}, {PortKey("NewPortUnlock", p), ""}});
+  }
+  if (!copy_[kLock].empty()) {
+    s_.Lock = copy_[kLock];
+    s_.NewLock.clear();
+    WriteDatKeys({{"Lock", s_.Lock}, {"NewLock", ""}});
+  }
+  if (!copy_[kTerminator].empty()) {
+    s_.Terminator = copy_[kTerminator];
+    s_.NewTerminator.clear();
+    WriteDatKeys({{"Terminator", s_.Terminator}, {"NewTerminator", ""}});
+  }
+  LoadUnlockEditCopies();
+  editState_ = -1;
+}
+
+void UnlockCodes::cmdCancel_Click() {
+  const DialogAnswer answer = link_.dialogs.MsgBox(
+      "This will cancel all changes that have not yet been sent to the controller\r\n\r\nYES to proceed, NO to "
+      "continue editing the data",
+      style::kYesNo + style::kQuestion, "CANCEL UPDATE");
+  if (answer != DialogAnswer::Yes) return;
+  editState_ = -1;
+  LoadUnlockEditCopies();
+}
+
+bool UnlockCodes::cmdClose_Click() {
+  if (editState_ == -1) return true;
+  link_.dialogs.MsgBox("You have unapplied changes\r\n\r\nEither apply them or cancel them", style::kExclamation,
+                       "Unapplied Changes");
+  return false;
+}
+
+}  // namespace qvt

@@ -1,0 +1,301 @@
+// The unlock-code window's rules against the simulated controller (serial)
+// and the capturing sound output (DTMF).
+#include "link/unlock_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "link/link_test_fixture.h"
+#include "link/serial_link.h"
+#include "platform/ini_file.h"
+#include "support/dtmf_analysis.h"
+#include "support/temp_dir.h"
+
+namespace qvt::test {
+namespace {
+
+using namespace std::chrono_literals;
+using qvt::testing::TempDir;
+using sim::Reply;
+using Box = UnlockCodes;
+
+class UnlockCodesTest : public LinkTest {
+ protected:
+  UnlockCodesTest() {
+    pumpAdvance = 250ms;
+    s.DatFile = (dir / "site.dat").string();
+    qvt::testing::WriteBytes(s.DatFile,
+                             "[Unlock]\r\nCurrentPortUnlock(1)=111\r\nCurrentPortUnlock(2)=222\r\n"
+                             "CurrentPortUnlock(3)=333\r\nNewPortUnlock(1)=\r\nNewPortUnlock(2)=\r\n"
+                             "NewPortUnlock(3)=\r\nLock=#\r\nNewLock=\r\nTerminator=D\r\nNewTerminator=\r\n");
+    for (int p = 1; p <= 3; ++p) s.CurrentPortUnlock[p] = std::string(3, static_cast<char>('0' + p));
+    s.Lock = "#";
+    s.Terminator = "D";
+    codes.load();
+  }
+
+  std::string DatKey(const std::string& key) const {
+    return IniFile(s.DatFile).find("Unlock", key).value_or("<missing>");
+  }
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> out;
+    for (const auto& b : boxes()) out.push_back(b.title);
+    return out;
+  }
+  // Types a code into a New box and leaves the box.
+  bool Type(int box, const std::string& text) {
+    codes.change(box, text);
+    return codes.leave(box);
+  }
+  void AnswerSendYes() { dialogs.answerMsgBox(DialogAnswer::Yes); }
+
+  TempDir dir;
+  UnlockCodes codes{*ctx};
+};
+
+TEST_F(UnlockCodesTest, SerialSendOfAPortCodeAndALockGoesOutInOrderAndEachIsWrittenWhenTaken) {
+  ASSERT_TRUE(Type(Box::kPort2, " 45a6 "));  // trimmed and upper-cased
+  ASSERT_TRUE(Type(Box::kLock, "9"));
+  EXPECT_EQ(codes.newText(Box::kPort2), "45A6");
+  EXPECT_TRUE(codes.red(Box::kPort2));
+  EXPECT_FALSE(codes.red(Box::kPort1));
+  EXPECT_EQ(codes.editState(), Box::kLock);
+
+  // The lock's answer is looked at only after port 2's code has been written.
+  std::string port2WhenLockSent;
+  sim.queueReply(Reply::Ack());
+  sim.onCommand("1*90109", [&](sim::Session& session, const std::string&) {
+    port2WhenLockSent = DatKey("CurrentPortUnlock(2)");
+    session.send("+");
+  });
+  AnswerSendYes();
+  EXPECT_TRUE(codes.cmdSend_Click());
+
+  ASSERT_TRUE(sim.waitForLines(3, 2s));
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "2*900045A6", "1*90109"}));
+  EXPECT_EQ(Titles(), std::vector<std::string>{"UPDATE CONTROLLER"});
+  EXPECT_EQ(boxes()[0].style, 3 + 32 + 512);
+  EXPECT_EQ(port2WhenLockSent, "45A6");
+  EXPECT_EQ(s.CurrentPortUnlock[2], "45A6");
+  EXPECT_EQ(s.NewPortUnlock[2], "");
+  EXPECT_EQ(s.Lock, "9");
+  EXPECT_EQ(s.NewLock, "");
+  EXPECT_FALSE(s.PortUnlockChanged[2] || s.LockChanged || s.CommError);
+  EXPECT_EQ(DatKey("CurrentPortUnlock(2)"), "45A6");
+  EXPECT_EQ(DatKey("NewPortUnlock(2)"), "");
+  EXPECT_EQ(DatKey("Lock"), "9");
+  EXPECT_EQ(DatKey("NewLock"), "");
+  EXPECT_EQ(DatKey("CurrentPortUnlock(1)"), "111");
+  EXPECT_FALSE(SerialPortOpen(*ctx));
+  EXPECT_EQ(codes.editState(), -1);
+  EXPECT_FALSE(codes.red(Box::kPort2));
+}
+
+TEST_F(UnlockCodesTest, ARefusedLockStaysPendingInTheModelAndTheFile) {
+  ASSERT_TRUE(Type(Box::kPort2, "456"));
+  ASSERT_TRUE(Type(Box::kLock, "9"));
+  ASSERT_TRUE(Type(Box::kTerminator, "C"));
+  sim.queueReply(Reply::Ack());
+  sim.queueReply(Reply::Nack());
+  AnswerSendYes();
+  dialogs.answerOk();
+  codes.cmdSend_Click();
+
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"UPDATE CONTROLLER", "VX863 Communications Error"}));
+  ASSERT_TRUE(sim.waitForLines(3, 2s));
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "2*9000456", "1*90109"}));  // no terminator after it
+  EXPECT_EQ(s.CurrentPortUnlock[2], "456");
+  EXPECT_EQ(s.Lock, "#");
+  EXPECT_EQ(s.NewLock, "9");
+  EXPECT_TRUE(s.LockChanged);
+  EXPECT_EQ(s.Terminator, "D");
+  EXPECT_EQ(s.NewTerminator, "C");
+  EXPECT_TRUE(s.TerminatorChanged);
+  EXPECT_FALSE(s.CommError);
+  EXPECT_EQ(DatKey("CurrentPortUnlock(2)"), "456");
+  EXPECT_EQ(DatKey("Lock"), "#");
+  EXPECT_EQ(DatKey("NewLock"), "9");
+  EXPECT_EQ(DatKey("Terminator"), "D");
+  EXPECT_EQ(DatKey("NewTerminator"), "C");
+  // The window shows what is still pending.
+  EXPECT_EQ(codes.newText(Box::kLock), "9");
+  EXPECT_EQ(codes.newText(Box::kPort2), "");
+}
+
+TEST_F(UnlockCodesTest, APortThatCannotBeOpenedMakesNoCodeCurrent) {
+  s.ComPort = 3;  // no such device
+  ASSERT_TRUE(Type(Box::kPort1, "456"));
+  AnswerSendYes();
+  dialogs.answerOk();
+  codes.cmdSend_Click();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"UPDATE CONTROLLER", "Serial Port Error"}));
+  EXPECT_EQ(s.CurrentPortUnlock[1], "111");
+  EXPECT_EQ(s.NewPortUnlock[1], "456");
+  EXPECT_TRUE(s.PortUnlockChanged[1]);
+  EXPECT_EQ(DatKey("CurrentPortUnlock(1)"), "111");
+  EXPECT_EQ(DatKey("NewPortUnlock(1)"), "456");
+}
+
+TEST_F(UnlockCodesTest, NotAnsweringYesSendsNothing) {
+  ASSERT_TRUE(Type(Box::kPort1, "456"));
+  dialogs.answerMsgBox(DialogAnswer::No);
+  dialogs.answerOk();
+  EXPECT_FALSE(codes.cmdSend_Click());
+  EXPECT_EQ(boxes()[1].title, "CONTROLLER NOT UPDATED");
+  EXPECT_EQ(boxes()[1].text, "The controller was NOT updated");
+  EXPECT_EQ(s.CurrentPortUnlock[1], "111");
+  EXPECT_EQ(sim.lines().size(), 0u);
+  EXPECT_EQ(codes.editState(), Box::kPort1);  // still unapplied
+}
+
+TEST_F(UnlockCodesTest, SendWithNothingPendingOpensAndClosesTheLinkOnly) {
+  AnswerSendYes();
+  codes.cmdSend_Click();
+  ASSERT_TRUE(sim.waitForLines(1, 2s));
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(sim.lines(), std::vector<std::string>{""});
+  EXPECT_FALSE(SerialPortOpen(*ctx));
+}
+
+TEST_F(UnlockCodesTest, ACodeHoldingTheTerminatorInForceIsRefusedWithTheConflictBox) {
+  ASSERT_TRUE(Type(Box::kPort2, "12D"));
+  dialogs.answerOk();
+  EXPECT_FALSE(codes.cmdSend_Click());
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Unlock Code and Terminator Conflict");
+  EXPECT_EQ(boxes()[0].text, "Port 2 Unlock Code cannot contain the Terminator Digit'D'");
+  EXPECT_EQ(boxes()[0].style, 48);
+  EXPECT_EQ(codes.takeFocusRequest(), Box::kPort2);
+  EXPECT_EQ(s.NewPortUnlock[2], "");
+
+  // The same code is fine with a new terminator "#" and a lock without it.
+  ASSERT_TRUE(Type(Box::kTerminator, "#"));
+  ASSERT_TRUE(Type(Box::kLock, "9"));
+  codes.cmdSave_Click();
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(s.NewPortUnlock[2], "12D");
+  EXPECT_EQ(DatKey("NewPortUnlock(2)"), "12D");
+  EXPECT_EQ(DatKey("NewTerminator"), "#");
+  EXPECT_EQ(DatKey("Terminator"), "D");
+
+  // The current lock "#" holds the new terminator: the lock conflict.
+  codes.change(Box::kLock, "");
+  dialogs.answerOk();
+  codes.cmdSave_Click();
+  EXPECT_EQ(boxes().back().title, "Lock Code and Terminator Conflict");
+  EXPECT_EQ(boxes().back().text, "Lock Code cannot contain the Terminator Digit");
+}
+
+TEST_F(UnlockCodesTest, LeavingABoxChecksTheCodesLength) {
+  const struct {
+    int box;
+    const char* text;
+    bool ok;
+    const char* title;
+    const char* message;
+  } cases[] = {
+      {Box::kPort1, "123456789", false, "Unlock Code Port 1",
+       "Unlock invalid.  Must be between 1 and 8 DTMF characters"},
+      {Box::kPort3, "12345678", true, "", ""},
+      {Box::kPort3, "12X", false, "Unlock Code Port 3", "Unlock invalid.  Must be between 1 and 8 DTMF characters"},
+      {Box::kLock, "12345", false, "Lock Code", "Lock code invalid.  Must be between 1 and 4 DTMF characters"},
+      {Box::kTerminator, "##", false, "Terminator Code", "Terminator Digit invalid.  Must be a single DTMF character"},
+      {Box::kTerminator, "", true, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const size_t before = boxes().size();
+    if (!c.ok) dialogs.answerOk();
+    EXPECT_EQ(Type(c.box, c.text), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(boxes().size(), before);
+    } else {
+      ASSERT_EQ(boxes().size(), before + 1);
+      EXPECT_EQ(boxes().back().title, c.title);
+      EXPECT_EQ(boxes().back().text, c.message);
+      EXPECT_EQ(codes.takeFocusRequest(), c.box);
+    }
+  }
+}
+
+TEST_F(UnlockCodesTest, AnInvalidCodeNotYetLeftIsNeitherRecordedNorSent) {
+  codes.change(Box::kLock, "12345");
+  dialogs.answerOk();
+  codes.cmdRecord_Click();
+  EXPECT_EQ(boxes().back().title, "Lock Code");
+  EXPECT_EQ(s.Lock, "#");
+  EXPECT_EQ(DatKey("Lock"), "#");
+}
+
+TEST_F(UnlockCodesTest, RecordMakesCodesCurrentAndWritesTheFileAtOnce) {
+  ASSERT_TRUE(Type(Box::kPort3, "789"));
+  ASSERT_TRUE(Type(Box::kTerminator, "c"));
+  codes.cmdRecord_Click();
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(sim.lines().size(), 0u);
+  EXPECT_EQ(s.CurrentPortUnlock[3], "789");
+  EXPECT_EQ(s.Terminator, "C");
+  EXPECT_EQ(DatKey("CurrentPortUnlock(3)"), "789");
+  EXPECT_EQ(DatKey("Terminator"), "C");
+  EXPECT_EQ(DatKey("NewTerminator"), "");
+  EXPECT_EQ(codes.editState(), -1);
+  EXPECT_TRUE(codes.cmdClose_Click());
+}
+
+TEST_F(UnlockCodesTest, CloseWithUnappliedChangesStaysUntilTheyAreCancelled) {
+  codes.change(Box::kPort1, "4");
+  dialogs.answerOk();
+  EXPECT_FALSE(codes.cmdClose_Click());
+  EXPECT_EQ(boxes().back().title, "Unapplied Changes");
+  EXPECT_EQ(boxes().back().text, "You have unapplied changes\r\n\r\nEither apply them or cancel them");
+
+  dialogs.answerMsgBox(DialogAnswer::No);
+  codes.cmdCancel_Click();
+  EXPECT_EQ(codes.newText(Box::kPort1), "4");
+  dialogs.answerMsgBox(DialogAnswer::Yes);
+  codes.cmdCancel_Click();
+  EXPECT_EQ(boxes().back().title, "CANCEL UPDATE");
+  EXPECT_EQ(codes.newText(Box::kPort1), "");
+  EXPECT_TRUE(codes.cmdClose_Click());
+}
+
+TEST_F(UnlockCodesTest, DtmfSendPlaysEachChangeInItsOwnUnlockedSequence) {
+  s.ComPort = 0;
+  s.TxDelay = 100;
+  ASSERT_TRUE(Type(Box::kPort1, "45"));
+  ASSERT_TRUE(Type(Box::kTerminator, "C"));
+  const auto t0 = clock.now();
+  AnswerSendYes();
+  codes.cmdSend_Click();
+  EXPECT_EQ(boxes().size(), 1u);
+  ASSERT_EQ(ptt.events.size(), 2u);
+  EXPECT_TRUE(ptt.events[0].keyed);
+  EXPECT_FALSE(ptt.events[1].keyed);
+  const auto heard = audio.heard(t0, clock.now() + 100ms, 8000);
+  // Port 1: its old code, the command, the lock; the terminator under the
+  // old terminator; then the closing lock with the new terminator.
+  EXPECT_EQ(Symbols(FindToneBursts(heard, 8000)), "111D*900045D#D"
+                                                  "45D*9020CD#D"
+                                                  "#C");
+  EXPECT_EQ(s.CurrentPortUnlock[1], "45");
+  EXPECT_EQ(s.Terminator, "C");
+  EXPECT_EQ(DatKey("Terminator"), "C");
+}
+
+TEST_F(UnlockCodesTest, DtmfSendStopsWhenThePttPortCannotBeOpened) {
+  s.ComPort = 0;
+  ptt.failOpen = true;
+  ASSERT_TRUE(Type(Box::kLock, "9"));
+  AnswerSendYes();
+  dialogs.answerOk();
+  codes.cmdSend_Click();
+  EXPECT_EQ(boxes().back().title, "Com Port for PTT Port Error");
+  EXPECT_TRUE(audio.runs.empty());
+  EXPECT_EQ(s.Lock, "#");
+  EXPECT_TRUE(s.LockChanged);
+  EXPECT_EQ(DatKey("NewLock"), "9");
+}
+
+}  // namespace
+}  // namespace qvt::test
