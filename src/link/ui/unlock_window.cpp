@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "shell/ui/qvt_main.h"
+
 namespace qvt {
 
 namespace {
@@ -174,9 +176,9 @@ void UnlockWindow::closeEvent(QCloseEvent* event) {
   cmdClose_Click();
 }
 
-void ShowUnlockWindow(LinkContext& link, QWidget* parent) {
-  UnlockWindow window(link, parent);
-  window.exec();
+void ShowUnlockWindow(QVTMain& main) {
+  UnlockWindow window(main.link(), &main);
+  main.runModal(window);
 }
 
 }  // namespace qvt

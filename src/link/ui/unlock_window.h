@@ -58,7 +58,10 @@ class UnlockWindow : public QDialog {
   bool busy_ = false;     // codes are going to the controller
 };
 
-// Shows the window modally over parent and returns when it has closed.
-void ShowUnlockWindow(LinkContext& link, QWidget* parent);
+class QVTMain;
+
+// Shows the window modally over the main window, on the program's link, and
+// returns when it has closed.
+void ShowUnlockWindow(QVTMain& main);
 
 }  // namespace qvt

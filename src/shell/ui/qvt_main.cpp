@@ -20,6 +20,7 @@
 #include "platform/com_ports.h"
 #include "shell/caption.h"
 #include "shell/option_file.h"
+#include "link/ui/unlock_window.h"
 #include "shell/ui/about_window.h"
 #include "shell/ui/serial_port_probe.h"
 #include "link/link_context.h"
@@ -64,6 +65,7 @@ QVTMain::QVTMain(Settings& settings, UserDialogs& dialogs, QWidget* parent)
   buildMenus();
   buildToolbar();
   connectCommands();
+  updateMenus();
 
   QVTMainSerialTimer = new QTimer(this);
   QVTMainSerialTimer->setObjectName(QStringLiteral("QVTMainSerialTimer"));
@@ -163,9 +165,6 @@ void QVTMain::buildMenus() {
   connect(mnuFileConfig, &QMenu::aboutToShow, this, &QVTMain::labelPortMenus);
   MnuTestPad = addAction(mnuFileConfig, "MnuTestPad", QStringLiteral("&DTMF Test Pad"));
   MnuManualData = addAction(mnuFileConfig, "MnuManualData", QStringLiteral("&Manual Data Send"));
-  // The keypad and manual-send windows come with the link.
-  MnuTestPad->setEnabled(false);
-  MnuManualData->setEnabled(false);
 
   mnuVX863 = bar->addMenu(QStringLiteral("&VX863"));
   mnuVX863->setObjectName(QStringLiteral("mnuVX863"));
@@ -174,10 +173,6 @@ void QVTMain::buildMenus() {
   mnuVX863Download = addAction(mnuVX863, "mnuVX863Download", QStringLiteral("Download from VX863"));
   mnuVX863Download->setIcon(ThemeIcon("go-down", QStyle::SP_ArrowDown));
   mnuImportLinux = addAction(mnuVX863, "mnuImportLinux", QStringLiteral("Import a Linux Download File"));
-  // Upload, download and import come with the link and the decoders.
-  mnuVX863Upload->setEnabled(false);
-  mnuVX863Download->setEnabled(false);
-  mnuImportLinux->setEnabled(false);
 
   mnuRTC = bar->addMenu(QStringLiteral("R&TC"));
   mnuRTC->setObjectName(QStringLiteral("mnuRTC"));
@@ -219,6 +214,9 @@ void QVTMain::connectCommands() {
   on(mnuRTCno, &QVTMain::mnuRTCno_Click);
   on(mnuAbout, &QVTMain::mnuAbout_Click);
   on(mnuCompany, &QVTMain::mnuCompany_Click);
+  on(MnuTestPad, &QVTMain::MnuTestPad_Click);
+  on(MnuManualData, &QVTMain::MnuManualData_Click);
+  on(tbReset, &QVTMain::tbReset_Click);
 }
 
 void QVTMain::buildToolbar() {
@@ -246,8 +244,6 @@ void QVTMain::buildToolbar() {
                    ThemeIcon("view-refresh", QStyle::SP_BrowserReload));
   tbClock = button("tbClock", QStringLiteral("Set Clock"), QStringLiteral("Set Clock/Calendar"),
                    ThemeIcon("x-office-calendar", QStyle::SP_FileDialogInfoView));
-  // The controller commands come with the link.
-  for (QAction* action : {tbDownload, tbUpload, tbReset, tbClock}) action->setEnabled(false);
 }
 
 void QVTMain::buildTabStrip() {
@@ -296,6 +292,12 @@ void QVTMain::ShowLoadedFile() {
     SSTab1->setCurrentIndex(0);
   }
   CurrentTab = 0;
+  updateMenus();
+  if (s_.LockEqualsTerminator) {
+    // The controller cannot be locked with such codes: the user mends them.
+    ShowUnlockWindow(*this);
+    s_.LockEqualsTerminator = false;
+  }
   activateEditor(TabOf(EditorId::Timers));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "shell/ui/editor_window.h"
 
 class QAction;
+class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -67,8 +69,36 @@ class QVTMain : public QMainWindow, public MainMenuState {
   // telling the user so (and putting the tab strip back on that tab).
   int CheckUnappliedChanges();
   // The end of every successful load: editors shown, caption, tab strip
-  // enabled on tab 0, the Timers editor in front.
+  // enabled on tab 0, the unlock-code window when the file's lock code
+  // equals its terminator, the Timers editor in front.
   void ShowLoadedFile();
+
+  // ---- Controller operations ----
+  // Held for as long as an operation with the controller runs (an upload,
+  // a download, a reset, setting the clock...): every command that could
+  // start another operation, change the link options or load a file is
+  // disabled meanwhile, and the program cannot be closed; all come back
+  // when the last guard ends, however the operation ended.
+  class OperationRunning {
+   public:
+    explicit OperationRunning(QVTMain& main);
+    ~OperationRunning();
+    OperationRunning(const OperationRunning&) = delete;
+    OperationRunning& operator=(const OperationRunning&) = delete;
+
+   private:
+    QVTMain& main_;
+  };
+  bool operationRunning() const { return operations_ > 0; }
+  // Shows a tool window (keypad, manual send, unlock codes, upload) modally
+  // and returns when it has closed.  Tests set a hook that drives the shown
+  // window instead of waiting for a user; it is closed after the hook.
+  using ModalHook = std::function<void(QDialog&)>;
+  void setModalHook(ModalHook hook) { modalHook_ = std::move(hook); }
+  void runModal(QDialog& window);
+  // Decides from the program's state (a file loaded, an operation running)
+  // which menu items, toolbar buttons and windows take commands.
+  void updateMenus();
 
   // The RTC menu, which the DAT reader enables and ticks.
   QMenu* mnuRTC = nullptr;
@@ -112,6 +142,10 @@ class QVTMain : public QMainWindow, public MainMenuState {
   void mnuRTCno_Click();
   void mnuAbout_Click();
   void mnuCompany_Click();
+  void MnuTestPad_Click();
+  void MnuManualData_Click();
+  // Toolbar "Reset 863".
+  void tbReset_Click();
   void QVTMainSerialTimer_Timer();
   void QVTMainSerialTimer2_Timer();
 
@@ -164,6 +198,8 @@ class QVTMain : public QMainWindow, public MainMenuState {
   std::unique_ptr<QtLinkDevices> devices_;  // the real link devices, once needed
   std::unique_ptr<LinkContext> ownLink_;
   LinkContext* link_ = nullptr;
+  int operations_ = 0;  // OperationRunning guards alive
+  ModalHook modalHook_;
 
   int CurrentTab = 0;
   std::string captionVersion_;  // the caption's version part

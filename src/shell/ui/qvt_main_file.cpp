@@ -83,10 +83,7 @@ void QVTMain::UpdateRecentFilesMenu() {
 // caption names a file only while one is loaded.
 void QVTMain::UpdateFileCommands() {
   const bool loaded = s_.FileLoaded;
-  mnuFileSave->setEnabled(loaded);
-  mnuFileSaveAs->setEnabled(loaded);
-  tbSave->setEnabled(loaded);
-  mnuRTC->menuAction()->setEnabled(loaded);
+  updateMenus();
   if (!loaded) {
     // Nothing on screen belongs to a file any more.
     SetRtcChecks(false, false);
@@ -204,6 +201,8 @@ void QVTMain::mnuErrorLog_Click() {
 }
 
 bool QVTMain::mnuFileExit_Click() {
+  // Not while an operation with the controller runs inside the program.
+  if (operationRunning()) return false;
   if (CheckUnappliedChanges() != 0) return false;
   if (!s_.DataSaved) {
     const DialogAnswer answer = dialogs_.MsgBox(

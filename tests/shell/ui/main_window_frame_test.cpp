@@ -108,9 +108,9 @@ TEST_F(MainWindowFrameTest, EveryTabShowsWholeAtTheFirstStartSize) {
     EXPECT_TRUE(strip->rect().contains(strip->tabRect(i))) << strip->tabText(i).toStdString();
 }
 
-TEST_F(MainWindowFrameTest, CommandsThatComeWithTheLinkAreDisabled) {
-  for (const char* name : {"MnuTestPad", "MnuManualData", "mnuVX863Upload", "mnuVX863Download", "mnuImportLinux",
-                           "tbDownload", "tbUpload", "tbReset", "tbClock"}) {
+TEST_F(MainWindowFrameTest, CommandsNotBuiltYetAreDisabled) {
+  for (const char* name : {"mnuVX863Upload", "mnuVX863Download", "mnuImportLinux", "tbDownload", "tbUpload",
+                           "tbClock"}) {
     ASSERT_NE(action(name), nullptr) << name;
     EXPECT_FALSE(action(name)->isEnabled()) << name;
   }
