@@ -21,6 +21,9 @@ class ManualClock : public Clock {
     if (d.count() > 0) now_ += d;
   }
   void advance(Duration d) { now_ += d; }
+  // The calendar moment the clock reports (fixed, so tests can name it).
+  CalendarTime calendar;
+  CalendarTime localTime() override { return calendar; }
   // Milliseconds from the clock's start to t.
   double ms(TimePoint t) const { return std::chrono::duration<double, std::milli>(t - start_).count(); }
 

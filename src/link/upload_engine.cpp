@@ -1,0 +1,273 @@
+// The upload walk over the command table.
+#include "link/upload_engine.h"
+
+#include <string>
+
+#include "link/audio_stream.h"
+#include "link/dtmf_link.h"
+#include "link/dtmf_senders.h"
+#include "link/link_waits.h"
+#include "link/serial_link.h"
+#include "link/upload_table.h"
+#include "model/system_error.h"
+#include "platform/ini_file.h"
+#include "tables/text_rules.h"
+
+namespace qvt {
+namespace {
+
+class Walk {
+ public:
+  Walk(LinkContext& ctx, bool complete, UploadControl* control)
+      : ctx_(ctx), s_(ctx.settings), complete_(complete), dtmf_(ctx.settings.ComPort == 0), control_(control) {}
+
+  bool open() {
+    s_.PortOpenFailed = false;
+    s_.CommError = false;
+    if (dtmf_) {
+      KeyTransmitter(ctx_, true);
+      if (!s_.PortOpenFailed) LinkPause(ctx_, s_.TxDelay);
+    } else if (!SerialPortOpen(ctx_)) {
+      OpenSerialPort(ctx_);
+    }
+    return !s_.PortOpenFailed;
+  }
+
+  // True when the walk reached its end.
+  bool run() {
+    for (const UploadGroup& g : UploadGroups()) {
+      if (!runGroup(g)) return false;
+    }
+    closeBlock();
+    return true;
+  }
+
+  void close() {
+    if (dtmf_) {
+      if (ctx_.transmitting) {
+        SendLockSequence(ctx_);
+        KeyTransmitter(ctx_, false);
+      }
+      blockOpen_ = false;
+    } else {
+      CloseSerialPort(ctx_);
+    }
+    s_.CommError = false;
+    s_.UploadInterrupted = false;
+  }
+
+ private:
+  bool runGroup(const UploadGroup& g) {
+    const bool rtc = s_.HasRTC;
+    for (int pass = 1; pass <= g.passes(rtc); ++pass) {
+      UploadIndex ix;
+      switch (g.loop) {
+        case GroupLoop::Once: break;
+        case GroupLoop::Ports: ix.p = pass; break;
+        case GroupLoop::PortTones:
+          ix.p = (pass - 1) / kCourtesyTones + 1;
+          ix.t = (pass - 1) % kCourtesyTones + 1;
+          break;
+        case GroupLoop::Items: ix.i = pass; break;
+      }
+      for (const UploadRow& row : g.rows) {
+        if (!runRow(g, row, ix)) return false;
+      }
+      const bool portDone = g.loop == GroupLoop::Ports || (g.loop == GroupLoop::PortTones && ix.t == kCourtesyTones);
+      if ((g.lock == LockAt::EachPort && portDone) || g.lock == LockAt::EachItem) closeBlock();
+    }
+    if (g.lock == LockAt::Group) closeBlock();
+    return true;
+  }
+
+  bool runRow(const UploadGroup& g, const UploadRow& row, UploadIndex ix) {
+    const int n = row.items(s_.HasRTC);
+    bool wasDue = false;
+    for (int k = 1; k <= n; ++k) {
+      if (row.range == Range::Items) ix.i = k;
+      if (row.range == Range::Ports) ix.p = k;
+      const Outcome o = runItem(g, row, ix);
+      if (o == Outcome::Stop) return false;
+      if (o != Outcome::NotDue) wasDue = true;
+      if (!afterItem()) return false;
+      if (!row.stepPerRange) step();
+    }
+    if (row.stepPerRange) step();
+    // One flag for the whole range: cleared once the range is done (its
+    // empty items have nothing to send).
+    if (row.clear == ClearFlag::AfterLoop && wasDue) clearFlags(row, ix);
+    return true;
+  }
+
+  enum class Outcome { NotDue, Sent, Skipped, Stop };
+
+  Outcome runItem(const UploadGroup& g, const UploadRow& row, const UploadIndex& ix) {
+    if (!due(g, row, ix)) return Outcome::NotDue;
+    if (row.special == Special::ProgramCode) return programCode(row, ix);
+    if (row.special == Special::EmptyIfNoneStored) {
+      std::string& message = s_.MessageMacro[ix.i];
+      if (message == "NONE STORED") message.clear();
+    }
+    std::span<const Command> commands = CommandsFor(s_, row, ix);
+    if (commands.empty()) return Outcome::Skipped;
+    if (dtmf_ && g.lock == LockAt::NoDtmf) return Outcome::Sent;  // nothing to play; the steps still count
+    if (dtmf_) {
+      openBlock(ix.p);
+      for (const Command& c : commands) PlayCommandDtmf(ctx_, c, ix);
+    } else {
+      for (const Command& c : commands) {
+        sendSerial(c, ix);
+        if (s_.CommError) break;
+      }
+    }
+    if (s_.CommError) return Outcome::Stop;
+    if (row.pauseMs > 0 && !(dtmf_ && row.pauseSerialOnly)) pause(row.pauseMs);
+    if (row.clear == ClearFlag::AfterItem) clearFlags(row, ix);
+    return Outcome::Sent;
+  }
+
+  bool due(const UploadGroup& g, const UploadRow& row, const UploadIndex& ix) {
+    if (complete_) return true;
+    if (g.completeOnly) return false;
+    for (const FlagRef& f : row.flags) {
+      if (const bool* flag = FlagAt(s_, f, ix); flag && *flag) return true;
+    }
+    return false;
+  }
+
+  void clearFlags(const UploadRow& row, const UploadIndex& ix) {
+    for (const FlagRef& f : row.flags) {
+      if (bool* flag = FlagAt(s_, f, ix)) *flag = false;
+    }
+  }
+
+  // A code row: its own unlock block in DTMF mode; once taken, the new code
+  // (or the one in force again, when no new one is set) becomes the current
+  // one and both DAT keys are written at once.
+  Outcome programCode(const UploadRow& row, UploadIndex ix) {
+    const CodeSpec& code = row.code;
+    const int element = code.perPort ? ix.p : 1;
+    std::string& newCode = s_.value(code.newCode, element);
+    std::string& current = s_.value(code.current, element);
+    const bool hasNew = !TrimBlanks(newCode).empty();
+    ix.code = hasNew ? newCode : current;
+    const Command& command = row.sends()[0];
+    if (dtmf_) {
+      closeBlock();
+      SendUnlockDtmf(ctx_, std::to_string(ix.p));
+      PlayCommandDtmf(ctx_, command, ix);
+      SendLockSequence(ctx_);
+    } else {
+      sendSerial(command, ix);
+    }
+    if (s_.CommError) return Outcome::Stop;
+    clearFlags(row, ix);
+    if (hasNew) {
+      current = newCode;
+      newCode.clear();
+    }
+    const std::string suffix = code.perPort ? "(" + std::to_string(ix.p) + ")" : "";
+    writeCodeKeys(std::string(code.currentKey) + suffix, current, std::string(code.newKey) + suffix, newCode);
+    return Outcome::Sent;
+  }
+
+  void writeCodeKeys(const std::string& currentKey, const std::string& current, const std::string& newKey,
+                     const std::string& newCode) {
+    bool written = false;
+    if (!s_.DatFile.empty()) {
+      IniFile dat(s_.DatFile);
+      written = dat.error().empty() && WriteSetting(dat, "Unlock", currentKey, current) &&
+                WriteSetting(dat, "Unlock", newKey, newCode) && dat.save();
+    }
+    if (!written) s_.DataSaved = false;
+  }
+
+  void sendSerial(const Command& command, const UploadIndex& ix) {
+    const std::string text = SerialCommandText(s_, command, ix);
+    SendStr(ctx_, text + "\r");
+    if (s_.CommError) return;  // the port is gone
+    s_.LastCommand = AckText(command, text);
+    CheckInput(ctx_, s_.LastCommand);
+  }
+
+  void pause(long ms) {
+    if (dtmf_) {
+      LinkPause(ctx_, ms);
+    } else {
+      Wait(ctx_, ms);
+    }
+  }
+
+  void openBlock(int port) {
+    if (blockOpen_ && blockPort_ != port) closeBlock();
+    if (blockOpen_) return;
+    SendUnlockDtmf(ctx_, std::to_string(port));
+    blockOpen_ = true;
+    blockPort_ = port;
+  }
+
+  void closeBlock() {
+    if (!blockOpen_) return;
+    SendLockSequence(ctx_);
+    blockOpen_ = false;
+  }
+
+  // Between items: the user's interrupt.  False stops the walk.
+  bool afterItem() {
+    if (control_ && control_->interruptRequested) {
+      control_->interruptRequested = false;
+      if (!control_->askInterrupt) {
+        s_.UploadInterrupted = true;
+      } else {
+        // No box waits with the carrier on the air.
+        const bool wasKeyed = dtmf_ && ctx_.transmitting;
+        if (wasKeyed) {
+          closeBlock();
+          KeyTransmitter(ctx_, false);
+        }
+        if (control_->askInterrupt()) {
+          s_.UploadInterrupted = true;
+        } else if (wasKeyed) {
+          KeyTransmitter(ctx_, true);
+          if (s_.PortOpenFailed) return false;
+          LinkPause(ctx_, s_.TxDelay);
+        }
+      }
+    }
+    return !s_.UploadInterrupted;
+  }
+
+  void step() {
+    if (control_ && control_->onStep) control_->onStep();
+  }
+
+  LinkContext& ctx_;
+  Settings& s_;
+  bool complete_;
+  bool dtmf_;
+  UploadControl* control_;
+  bool blockOpen_ = false;
+  int blockPort_ = 0;
+};
+
+}  // namespace
+
+int fSendUpdate(LinkContext& ctx, bool complete, UploadControl* control) {
+  LinkOperation operation(ctx);
+  if (operation.refused()) return 8;
+  Walk walk(ctx, complete, control);
+  int result = 8;
+  try {
+    if (walk.open() && walk.run()) result = 0;
+  } catch (...) {
+    const RuntimeError error = CurrentRuntimeError();
+    // The link is closed (and the carrier off the air) before the box waits.
+    walk.close();
+    ShowSystemError(ctx.dialogs, error, "Update", "fSendUpdate", "", "");
+    return 8;
+  }
+  walk.close();
+  return result;
+}
+
+}  // namespace qvt

@@ -1,0 +1,46 @@
+// The upload: every setting of the model to the controller, completely or
+// only what changed, over the serial link or as DTMF, in the order of the
+// command table (upload_table.h).
+//
+// The walk opens the link (serial: OpenSerialPort unless the port is open;
+// DTMF: keys the transmitter and waits TxDelay), sends each due item, clears
+// its changed flag once the controller has taken it, and closes the link
+// again, whatever happened.  It stops at the first refused, unanswered or
+// unplayable command, at a port that goes away, and at an interrupt; the
+// flags of everything not sent stay raised, so the next changes-only upload
+// sends exactly what is still missing.
+#pragma once
+
+#include <functional>
+
+#include "link/link_context.h"
+
+namespace qvt {
+
+// What the upload window gives the walk.
+struct UploadControl {
+  // Called once per step; a walk makes UploadStepTotal(HasRTC) steps when it
+  // reaches its end (items not due take their steps too).
+  std::function<void()> onStep;
+
+  // The Interrupt button sets this while a walk runs (instead of asking
+  // there and then, with the carrier on the air).  At the next item boundary
+  // the walk locks the controller and unkeys the transmitter (DTMF), then
+  // calls askInterrupt: true stops the walk as UploadInterrupted does, false
+  // goes on (re-keying first).  Without askInterrupt the request stops the
+  // walk.  UploadInterrupted set directly is obeyed as well.
+  bool interruptRequested = false;
+  std::function<bool()> askInterrupt;
+};
+
+// Runs one upload: complete (every item, the new terminator first, the new
+// unlock and lock codes, the voice recorder tables) or changes only (items
+// whose changed flag is raised).  Result 0 only when the walk reached its
+// end, else 8.  A code the controller took replaces the current one at once
+// and both its DAT keys (section "Unlock") are written into DatFile; when
+// that file cannot be written DataSaved is cleared, so the user is asked to
+// save before the new code could be lost.  CommError and UploadInterrupted
+// are clear when it returns.
+int fSendUpdate(LinkContext& ctx, bool complete, UploadControl* control = nullptr);
+
+}  // namespace qvt
