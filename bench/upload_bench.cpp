@@ -1,0 +1,147 @@
+// A complete serial upload (RTC, every memory, macro and message in use) to
+// the simulated VX863 paced at 9600 baud, against the time the same bytes
+// need on the wire plus the pauses the upload must make (50 ms after each
+// courtesy segment, 100 ms after each toll restriction).  Goal: at most
+// 1.05 times.  The same command list sent by a bare loop (write, poll, read
+// on the simulator's device, no program code) shows what the machine itself
+// allows, so a slow machine can be told apart from slow code.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/link_context.h"
+#include "link/serial_link.h"
+#include "link/upload_engine.h"
+#include "link/upload_table.h"
+#include "platform/posix_serial_port.h"
+#include "platform/scripted_dialogs.h"
+#include "sim/vx863_sim.h"
+#include "support/fake_link_devices.h"
+#include "support/upload_golden.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double Seconds(Steady::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The pause the upload makes after a command: courtesy segments "p*31".."p*34",
+// toll restrictions "1*2062".
+std::chrono::milliseconds PauseAfter(const std::string& command) {
+  if (command.size() > 4 && command[1] == '*' && command[2] == '3' && command[3] >= '1' && command[3] <= '4')
+    return 50ms;
+  if (command.rfind("1*2062", 0) == 0) return 100ms;
+  return 0ms;
+}
+
+struct Figures {
+  double elapsed = 0;
+  double wire = 0;
+  double pauses = 0;
+  double ratio() const { return elapsed / (wire + pauses); }
+};
+
+// The bare loop: raw writes and reads on the device, nothing else.
+bool BareLoop(const std::string& device, const std::vector<qvt::test::GoldenCommand>& commands, Figures& f,
+              qvt::sim::Vx863Sim& sim) {
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  termios tio{};
+  ::tcgetattr(fd, &tio);
+  ::cfmakeraw(&tio);
+  ::tcsetattr(fd, TCSANOW, &tio);
+  auto put = [&](const std::string& s) { return ::write(fd, s.data(), s.size()) == static_cast<ssize_t>(s.size()); };
+  put("\r");
+  sim.waitForLines(1, 2s);
+  const std::size_t in0 = sim.bytesReceived(), out0 = sim.bytesSent();
+  const auto start = Steady::now();
+  bool ok = true;
+  for (const auto& c : commands) {
+    ok = ok && put(c.text + "\r");
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 10000) <= 0) {
+        ok = false;
+        break;
+      }
+      char buf[64];
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n > 0 && buf[0] == '+') break;
+    }
+    if (const auto pause = PauseAfter(c.text); pause.count() > 0) {
+      std::this_thread::sleep_for(pause);
+      f.pauses += Seconds(pause);
+    }
+  }
+  f.elapsed = Seconds(Steady::now() - start);
+  f.wire = static_cast<double>((sim.bytesReceived() - in0) + (sim.bytesSent() - out0)) * Seconds(qvt::sim::kByteTime);
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+int main() {
+  using namespace qvt;
+  Settings s;
+  std::string error;
+  if (!test::LoadUploadModel(s, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  s.HasRTC = true;
+  const auto commands = test::LoadSerialGolden(true);
+
+  sim::Vx863Sim::Options options;
+  options.pace9600 = true;
+  sim::Vx863Sim sim(options);
+  if (!sim.ok()) {
+    std::fprintf(stderr, "no pseudo-terminal: %s\n", sim.error().c_str());
+    return 1;
+  }
+  ScriptedDialogs dialogs;
+  SystemClock clock;
+  test::FakePttLine ptt(clock);
+  test::CapturingAudio audio(clock);
+  std::array<std::string, kComPorts> devices;
+  devices[0] = sim.devicePath();
+  LinkContext ctx(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock, [] {}, ComPortMap(devices));
+  s.ComPort = 1;
+  s.SerialDelay = 0;
+  s.DatFile.clear();  // the code keys are not written anywhere
+
+  // The program: open (the wake-up CR), walk, close.
+  int steps = 0;
+  UploadControl control;
+  control.onStep = [&] { ++steps; };
+  const std::size_t in0 = sim.bytesReceived(), out0 = sim.bytesSent();
+  const auto start = Steady::now();
+  const int result = fSendUpdate(ctx, true, &control);
+  Figures program;
+  program.elapsed = Seconds(Steady::now() - start);
+  program.wire = static_cast<double>((sim.bytesReceived() - in0) + (sim.bytesSent() - out0)) * Seconds(sim::kByteTime);
+  for (const auto& c : commands) program.pauses += Seconds(PauseAfter(c.text));
+  const auto received = sim.lines();
+  const bool allSent = received.size() == commands.size() + 1;
+  std::printf("upload: result %d, %zu commands received (%zu expected), %d steps (%d expected)\n", result,
+              received.empty() ? 0 : received.size() - 1, commands.size(), steps, UploadStepTotal(true));
+  std::printf("upload: elapsed %.3f s, wire %.3f s + pauses %.3f s, ratio %.4f (goal <= 1.05)\n", program.elapsed,
+              program.wire, program.pauses, program.ratio());
+
+  // The floor: the same list by a bare loop on a fresh simulator.
+  sim::Vx863Sim bare(options);
+  Figures floor;
+  const bool bareOk = BareLoop(bare.devicePath(), commands, floor, bare);
+  std::printf("bare loop: elapsed %.3f s, wire %.3f s + pauses %.3f s, ratio %.4f (the machine's floor)\n",
+              floor.elapsed, floor.wire, floor.pauses, floor.ratio());
+  std::printf("upload over the floor: %.4f\n", program.elapsed / floor.elapsed);
+  return result == 0 && allSent && bareOk ? 0 : 1;
+}

@@ -1,0 +1,466 @@
+// The upload walk against the simulated controller, compared with the
+// command lists that tests/data/make_upload_golden.py makes on its own.
+#include "link/upload_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sndfile.h>
+
+#include "link/dtmf_link.h"
+#include "link/link_test_fixture.h"
+#include "link/serial_link.h"
+#include "platform/ini_file.h"
+#include "support/dtmf_analysis.h"
+#include "support/temp_dir.h"
+#include "support/upload_golden.h"
+
+namespace qvt::test {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::Reply;
+using testing::TempDir;
+using testing::WriteBytes;
+
+class UploadTest : public LinkTest {
+ protected:
+  UploadTest() {
+    std::string error;
+    loaded = LoadUploadModel(s, error);
+    EXPECT_TRUE(loaded) << error;
+    s.DatFile = (dir / "settings.dat").string();
+    WriteBytes(s.DatFile, "[Unlock]\r\nTerminator=D\r\nNewTerminator=C\r\nLock=#\r\nNewLock=*9\r\n");
+    control.onStep = [this] {
+      ++steps;
+      if (onStep) onStep(steps);
+    };
+  }
+
+  int Run(bool complete) {
+    steps = 0;
+    sim.clearLog();
+    return fSendUpdate(*ctx, complete, &control);
+  }
+
+  // What the controller received, the wake-up CR left out.
+  std::vector<std::string> Received() {
+    sim.waitForLines(1, 5s);  // no answer is awaited for the wake-up CR
+    auto lines = sim.lines();
+    EXPECT_FALSE(lines.empty());
+    if (!lines.empty()) {
+      EXPECT_EQ(lines.front(), "") << "the walk starts by waking the controller";
+      lines.erase(lines.begin());
+    }
+    return lines;
+  }
+
+  static std::vector<std::string> Texts(const std::vector<GoldenCommand>& commands, size_t from = 0,
+                                        size_t to = SIZE_MAX) {
+    std::vector<std::string> out;
+    for (size_t k = from; k < std::min(to, commands.size()); ++k) out.push_back(commands[k].text);
+    return out;
+  }
+
+  // Golden flags still raised in the model.
+  std::set<std::string> RaisedOf(const std::vector<GoldenCommand>& commands, size_t from, size_t to) {
+    const auto raised = RaisedFlags(s);
+    std::set<std::string> out;
+    for (size_t k = from; k < to; ++k)
+      for (const auto& f : commands[k].flags)
+        if (raised.count(f)) out.insert(f);
+    return out;
+  }
+
+  std::string DatKey(const std::string& key) {
+    IniFile dat(s.DatFile);
+    return ReadSetting(dat, "Unlock", key);
+  }
+
+  TempDir dir;
+  bool loaded = false;
+  UploadControl control;
+  int steps = 0;
+  std::function<void(int)> onStep;
+};
+
+TEST_F(UploadTest, ACompleteSerialUploadSendsEveryCommandInTheControllersOrder) {
+  ASSERT_TRUE(loaded);
+  for (const bool rtc : {false, true}) {
+    SCOPED_TRACE(rtc ? "with RTC" : "without RTC");
+    std::string error;
+    ASSERT_TRUE(LoadUploadModel(s, error));
+    s.HasRTC = rtc;
+    RaiseAllFlags(s);
+    const auto golden = LoadSerialGolden(rtc);
+    ASSERT_EQ(golden.size(), rtc ? 1316u : 1136u);
+
+    EXPECT_EQ(Run(true), 0);
+    EXPECT_EQ(Received(), Texts(golden));
+    EXPECT_EQ(steps, rtc ? 1080 : 990);
+    EXPECT_EQ(RaisedOf(golden, 0, golden.size()), std::set<std::string>{});
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    EXPECT_FALSE(s.CommError);
+    EXPECT_TRUE(boxes().empty());
+    WriteBytes(s.DatFile, "");
+  }
+}
+
+TEST_F(UploadTest, NewCodesAreSwappedInAndWrittenAtOnceAlsoWhenTheWalkStopsLater) {
+  ASSERT_TRUE(loaded);
+  s.NewPortUnlock[2] = "";  // no new code: the one in force is sent again
+  const auto golden = LoadSerialGolden(false);
+  const auto at = [&](const std::string& text) {
+    return static_cast<size_t>(std::find_if(golden.begin(), golden.end(),
+                                            [&](const GoldenCommand& c) { return c.text == text; }) -
+                               golden.begin());
+  };
+  ASSERT_EQ(golden[0].text, "1*9020C") << "the terminator goes first";
+  // The walk stops at port 3's unlock code.
+  const size_t stop = at("3*9000" + s.NewPortUnlock[3]);
+  ASSERT_LT(stop, golden.size());
+  for (size_t k = 0; k < stop; ++k) sim.queueReply(Reply::Ack());
+  sim.queueReply(Reply::Nack());
+  dialogs.answerOk();
+  EXPECT_EQ(Run(true), 8);
+  const auto sent = Received();
+  ASSERT_EQ(sent.size(), stop + 1);
+  EXPECT_EQ(sent[stop - 1], "2*9000234");
+
+  EXPECT_EQ(s.Terminator, "C");
+  EXPECT_EQ(s.NewTerminator, "");
+  EXPECT_EQ(s.CurrentPortUnlock[1], "5674");
+  EXPECT_EQ(s.NewPortUnlock[1], "");
+  EXPECT_EQ(s.CurrentPortUnlock[2], "234");
+  EXPECT_EQ(s.CurrentPortUnlock[3], "345");  // refused: still pending
+  EXPECT_EQ(s.NewPortUnlock[3], "7896");
+  EXPECT_EQ(s.Lock, "#");
+  EXPECT_TRUE(s.DataSaved);
+  const std::pair<const char*, const char*> keys[] = {
+      {"Terminator", "C"},           {"NewTerminator", ""},         {"CurrentPortUnlock(1)", "5674"},
+      {"NewPortUnlock(1)", ""},      {"CurrentPortUnlock(2)", "234"}, {"NewPortUnlock(2)", ""},
+      {"CurrentPortUnlock(3)", ""},  {"NewLock", "*9"},             {"Lock", "#"},
+  };
+  for (const auto& [key, value] : keys) EXPECT_EQ(DatKey(key), value) << key;
+
+  // A DAT file that cannot be written leaves the model unsaved, so the new
+  // codes are not lost on exit.
+  s.DatFile = (dir / "no-such-folder" / "settings.dat").string();
+  EXPECT_EQ(Run(true), 0);
+  EXPECT_EQ(s.Lock, "*9");
+  EXPECT_FALSE(s.DataSaved);
+}
+
+TEST_F(UploadTest, AChangesOnlyUploadSendsExactlyTheRaisedItems) {
+  ASSERT_TRUE(loaded);
+  const auto golden = LoadSerialGolden(false);
+  // Nothing raised: nothing sent, every step taken, success.
+  EXPECT_EQ(Run(false), 0);
+  EXPECT_EQ(Received(), std::vector<std::string>{});
+  EXPECT_EQ(steps, 990);
+
+  const std::set<std::string> chosen = {"HangTimeChanged(2)", "CourtesySegment3Changed(2,7)", "MeterAlarmChanged(4)",
+                                        "RemoteMemoryChanged", "CWTone2Changed(3)"};
+  s.HangTimeChanged[2] = true;
+  s.CourtesySegment3Changed(2, 7) = true;
+  s.MeterAlarmChanged[4] = true;
+  s.RemoteMemoryChanged = true;
+  s.CWTone2Changed[3] = true;
+  s.DisableTimeoutChanged[1] = true;  // never sent: stays raised
+  std::vector<std::string> expected;
+  for (const auto& c : golden)
+    if (std::any_of(c.flags.begin(), c.flags.end(), [&](const std::string& f) { return chosen.count(f) > 0; }))
+      expected.push_back(c.text);
+  ASSERT_EQ(expected.size(), 1u + 1 + 2 + 40 + 1);
+  EXPECT_EQ(Run(false), 0);
+  EXPECT_EQ(Received(), expected);
+  EXPECT_EQ(steps, 990);
+  EXPECT_EQ(RaisedFlags(s), std::set<std::string>{"DisableTimeoutChanged(1)"});
+}
+
+// A fault at golden command k of a complete upload with every flag raised:
+// the walk stops there; what went before stays sent, that item and all after
+// it stay raised; a changes-only upload then sends exactly the rest.
+class UploadFaultTest : public UploadTest {
+ protected:
+  void FaultAt(size_t k, bool silent) {
+    const auto golden = LoadSerialGolden(false);
+    ASSERT_LT(k, golden.size());
+    // The item of command k starts where its run of commands with the same
+    // flags starts (a row of several commands is one item).
+    size_t item = k;
+    while (!golden[k].flags.empty() && item > 0 && golden[item - 1].flags == golden[k].flags) --item;
+
+    std::string error;
+    ASSERT_TRUE(LoadUploadModel(s, error));
+    WriteBytes(s.DatFile, "");
+    RaiseAllFlags(s);
+    for (size_t j = 0; j < k; ++j) sim.queueReply(Reply::Ack());
+    sim.queueReply(silent ? Reply::Silence() : Reply::Nack());
+    if (silent) {
+      // The clock runs only once the silent command has arrived, so a slow
+      // machine cannot time out an earlier one.
+      onPumpClock = [this, k] {
+        if (sim.waitForLines(k + 2, 0ms)) clock.advance(1s);
+      };
+    }
+    dialogs.answerOk();
+    EXPECT_EQ(Run(true), 8);
+    onPumpClock = nullptr;
+    const auto first = Received();
+    EXPECT_EQ(first, Texts(golden, 0, k + 1));
+    const auto box = boxes().back();
+    EXPECT_EQ(box.title, "VX863 Communications Error");
+    EXPECT_NE(box.text.find(silent ? "did not receive a valid response" : "receive a NACK"), std::string::npos);
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    EXPECT_FALSE(s.CommError);
+
+    // Nothing before the item is raised again; the item and all after it are.
+    EXPECT_EQ(RaisedOf(golden, 0, item), std::set<std::string>{});
+    std::set<std::string> later;
+    for (size_t j = item; j < golden.size(); ++j) later.insert(golden[j].flags.begin(), golden[j].flags.end());
+    EXPECT_EQ(RaisedOf(golden, item, golden.size()), later);
+
+    EXPECT_EQ(Run(false), 0);
+    std::vector<std::string> rest;
+    for (size_t j = item; j < golden.size(); ++j)
+      if (!golden[j].flags.empty()) rest.push_back(golden[j].text);
+    const auto second = Received();
+    EXPECT_EQ(second, rest);
+    EXPECT_EQ(RaisedOf(golden, 0, golden.size()), std::set<std::string>{});
+
+    // Together the two runs sent the complete list, but for the rows that
+    // only a complete upload sends, after the fault.
+    std::vector<std::string> both(first.begin(), first.begin() + static_cast<long>(item));
+    both.insert(both.end(), second.begin(), second.end());
+    std::vector<std::string> complete;
+    for (size_t j = 0; j < golden.size(); ++j)
+      if (j < item || !golden[j].flags.empty()) complete.push_back(golden[j].text);
+    EXPECT_EQ(both, complete);
+  }
+
+  void FaultInEveryGroup(bool silent);
+
+  std::function<void()> onPumpClock;
+
+  UploadFaultTest() {
+    onPump = [this] {
+      if (onPumpClock) onPumpClock();
+    };
+  }
+};
+
+// A command of every group; several are the second or third command of an
+// item (general timer macro, Yaesu type, receiver macro, tail message slot 2).
+constexpr const char* kFaults[] = {
+    "1*9020C",  // A
+    "2*1005",  // B.6, port 2
+    "1*1014",  // C, aux timer 2
+    "1*20922",  // D.1, second command
+    "3*3305",  // E.3, port 3, tone 5
+    "1*400260",  // F, macro 60
+    "2*8001",  // G.5, port 2
+    "1*400107",  // H.1, set point 7
+    "1*2065",  // I.2
+    "1*2084",  // J.1, second command
+    "1*400201",  // J.4, macro 1
+    "3*21130",  // K, port 3, second command
+    "1*21024",  // L.2, alarm 4
+    "1*80072",  // M.2, port 1
+    "1*210330",  // N, message 30
+    "1*205070",  // O, macro code 70
+    "1*2106",  // P.2
+    "2*9000",  // Q.1, port 2
+    "1*2062050",  // R.5, toll restriction 50
+    "2*21102",  // S.17, port 2, slot 2
+    "1391",  // T.1, alarm 3
+    "1*909210",  // U.2, table 10
+    "3*8003",  // V.2, port 3
+};
+
+void UploadFaultTest::FaultInEveryGroup(bool silent) {
+  ASSERT_TRUE(loaded);
+  const auto golden = LoadSerialGolden(false);
+  for (const char* prefix : kFaults) {
+    const auto it = std::find_if(golden.begin(), golden.end(),
+                                 [&](const GoldenCommand& c) { return c.text.rfind(prefix, 0) == 0; });
+    ASSERT_NE(it, golden.end()) << prefix;
+    SCOPED_TRACE(std::string(silent ? "silent at " : "refused at ") + it->text);
+    FaultAt(static_cast<size_t>(it - golden.begin()), silent);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(UploadFaultTest, ARefusedCommandInAnyGroupStopsTheWalkAndLeavesTheRestRaised) { FaultInEveryGroup(false); }
+
+TEST_F(UploadFaultTest, AnUnansweredCommandInAnyGroupStopsTheWalkAndLeavesTheRestRaised) { FaultInEveryGroup(true); }
+
+TEST_F(UploadTest, APortThatGoesAwayMidWalkIsAFailureNotASilentSuccess) {
+  ASSERT_TRUE(loaded);
+  const auto golden = LoadSerialGolden(false);
+  RaiseAllFlags(s);
+  onStep = [this](int step) {
+    if (step == 40) CloseSerialPort(*ctx);  // the adapter is unplugged
+  };
+  EXPECT_EQ(Run(true), 8);
+  const auto sent = Received();
+  ASSERT_LT(sent.size(), golden.size());
+  EXPECT_EQ(sent, Texts(golden, 0, sent.size()));
+  EXPECT_EQ(steps, 40);
+  EXPECT_EQ(RaisedOf(golden, 0, sent.size()), std::set<std::string>{});
+  EXPECT_EQ(RaisedOf(golden, sent.size(), sent.size() + 1), golden[sent.size()].flags);
+}
+
+TEST_F(UploadTest, AnInterruptStopsAfterTheCurrentItem) {
+  ASSERT_TRUE(loaded);
+  const auto golden = LoadSerialGolden(false);
+  RaiseAllFlags(s);
+  onStep = [this](int step) {
+    if (step == 5) s.UploadInterrupted = true;
+  };
+  EXPECT_EQ(Run(true), 8);
+  // Items 1-6 (the terminator and port 1's first five timers) were sent.
+  EXPECT_EQ(Received(), Texts(golden, 0, 6));
+  EXPECT_EQ(steps, 5);
+  EXPECT_EQ(RaisedOf(golden, 0, 6), std::set<std::string>{});
+  EXPECT_EQ(RaisedOf(golden, 6, 7), golden[6].flags);
+  EXPECT_FALSE(s.UploadInterrupted);
+
+  // Asked at the next item boundary: No goes on, Yes stops.
+  for (const bool yes : {false, true}) {
+    int asked = 0;
+    onStep = [this](int step) {
+      if (step == 100) control.interruptRequested = true;
+    };
+    control.askInterrupt = [&] {
+      ++asked;
+      return yes;
+    };
+    EXPECT_EQ(Run(false), yes ? 8 : 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(steps, yes ? 100 : 990);
+  }
+}
+
+TEST_F(UploadTest, APortThatCannotBeOpenedSendsNothing) {
+  s.ComPort = 3;
+  dialogs.answerOk();
+  EXPECT_EQ(Run(true), 8);
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(boxes().back().title, "Serial Port Error");
+}
+
+}  // namespace
+}  // namespace qvt::test
+
+namespace qvt::test {
+namespace {
+
+// multimon-ng's reading of a mono 8000 Hz recording.
+std::string MultimonDtmf(const std::vector<std::int16_t>& mono, const std::filesystem::path& wav) {
+  SF_INFO info{};
+  info.samplerate = 8000;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(wav.c_str(), SFM_WRITE, &info);
+  if (!f) return "(cannot write " + wav.string() + ")";
+  sf_write_short(f, mono.data(), static_cast<sf_count_t>(mono.size()));
+  sf_close(f);
+  const std::string cmd = "multimon-ng -q -a DTMF -t wav " + wav.string() + " 2>/dev/null";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return "(multimon-ng did not start)";
+  std::string decoded;
+  char line[256];
+  while (std::fgets(line, sizeof line, p)) {
+    const std::string l(line);
+    if (l.rfind("DTMF: ", 0) == 0) decoded += l.substr(6, 1);
+  }
+  if (::pclose(p) != 0) return "(multimon-ng failed)";
+  return decoded;
+}
+
+class UploadDtmfTest : public UploadTest {
+ protected:
+  UploadDtmfTest() {
+    s.ComPort = 0;
+    s.DTMFInterdigitDelay = 0;
+    s.TxDelay = 300;
+  }
+};
+
+TEST_F(UploadDtmfTest, ACompleteUploadIsHeardAsTheGoldenSymbolsInOneKeyedTransmission) {
+  ASSERT_TRUE(loaded);
+  RaiseAllFlags(s);
+  const auto t0 = clock.now();
+  EXPECT_EQ(Run(true), 0);
+  EXPECT_EQ(steps, 990);  // the voice recorder rows keep their steps
+  EXPECT_TRUE(boxes().empty());
+
+  ASSERT_EQ(ptt.events.size(), 2u) << "keyed once, for the whole walk";
+  EXPECT_TRUE(ptt.events[0].keyed);
+  EXPECT_FALSE(ptt.events[1].keyed);
+  ASSERT_EQ(audio.runs.size(), 1u) << "one stream without a break";
+
+  const auto heard = audio.heard(t0, clock.now() + 200ms, 8000);
+  const std::string golden = LoadDtmfGolden();
+  const auto bursts = FindToneBursts(heard, 8000);
+  EXPECT_EQ(Symbols(bursts), golden);
+  ASSERT_FALSE(bursts.empty());
+  EXPECT_GE(bursts.front().startMs + clock.ms(t0), clock.ms(ptt.events[0].at) + 300);
+  EXPECT_LE(bursts.back().endMs + clock.ms(t0), clock.ms(ptt.events[1].at));
+  EXPECT_EQ(MultimonDtmf(heard, dir / "upload.wav"), golden);
+
+  const auto serial = LoadSerialGolden(false);
+  EXPECT_EQ(RaisedOf(serial, 0, serial.size()), std::set<std::string>{});
+  EXPECT_EQ(s.Terminator, "C");
+  EXPECT_EQ(s.Lock, "*9");
+  EXPECT_EQ(DatKey("CurrentPortUnlock(3)"), "7896");
+}
+
+TEST_F(UploadDtmfTest, NothingChangedKeysUnlocksNothingAndLocksOnce) {
+  ASSERT_TRUE(loaded);
+  const auto t0 = clock.now();
+  EXPECT_EQ(Run(false), 0);
+  EXPECT_EQ(steps, 990);
+  ASSERT_EQ(ptt.events.size(), 2u);
+  const auto heard = audio.heard(t0, clock.now() + 200ms, 8000);
+  const auto bursts = FindToneBursts(heard, 8000);
+  EXPECT_EQ(Symbols(bursts), "#D");
+  ASSERT_FALSE(bursts.empty());
+  EXPECT_NEAR(bursts.front().startMs + clock.ms(t0) - clock.ms(ptt.events[0].at), 300 + 50, 1);
+}
+
+TEST_F(UploadDtmfTest, TheCarrierIsOffTheAirWhileTheUserIsAskedToInterrupt) {
+  ASSERT_TRUE(loaded);
+  s.HangTimeChanged[1] = s.HangTimeChanged[2] = true;
+  onStep = [this](int step) {
+    if (step == 2) control.interruptRequested = true;
+  };
+  bool keyedWhileAsked = true;
+  control.askInterrupt = [&] {
+    keyedWhileAsked = ptt.keyed();
+    return false;
+  };
+  const auto t0 = clock.now();
+  EXPECT_EQ(Run(false), 0);
+  EXPECT_FALSE(keyedWhileAsked);
+  ASSERT_EQ(ptt.events.size(), 4u);  // keyed, unkeyed for the question, keyed again, unkeyed
+  const auto heard = audio.heard(t0, clock.now() + 200ms, 8000);
+  // Port 1's block is locked before the question; port 2's opens after it.
+  EXPECT_EQ(Symbols(FindToneBursts(heard, 8000)),
+            "123D*1000" + s.HangTime[1] + "D#D" "234D*1000" + s.HangTime[2] + "D#D#D");
+}
+
+TEST_F(UploadDtmfTest, APttPortThatCannotBeOpenedSendsNothing) {
+  ptt.failOpen = true;
+  dialogs.answerOk();
+  EXPECT_EQ(Run(true), 8);
+  EXPECT_EQ(steps, 0);
+  EXPECT_TRUE(audio.runs.empty());
+  EXPECT_EQ(boxes().back().title, "Com Port for PTT Port Error");
+}
+
+}  // namespace
+}  // namespace qvt::test
