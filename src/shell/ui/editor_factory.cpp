@@ -1,6 +1,8 @@
 // The one place that knows which editor windows exist.
 #include "shell/ui/editor_window.h"
 
+#include "editors/port/ui/courtesy_window.h"
+#include "editors/port/ui/port_switches_window.h"
 #include "editors/port/ui/timers_window.h"
 
 namespace qvt {
@@ -9,6 +11,10 @@ std::unique_ptr<EditorWindow> CreateEditorWindow(EditorId id, const EditorContex
   switch (id) {
     case EditorId::Timers:
       return std::make_unique<Timers>(context);
+    case EditorId::Courtesy:
+      return std::make_unique<Courtesy>(context);
+    case EditorId::PortSwitches:
+      return std::make_unique<PortSwitches>(context);
     default:
       return std::make_unique<PlaceholderEditor>(id, context);
   }

@@ -9,6 +9,7 @@
 
 #include "link/link_context.h"
 #include "link/tone_player.h"
+#include "editors/port/courtesy_model.h"
 #include "model/settings.h"
 #include "platform/posix_serial_port.h"
 #include "support/dtmf_analysis.h"
@@ -18,25 +19,8 @@
 namespace qvt {
 namespace {
 
+using testing::FillCourtesyModel;
 using testing::TestDialogs;
-
-// Every courtesy value as a loaded DAT file holds them: pauses and lengths
-// 250 ms, tones 0 Hz, except tone 1 of each port, which is distinct.
-void FillCourtesyModel(Settings& s) {
-  for (int p = 1; p <= kPorts; ++p)
-    for (int t = 1; t <= kCourtesyTones; ++t) {
-      for (FamilyId f : {FamilyId::CourtesyDelay1, FamilyId::CourtesyDelay2, FamilyId::CourtesyDelay3,
-                         FamilyId::CourtesyDelay4, FamilyId::CourtesyDur1, FamilyId::CourtesyDur2,
-                         FamilyId::CourtesyDur3, FamilyId::CourtesyDur4})
-        s.value(f, p, t) = "250";
-      for (FamilyId f : {FamilyId::CourtesyTone1, FamilyId::CourtesyTone2, FamilyId::CourtesyTone3,
-                         FamilyId::CourtesyTone4, FamilyId::CourtesyTone5, FamilyId::CourtesyTone6,
-                         FamilyId::CourtesyTone7, FamilyId::CourtesyTone8})
-        s.value(f, p, t) = "0";
-    }
-  for (int p = 1; p <= kPorts; ++p) s.CourtesyTone1(p, 1) = std::to_string(400 + 100 * p);
-  s.DataSaved = true;
-}
 
 bool AnySegmentFlag(const Settings& s) {
   for (int p = 1; p <= kPorts; ++p)
