@@ -143,6 +143,11 @@ void Courtesy::Preview_Click() {
   Preview->setText(tr("&Preview"));
 }
 
+void Courtesy::hideEvent(QHideEvent* event) {
+  if (previewing_) stopPreview();
+  EditorForm::hideEvent(event);
+}
+
 void Courtesy::stopPreview() {
   stopRequested_ = true;
   if (LinkContext* ctx = link()) StopSound(*ctx);

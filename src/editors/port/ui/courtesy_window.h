@@ -29,6 +29,10 @@ class Courtesy : public EditorForm {
   void Preview_Click();
   bool previewing() const { return previewing_; }
 
+ protected:
+  // A window going out of sight (the program closing, say) stops its preview.
+  void hideEvent(QHideEvent* event) override;
+
  private:
   QWidget* makePortPage(int port);
   QWidget* makeButtonColumn();

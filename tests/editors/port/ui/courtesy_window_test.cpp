@@ -234,6 +234,20 @@ TEST_F(CourtesyWindowTest, ClosingTheWindowDuringAPreviewStopsIt) {
   EXPECT_FALSE(audio.isOpen());
 }
 
+// Closing the program hides its windows: a preview does not play on unseen.
+TEST_F(CourtesyWindowTest, HidingTheWindowDuringAPreviewStopsIt) {
+  typeInto(box("Dur1Set(1)"), "10000");
+  typeInto(box("Dur2Set(1)"), "10000");
+  const auto t0 = clock.now();
+  onPump = [&] {
+    if (window->isVisible() && clock.ms(clock.now()) - clock.ms(t0) >= 300) window->hide();
+  };
+  clickPreview();
+  EXPECT_FALSE(window->previewing());
+  ASSERT_EQ(audio.runs.size(), 1u);
+  EXPECT_LT(audio.runs[0].seconds(), 1.0);
+}
+
 TEST_F(CourtesyWindowTest, PreviewIsRefusedWhileAnotherLinkOperationWaits) {
   // A link operation further down the stack runs the window's events.
   int previews = 0;
