@@ -1,12 +1,14 @@
 // Sends 500 commands to the simulated VX863 paced at 9600 baud and compares
 // the time taken with the time the same bytes need on the wire (goal: at
-// most 1.05 times).
+// most 1.05 times), and likewise for a bare loop sending the same commands
+// (the machine's floor).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bare_serial_loop.h"
 #include "link/link_context.h"
 #include "link/serial_link.h"
 #include "platform/posix_serial_port.h"
@@ -40,12 +42,14 @@ int main() {
   const std::size_t inBefore = sim.bytesReceived(), outBefore = sim.bytesSent();
 
   constexpr int kCommands = 500;
+  std::vector<std::string> commands;
+  for (int i = 0; i < kCommands; ++i) commands.push_back(std::to_string(1 + i % 3) + "*1000" + std::to_string(i % 256));
   const auto start = std::chrono::steady_clock::now();
   int failures = 0;
   const double byteSeconds = std::chrono::duration<double>(sim::kByteTime).count();
   std::vector<double> perCommandRatio;
   for (int i = 0; i < kCommands; ++i) {
-    const std::string command = std::to_string(1 + i % 3) + "*1000" + std::to_string(i % 256);
+    const std::string& command = commands[static_cast<std::size_t>(i)];
     const auto t = std::chrono::steady_clock::now();
     SendStr(ctx, command + "\r");
     CheckInput(ctx, command);
@@ -68,5 +72,13 @@ int main() {
   std::printf("per-command ratio: median %.4f, 90th percentile %.4f, worst %.4f\n",
               perCommandRatio[perCommandRatio.size() / 2], perCommandRatio[perCommandRatio.size() * 9 / 10],
               perCommandRatio.back());
-  return failures == 0 ? 0 : 1;
+
+  // The floor: the same commands by a bare loop on a fresh simulator.
+  sim::Vx863Sim bare(options);
+  const bench::SerialFigures floor =
+      bench::BareSerialLoop(bare, commands, [](const std::string&) { return std::chrono::milliseconds(0); });
+  std::printf("bare loop: elapsed %.3f s, wire time %.3f s, ratio %.4f (the machine's floor)\n", floor.elapsed,
+              floor.wire, floor.ratio());
+  std::printf("link over the floor: %.4f\n", elapsed / floor.elapsed);
+  return failures == 0 && floor.ok ? 0 : 1;
 }

@@ -5,17 +5,13 @@
 // 1.05 times.  The same command list sent by a bare loop (write, poll, read
 // on the simulator's device, no program code) shows what the machine itself
 // allows, so a slow machine can be told apart from slow code.
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bare_serial_loop.h"
 #include "link/link_context.h"
 #include "link/serial_link.h"
 #include "link/upload_engine.h"
@@ -28,10 +24,9 @@
 
 namespace {
 
+using qvt::bench::Seconds;
 using Steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-double Seconds(Steady::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // The pause the upload makes after a command: courtesy segments "p*31".."p*34",
 // toll restrictions "1*2062".
@@ -40,51 +35,6 @@ std::chrono::milliseconds PauseAfter(const std::string& command) {
     return 50ms;
   if (command.rfind("1*2062", 0) == 0) return 100ms;
   return 0ms;
-}
-
-struct Figures {
-  double elapsed = 0;
-  double wire = 0;
-  double pauses = 0;
-  double ratio() const { return elapsed / (wire + pauses); }
-};
-
-// The bare loop: raw writes and reads on the device, nothing else.
-bool BareLoop(const std::string& device, const std::vector<qvt::test::GoldenCommand>& commands, Figures& f,
-              qvt::sim::Vx863Sim& sim) {
-  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  termios tio{};
-  ::tcgetattr(fd, &tio);
-  ::cfmakeraw(&tio);
-  ::tcsetattr(fd, TCSANOW, &tio);
-  auto put = [&](const std::string& s) { return ::write(fd, s.data(), s.size()) == static_cast<ssize_t>(s.size()); };
-  put("\r");
-  sim.waitForLines(1, 2s);
-  const std::size_t in0 = sim.bytesReceived(), out0 = sim.bytesSent();
-  const auto start = Steady::now();
-  bool ok = true;
-  for (const auto& c : commands) {
-    ok = ok && put(c.text + "\r");
-    for (;;) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 10000) <= 0) {
-        ok = false;
-        break;
-      }
-      char buf[64];
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n > 0 && buf[0] == '+') break;
-    }
-    if (const auto pause = PauseAfter(c.text); pause.count() > 0) {
-      std::this_thread::sleep_for(pause);
-      f.pauses += Seconds(pause);
-    }
-  }
-  f.elapsed = Seconds(Steady::now() - start);
-  f.wire = static_cast<double>((sim.bytesReceived() - in0) + (sim.bytesSent() - out0)) * Seconds(qvt::sim::kByteTime);
-  ::close(fd);
-  return ok;
 }
 
 }  // namespace
@@ -125,7 +75,7 @@ int main() {
   const std::size_t in0 = sim.bytesReceived(), out0 = sim.bytesSent();
   const auto start = Steady::now();
   const int result = fSendUpdate(ctx, true, &control);
-  Figures program;
+  bench::SerialFigures program;
   program.elapsed = Seconds(Steady::now() - start);
   program.wire = static_cast<double>((sim.bytesReceived() - in0) + (sim.bytesSent() - out0)) * Seconds(sim::kByteTime);
   for (const auto& c : commands) program.pauses += Seconds(PauseAfter(c.text));
@@ -138,8 +88,10 @@ int main() {
 
   // The floor: the same list by a bare loop on a fresh simulator.
   sim::Vx863Sim bare(options);
-  Figures floor;
-  const bool bareOk = BareLoop(bare.devicePath(), commands, floor, bare);
+  std::vector<std::string> texts;
+  for (const auto& c : commands) texts.push_back(c.text);
+  const bench::SerialFigures floor = bench::BareSerialLoop(bare, texts, PauseAfter);
+  const bool bareOk = floor.ok;
   std::printf("bare loop: elapsed %.3f s, wire %.3f s + pauses %.3f s, ratio %.4f (the machine's floor)\n",
               floor.elapsed, floor.wire, floor.pauses, floor.ratio());
   std::printf("upload over the floor: %.4f\n", program.elapsed / floor.elapsed);

@@ -180,6 +180,43 @@ TEST_F(UploadTest, AChangesOnlyUploadSendsExactlyTheRaisedItems) {
   EXPECT_EQ(RaisedFlags(s), std::set<std::string>{"DisableTimeoutChanged(1)"});
 }
 
+TEST_F(UploadTest, EmptyEntriesAreSkippedOrErasedAsTheControllerNeeds) {
+  ASSERT_TRUE(loaded);
+  s.DTMFMemory[3] = "NONE STORED";  // never sent; the flag stays raised
+  s.DTMFMemoryChanged[3] = true;
+  s.AlarmLowMacroNum[2] = "0";  // likewise
+  s.AlarmLowMacroNumChanged[2] = true;
+  s.Macro[5] = "NONE STORED";  // erased
+  s.MacroChanged[5] = true;
+  s.ShortMacro[2] = "NONE STORED";
+  s.ShortMacroChanged[2] = true;
+  s.MessageMacro[5] = "NONE STORED";  // emptied in the model, sent empty
+  s.MessageMacroChanged[5] = true;
+  for (int i = 2; i <= 10; ++i) s.CTCSS[i] = "NONE";  // only memory 1 is sent
+  s.RemoteMemoryChanged = true;
+  s.TollRestrict[7] = "";
+  s.TollRestrictChanged[7] = true;
+  EXPECT_EQ(Run(false), 0);
+  const std::string prefix = "1**" + s.RemoteBasePrefix;
+  EXPECT_EQ(Received(), (std::vector<std::string>{"1*400342", prefix + "1" + s.FreqString[1],
+                                                 prefix + "2" + s.CTCSS[1] + s.CTCSSMode[1],
+                                                 prefix + "3" + s.RadioMode[1], "1*20861", "1*400305", "1*210305",
+                                                 "1*20620070"}));
+  EXPECT_EQ(s.MessageMacro[5], "");
+  EXPECT_EQ(RaisedFlags(s), (std::set<std::string>{"AlarmLowMacroNumChanged(2)", "DTMFMemoryChanged(3)"}));
+}
+
+TEST_F(UploadTest, APortLeftOpenIsUsedWithoutASecondWakeUpAndClosedAtTheEnd) {
+  ASSERT_TRUE(loaded);
+  OpenSerialPort(*ctx);
+  ASSERT_TRUE(sim.waitForLines(1, 5s));
+  sim.clearLog();
+  s.FanTimeChanged = true;
+  EXPECT_EQ(fSendUpdate(*ctx, false, &control), 0);
+  EXPECT_EQ(sim.lines(), std::vector<std::string>{"1*1004" + s.FanTime});
+  EXPECT_FALSE(SerialPortOpen(*ctx));
+}
+
 // A fault at golden command k of a complete upload with every flag raised:
 // the walk stops there; what went before stays sent, that item and all after
 // it stay raised; a changes-only upload then sends exactly the rest.
