@@ -1,0 +1,440 @@
+// The walk over the field map and the encodings of the main listing.
+#include "download/listing_reader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+#include "download/listing_map.h"
+#include "platform/app_paths.h"
+#include "tables/cw_table.h"
+#include "tables/dtmf_codes.h"
+#include "tables/vocabulary.h"
+
+namespace qvt {
+
+std::filesystem::path MainListingPath() { return AppPaths::programFolder() / "download.mem"; }
+std::filesystem::path EramWorkPath() { return AppPaths::programFolder() / "download.era"; }
+
+std::string& ListingTargetElement(Settings& s, ListingTarget target, int k) {
+  switch (target) {
+    case ListingTarget::CWID1Length: return s.CWID1Length[k];
+    case ListingTarget::CWID2Length: return s.CWID2Length[k];
+    case ListingTarget::VoiceID1WordCount: return s.VoiceID1WordCount[k];
+    case ListingTarget::VoiceID2WordCount: return s.VoiceID2WordCount[k];
+    case ListingTarget::VoiceID3WordCount: return s.VoiceID3WordCount[k];
+    case ListingTarget::None: throw std::logic_error("listing field without a target");
+    default: break;
+  }
+  const auto id = static_cast<FamilyId>(target);
+  if (familyInfo(id).shape == Shape::Grid) return s.value(id, (k - 1) / kCourtesyTones + 1, (k - 1) % kCourtesyTones + 1);
+  return s.value(id, k);
+}
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view t) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
+// The leading decimal number of a text (blanks skipped, an optional sign);
+// 0 when there is none.
+long long LeadingNumber(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && t[i] == ' ') ++i;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+  long long n = 0;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+    if (n < 1'000'000'000'000LL) n = n * 10 + (t[i] - '0');
+  }
+  return negative ? -n : n;
+}
+
+// A value text read strictly as a byte: a whole number 0-255, blanks around
+// it allowed.
+int StrictByte(std::string_view text) {
+  const std::string_view t = TrimBlanks(text);
+  if (t.empty()) throw std::invalid_argument("Type mismatch: a listing line holds no value");
+  long n = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') throw std::invalid_argument("Type mismatch: \"" + std::string(text) + "\" is not a byte");
+    if (n <= 255) n = n * 10 + (c - '0');
+  }
+  if (n > 255) throw std::overflow_error("Overflow: " + std::string(t) + " is not a byte");
+  return static_cast<int>(n);
+}
+
+std::string PadLeft(std::string t, std::size_t width, char c) {
+  if (t.size() < width) t.insert(0, width - t.size(), c);
+  return t;
+}
+
+// The lines of one value: their value texts and their bytes.
+struct ValueLines {
+  std::vector<std::string_view> text;
+  std::vector<int> byte;
+  int size() const { return static_cast<int>(text.size()); }
+};
+
+class Cursor {
+ public:
+  explicit Cursor(const std::vector<std::string>& lines) : lines_(lines) {}
+
+  // The next n lines, each a byte unless they are only skipped.
+  void take(int n, bool skip, ValueLines& out) {
+    out.text.clear();
+    out.byte.clear();
+    for (int i = 0; i < n; ++i) {
+      if (next_ >= lines_.size() || next_ >= static_cast<std::size_t>(kMainListingLines))
+        throw std::runtime_error("Input past end of file: the listing ends at line " + std::to_string(next_));
+      std::string_view line = lines_[next_++];
+      const auto comma = line.find(',');
+      const std::string_view value = comma == std::string_view::npos ? line : line.substr(comma + 1);
+      out.text.push_back(value);
+      out.byte.push_back(skip ? 0 : StrictByte(value));
+    }
+  }
+
+ private:
+  const std::vector<std::string>& lines_;
+  std::size_t next_ = 0;
+};
+
+std::string CharField(const ValueLines& v) {
+  std::string out;
+  for (int i = 0; i < v.size(); ++i) {
+    if (v.byte[i] == 0) break;  // byte 0 ends the field
+    if (i < v.size() - 1) out += static_cast<char>(v.byte[i]);
+  }
+  return out;
+}
+
+std::string CountedTokens(const ValueLines& v, bool cw, const std::string& countText) {
+  std::string work;
+  for (int i = 0; i < v.size(); ++i) {
+    work += cw ? CwCharFromCode(v.text[i]) : VocabWordFromCode(v.text[i]);
+    work += ' ';
+  }
+  long long count = LeadingNumber(countText);
+  if (count > v.size()) count = v.size();
+  std::string result;
+  std::size_t p = 0;
+  for (long long i = 0; i < count; ++i) {
+    const auto blank = work.find(' ', p);
+    if (blank != std::string::npos && blank > 0) {
+      result.append(work, p, blank - p);
+      result += ' ';
+      p = blank + 1;
+    }
+  }
+  return std::string(TrimBlanks(result));
+}
+
+std::string WordMessage(const ValueLines& v) {
+  std::string message;
+  bool stop = false;
+  for (int i = 0; i < v.size(); ++i) {
+    if (v.text[i] == "0") stop = true;
+    const std::string word = v.text[i] == "255" ? std::string("ZERO") : VocabWordFromCode(v.text[i]);
+    if (v.text[i] != "0" && !stop && i != v.size() - 1) message += word + " ";
+  }
+  std::string out(TrimBlanks(message));
+  return out.empty() ? "NONE STORED" : out;
+}
+
+std::string FunctionList(const ValueLines& v) {
+  const int places = v.size();
+  std::string out;
+  for (int p = 0; p < places;) {
+    const int first = v.byte[p];
+    if (first == 0) break;
+    int code = first, last = first;
+    for (int added = 0; last == 255 && added < 3; ++added) {
+      if (++p >= places) throw std::out_of_range("Subscript out of range: a 255 escape runs past the macro record");
+      last = v.byte[p];
+      code += last;
+    }
+    ++p;
+    out += PadLeft(std::to_string(code), 3, '0') + " ";
+  }
+  if (out.empty()) return "NONE STORED";
+  out.pop_back();
+  return out;
+}
+
+std::string CodeDigits(const ValueLines& v) {
+  std::string code;
+  for (int i = 0; i < v.size() - 1; ++i) {
+    if (v.byte[i] == 0) break;
+    code += static_cast<char>(v.byte[i]);
+  }
+  return UnpackMacroCode(code);
+}
+
+std::string SetPoint(const ValueLines& v) {
+  std::array<unsigned char, 4> b{};
+  bool all255 = true;
+  for (int i = 0; i < 4; ++i) {
+    b[static_cast<std::size_t>(i)] = static_cast<unsigned char>(v.byte[i]);
+    all255 = all255 && v.byte[i] == 255;
+  }
+  if (all255) return "0";
+  // Single-precision product, rounded half to even, held in 32 bits: trip
+  // values reach 35000, past a 16-bit integer.
+  const float scaled = BytesToSingle(b) * 100.0f;
+  const float rounded = std::nearbyint(scaled);
+  if (!(rounded >= -2147483648.0f && rounded < 2147483648.0f))
+    throw std::overflow_error("Overflow: the set point does not fit a whole number");
+  return std::to_string(static_cast<std::int32_t>(rounded));
+}
+
+// Characters up to the first byte 255 (or 0), each followed by a blank.
+std::string DtmfMemory(const ValueLines& v) {
+  std::string text;
+  for (int i = 0; i < v.size(); ++i) {
+    if (v.byte[i] == 255 || v.byte[i] == 0) break;
+    text += static_cast<char>(v.byte[i]);
+    text += ' ';
+  }
+  std::string out(TrimBlanks(text));
+  if (out.empty() || out.front() == ' ') return "NONE STORED";
+  return out;
+}
+
+std::string RemotePrefix(const ValueLines& v) {
+  std::string out;
+  for (int i = 0; i < v.size() - 1; ++i) {
+    const int b = v.byte[i];
+    if (b == 252 || b == 253 || b == '0' || b == 0) continue;
+    out += static_cast<char>(b);
+  }
+  return out;
+}
+
+std::string FreqMemory(const ValueLines& v) {
+  std::string out;
+  for (int i = 0; i < v.size() - 1; ++i) {
+    if (v.byte[i] == 0) break;
+    if (v.byte[i] == 255) continue;
+    out += static_cast<char>(v.byte[i]);
+  }
+  return out.empty() ? "NONE STORED" : out;
+}
+
+std::string TwoByte(const ValueLines& v, bool no255) {
+  auto part = [&](int i) { return no255 && v.byte[i] == 255 ? 0 : v.byte[i]; };
+  return std::to_string(part(0) + 256 * part(1));
+}
+
+std::string MeterKind(const ValueLines& v) {
+  switch (v.byte[0] + 256 * v.byte[1]) {
+    case 0: return "0";
+    case 224: return "1";
+    case 62: return "2";
+    case 227: return "3";
+    case 101: return "4";
+    case 150: return "5";
+    case 176: return "6";
+    default: return "";
+  }
+}
+
+std::string Decode(const ListingField& f, const ValueLines& v, Settings& s, int k) {
+  switch (f.encoding) {
+    case ListingEncoding::ByteText:
+    case ListingEncoding::IdExtra: return std::string(v.text[0]);
+    case ListingEncoding::TrimmedByteText: return std::string(TrimBlanks(v.text[0]));
+    case ListingEncoding::Number: return std::to_string(v.byte[0]);
+    case ListingEncoding::TwoByte: return TwoByte(v, false);
+    case ListingEncoding::TwoByteSignSpace: return " " + TwoByte(v, false);
+    case ListingEncoding::TwoByteNo255: return TwoByte(v, true);
+    case ListingEncoding::MeterKind: return MeterKind(v);
+    case ListingEncoding::CharField: return CharField(v);
+    case ListingEncoding::CodeDigits: return CodeDigits(v);
+    case ListingEncoding::CwTokens:
+    case ListingEncoding::VoiceTokens:
+      return CountedTokens(v, f.encoding == ListingEncoding::CwTokens, ListingTargetElement(s, f.aux, k));
+    case ListingEncoding::WordMessage: return WordMessage(v);
+    case ListingEncoding::FunctionList: return FunctionList(v);
+    case ListingEncoding::SetPoint: return SetPoint(v);
+    case ListingEncoding::DtmfMemory: return DtmfMemory(v);
+    case ListingEncoding::RemotePrefix: return RemotePrefix(v);
+    case ListingEncoding::FreqMemory: return FreqMemory(v);
+    case ListingEncoding::Skip: break;
+  }
+  return {};
+}
+
+// Applies the field's special values to the decoded value and stores it.
+void Store(const ListingField& f, const ValueLines& v, std::string value, Settings& s, int k) {
+  const long long number = LeadingNumber(value);
+  switch (f.rule) {
+    case ListingRule::Plain: break;
+    case ListingRule::EmptyIsZero:
+      if (value.empty()) value = "0";
+      break;
+    case ListingRule::SayHourSwitch:
+      if (value != "0" && value != "1") value = "0";
+      value = std::string(TrimBlanks(value));
+      break;
+    case ListingRule::Text255IsZero:
+      if (v.text[0] == "255") value = "0";
+      break;
+    case ListingRule::Is255Empty:
+      if (number == 255) value.clear();
+      break;
+    case ListingRule::Is255Zero:
+      if (number == 255) value = "0";
+      break;
+    case ListingRule::ZeroIs0000:
+      if (number == 0) value = "0000";
+      break;
+    case ListingRule::AlarmType:
+      if (number == 255) value = "0";
+      else if (value == "20" || value == "21" || value == "22") value = value.substr(1);
+      break;
+    case ListingRule::MacroAtMost90:
+      if (StrictByte(value) > 90) value = "90";
+      break;
+    case ListingRule::DayAndWeek:
+      if (value.size() == 2) {
+        ListingTargetElement(s, f.aux, k) = value.substr(0, 1);
+        value = value.substr(1);
+      }
+      break;
+    case ListingRule::SchedHour:
+    case ListingRule::SchedMinute:
+    case ListingRule::SchedMacro:
+      if (f.rule == ListingRule::SchedMacro && number < 1) value = "01";
+      if (LeadingNumber(value) == 255) value.clear();
+      else if (f.rule == ListingRule::SchedHour && number == 254) value = "0A";
+      if (value.size() < 2) value.insert(0, "0");
+      break;
+  }
+  if (f.encoding == ListingEncoding::IdExtra && v.byte[0] == 255) value.clear();
+  ListingTargetElement(s, f.target, k) = std::move(value);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitListingLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+std::vector<std::string> ReadListingLines(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::error_code ec(errno ? errno : ENOENT, std::generic_category());
+    throw std::system_error(ec, "cannot open " + path.string());
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::system_error(std::make_error_code(std::errc::io_error), "cannot read " + path.string());
+  return SplitListingLines(text);
+}
+
+void DecodeMainListing(const std::vector<std::string>& lines, Settings& s) {
+  Cursor cursor(lines);
+  ValueLines v;
+  for (const ListingField& f : kListingFields) {
+    try {
+      for (int k = 0; k < f.times; ++k) {
+        cursor.take(f.lines, f.encoding == ListingEncoding::Skip, v);
+        if (f.encoding == ListingEncoding::Skip) continue;
+        Store(f, v, Decode(f, v, s, f.first + k), s, f.first + k);
+      }
+    } catch (...) {
+      throw ListingDecodeError{std::string(f.label), CurrentRuntimeError()};
+    }
+  }
+}
+
+int LoadEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path,
+             const std::function<void()>& pumpEvents) {
+  int result = 8;
+  std::string step = "Setup";
+  try {
+    progress.ShowFace("Decoding ERAM", ProgressFace::DecodeController, 0);
+    if (pumpEvents) pumpEvents();
+    step = "Open File";
+    const std::vector<std::string> lines = ReadListingLines(path);
+    {
+      std::ofstream work(EramWorkPath(), std::ios::binary | std::ios::trunc);
+      if (!work) throw std::system_error(errno ? errno : EACCES, std::generic_category(),
+                                         "cannot create " + EramWorkPath().string());
+    }
+    Settings decoded = s;
+    DecodeMainListing(lines, decoded);
+    s = std::move(decoded);
+    result = 0;
+  } catch (const ListingDecodeError& e) {
+    ShowSystemError(dialogs, e.error, "LoadEram", "LoadEram", e.step, "Error in decoding download file");
+  } catch (...) {
+    ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", "LoadEram", step, "Error in decoding download file");
+  }
+  try {
+    progress.Hide();
+  } catch (...) {
+  }
+  return result;
+}
+
+// ---- Byte decoders ----
+
+std::string UnpackMacroCode(std::string_view codeText) {
+  std::string digits;
+  for (std::size_t place = 0; place < 4; ++place) {
+    const int b = place < codeText.size() ? static_cast<unsigned char>(codeText[place]) : 0;
+    digits += DTMFCodeToDigit(std::to_string(b & 15));
+    digits += DTMFCodeToDigit(std::to_string((b & 240) / 16));
+  }
+  return digits;
+}
+
+std::string ByteToBits(unsigned char value) {
+  std::string bits(8, '0');
+  for (int i = 0; i < 8; ++i)
+    if (value & (0x80 >> i)) bits[static_cast<std::size_t>(i)] = '1';
+  return bits;
+}
+
+float BitsToExponent(std::string_view bits) {
+  int e = 0;
+  for (std::size_t i = 0; i < 8 && i < bits.size(); ++i) e = e * 2 + (bits[i] == '1');
+  if (e == 255) throw std::overflow_error("Overflow: the exponent field is all ones");
+  return std::ldexp(1.0f, e - 127);
+}
+
+float BitsToMantissa(std::string_view exponentBits, std::string_view fractionBits) {
+  float m = 0.0f;
+  for (std::size_t i = 0; i < 23 && i < fractionBits.size(); ++i)
+    if (fractionBits[i] == '1') m += std::ldexp(1.0f, -static_cast<int>(i + 1));
+  if (exponentBits != "00000000") m += 1.0f;
+  return m;
+}
+
+float BytesToSingle(const std::array<unsigned char, 4>& bytes) {
+  const std::string bits = ByteToBits(bytes[3]) + ByteToBits(bytes[2]) + ByteToBits(bytes[1]) + ByteToBits(bytes[0]);
+  const std::string_view all(bits);
+  const float e = BitsToExponent(all.substr(1, 8));
+  const float m = BitsToMantissa(all.substr(1, 8), all.substr(9, 23));
+  const float n = e * m;
+  return bits[0] == '1' ? -n : n;
+}
+
+}  // namespace qvt
