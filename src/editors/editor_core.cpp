@@ -156,6 +156,32 @@ EditorCore::FieldDecl& EditorCore::FieldDecl::afterChange(std::function<void(int
   return *this;
 }
 
+EditorCore::FieldDecl& EditorCore::FieldDecl::placeholder(std::string text) {
+  f().placeholder = text;
+  f().emptyBecomes = std::move(text);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::tidiesOnLeave(std::function<std::string(const std::string&)> rule) {
+  f().tidy = std::move(rule);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::counts(std::function<int(const std::string&)> rule) {
+  f().counterOf = std::move(rule);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::onFocus(std::function<void(int)> hook) {
+  f().onFocus = std::move(hook);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::onAccepted(std::function<void(int)> hook) {
+  f().onAccepted = std::move(hook);
+  return *this;
+}
+
 // ---------------------------------------------------------------------------
 // Reading
 // ---------------------------------------------------------------------------
@@ -338,8 +364,37 @@ void EditorCore::runChange(int field, int index) {
   }
   setEditState(fd.box);
   lastChange_ = Pending{field, index, el};
+  setCounter(fd, working(el));
   if (fd.afterChange) fd.afterChange(index);
   refresh(field, index);
+}
+
+void EditorCore::setCounter(const Field& field, const std::string& value) {
+  if (!field.counterOf) return;
+  std::string text = std::to_string(field.counterOf(value));
+  if (text == counter_) return;
+  counter_ = std::move(text);
+  extrasChanged();
+}
+
+void EditorCore::extrasChanged() {
+  if (view_) view_->extrasChanged();
+}
+
+void EditorCore::focus(int field, int index) {
+  const Field& fd = this->field(field);
+  if (fd.kind != ControlKind::TextBox) return;
+  const ElementRef el = control(field, index).element;
+  if (fd.placeholder && working(el) == *fd.placeholder) change(field, index, "");
+  setCounter(fd, working(el));
+  if (fd.onFocus) fd.onFocus(index);
+}
+
+void EditorCore::insertAtCaret(int field, int index, CaretText& box, std::string_view token, InsertRule rule) {
+  const Field& fd = this->field(field);
+  if (fd.placeholder && TrimBlanks(box.text) == *fd.placeholder) box = CaretText{};
+  rule(box, token);
+  change(field, index, box.text);
 }
 
 void EditorCore::click(int field, int index, int row) {
@@ -402,8 +457,17 @@ bool EditorCore::checkElement(int field, int index, const ElementRef& element) {
       workingRef(element) = *fd.emptyBecomes;
     }
   }
+  if (fd.tidy && !(fd.placeholder && working(element) == *fd.placeholder)) {
+    std::string tidied = fd.tidy(working(element));
+    if (shown)
+      change(field, index, tidied);
+    else
+      workingRef(element) = std::move(tidied);
+  }
+  if (shown) setCounter(fd, working(element));
   if (!fd.check || fd.check(working(element), element) == 0) {
     forgetPending(element);
+    if (fd.onAccepted) fd.onAccepted(index);
     return true;
   }
   if (!shown) reveal(element);

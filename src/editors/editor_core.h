@@ -21,6 +21,7 @@
 
 #include "model/array.h"
 #include "model/settings.h"
+#include "tables/caret_text.h"
 #include "tables/lookup_table.h"
 
 namespace qvt {
@@ -66,7 +67,14 @@ class EditorView {
   virtual void refresh(int field, int index) = 0;
   // The control's value was refused: bring it into view and give it the focus.
   virtual void keepFocus(int field, int index) = 0;
+  // The editor's own state beside its controls changed (the counter, which
+  // pick list is offered): repaint it.
+  virtual void extrasChanged() {}
 };
+
+// How a pick list puts its entry into a text at the caret (InsertWordAtCursor,
+// InsertDTMFDigit, AppendFunctionCode).
+using InsertRule = void (*)(CaretText& box, std::string_view token);
 
 // A value check: 0 valid, 8 invalid, as every validator of the program.
 using ValueCheck = std::function<int(const std::string& value, const ElementRef& element)>;
@@ -101,6 +109,19 @@ struct Field {
   // Special behaviour.
   std::function<bool(int index)> storesWhen;  // a change stores (and paints) only while true
   std::function<void(int index)> afterChange; // runs after every change or click (dependent controls)
+
+  // Boxes of words (voice texts, CW texts, DTMF symbols, macro codes).
+  // The text an empty value is shown as ("NONE STORED"): the box is emptied
+  // when it gets the focus, an insertion replaces it, leaving an empty box
+  // puts it back.
+  std::optional<std::string> placeholder;
+  // On leaving (and at Apply), before the check: the box's text becomes
+  // tidy(value) (compacted blanks, say); the placeholder is left alone.
+  std::function<std::string(const std::string& value)> tidy;
+  // The window's counter shows count(value) while the box is in use.
+  std::function<int(const std::string& value)> counterOf;
+  std::function<void(int index)> onFocus;     // runs when the box gets the focus
+  std::function<void(int index)> onAccepted;  // runs when its value passed its check
 };
 
 class EditorCore {
@@ -142,6 +163,14 @@ class EditorCore {
   // each given box (field, index).  False at the first refusal, with its
   // message shown.
   bool checkBoxes(const std::vector<std::pair<int, int>>& boxes);
+  // The box got the focus (not the window coming back to the front): a box
+  // showing its placeholder is emptied (its Change rule runs), the counter
+  // shows the box's count, then the box's focus hook runs.
+  void focus(int field, int index);
+  // A pick list's entry goes into the box at its caret (box: the box's text,
+  // caret and selection; it comes back with the new ones).  A box showing its
+  // placeholder counts as empty.  The new text runs the box's Change rule.
+  void insertAtCaret(int field, int index, CaretText& box, std::string_view token, InsertRule rule);
 
   // ---- Reading ----
   const std::string& caption() const { return identity_.caption; }
@@ -155,6 +184,9 @@ class EditorCore {
   const ControlState& control(int field, int index) const;
   // Elements changed since their last successful check.
   std::vector<ElementRef> uncheckedElements() const;
+  // The counter's text: the count of the box last changed, entered or left
+  // among the boxes that declare one ("" before any).
+  const std::string& counter() const { return counter_; }
 
   Settings& settings() { return settings_; }
   UserDialogs& dialogs() { return dialogs_; }
@@ -195,6 +227,12 @@ class EditorCore {
     FieldDecl& anyText();
     FieldDecl& storesWhen(std::function<bool(int index)> condition);
     FieldDecl& afterChange(std::function<void(int index)> hook);
+    // An empty value is shown as, and stored as, this text.
+    FieldDecl& placeholder(std::string text);
+    FieldDecl& tidiesOnLeave(std::function<std::string(const std::string&)> rule);
+    FieldDecl& counts(std::function<int(const std::string&)> rule);
+    FieldDecl& onFocus(std::function<void(int index)> hook);
+    FieldDecl& onAccepted(std::function<void(int index)> hook);
 
    private:
     Field& f();
@@ -230,6 +268,8 @@ class EditorCore {
   // Sets a box's text from code: its Change rule runs as if typed (and its
   // value is checked by Apply, since no leave check ran).
   bool setText(int field, int index, const std::string& text) { return change(field, index, text); }
+  // Tells the view that the editor's own state changed.
+  void extrasChanged();
 
  private:
   struct Value {
@@ -256,6 +296,7 @@ class EditorCore {
   bool checkElement(int field, int index, const ElementRef& element);
   void forgetPending(const ElementRef& element);
   bool checkBeforeApply();
+  void setCounter(const Field& field, const std::string& value);
 
   Settings& settings_;
   UserDialogs& dialogs_;
@@ -267,6 +308,7 @@ class EditorCore {
   std::map<ElementRef, std::string> working_;
   std::vector<Pending> pending_;       // changed, not yet checked
   std::optional<Pending> lastChange_;  // the box the edit state names
+  std::string counter_;
 };
 
 }  // namespace qvt

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QSignalBlocker>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include "platform/ui/numeric_text_box.h"
+#include "tables/ui/line_edit_caret.h"
 #include "tables/ui/list_rows_ui.h"
 
 namespace qvt {
@@ -68,7 +70,10 @@ void EditorBinder::bind(QLineEdit* edit, int field, int index) {
   edit->installEventFilter(this);
   connect(edit, &QLineEdit::textEdited, this,
           [this, field, index](const QString& text) { core_.change(field, index, text.toStdString()); });
-  connect(edit, &QObject::destroyed, this, [this](QObject* o) { boxes_.erase(o); });
+  connect(edit, &QObject::destroyed, this, [this](QObject* o) {
+    boxes_.erase(o);
+    carets_.erase(o);
+  });
   refresh(field, index);
 }
 
@@ -152,34 +157,128 @@ void EditorBinder::keepFocus(int field, int index) {
   QPointer<QWidget> w = widget(field, index);
   if (!w) return;
   auto focus = [this, w] {
-    if (!w) return;
-    reveal(w);
-    w->setFocus(Qt::OtherFocusReason);
+    if (w) {
+      reveal(w);
+      w->setFocus(Qt::OtherFocusReason);
+    }
+    returning_ = nullptr;
   };
   // Inside a focus change (a tab page being switched, say) the focus is put
-  // back once that change has finished.
-  if (checking_)
+  // back once that change has finished; until then the focus only passes
+  // through other boxes, which neither enter nor leave.
+  if (checking_) {
+    returning_ = qobject_cast<QLineEdit*>(w.data());
     QTimer::singleShot(0, this, focus);
-  else
+  } else {
     focus();
+  }
+}
+
+void EditorBinder::bindCounter(QLineEdit* counter) {
+  counter_ = counter;
+  counter->setReadOnly(true);
+  counter->setFocusPolicy(Qt::NoFocus);
+  counter->setText(QString::fromStdString(core_.counter()));
+}
+
+void EditorBinder::bindPickList(QListWidget* list, const ListRows& rows, std::function<void(const ListItem&)> pick) {
+  list->clear();
+  AddListRows(*list, rows);
+  skipsValidation(list);
+  connect(list, &QListWidget::itemDoubleClicked, this, [list, rows, pick = std::move(pick)](QListWidgetItem* item) {
+    const int row = list->row(item);
+    if (row >= 0 && row < static_cast<int>(rows.size())) pick(rows[static_cast<std::size_t>(row)]);
+  });
+}
+
+void EditorBinder::skipsValidation(QWidget* widget) {
+  noValidation_.insert(widget);
+  widget->installEventFilter(this);
+  connect(widget, &QObject::destroyed, this, [this](QObject* o) { noValidation_.erase(o); });
+}
+
+void EditorBinder::insertAtCaret(int field, int index, std::string_view token, InsertRule rule) {
+  const auto it = bound_.find({field, index});
+  if (it == bound_.end() || !it->second.edit) return;
+  QLineEdit* edit = it->second.edit;
+  CaretText box = ReadCaretText(*edit);
+  if (!edit->hasFocus()) {
+    const auto kept = carets_.find(edit);
+    if (kept != carets_.end() && kept->second.text == box.text) box = kept->second;
+  }
+  core_.insertAtCaret(field, index, box, token, rule);
+  // The core has shown the new text; the caret goes behind the insertion.
+  if (edit->text().toStdString() == box.text) WriteCaretText(*edit, box);
+  carets_[edit] = box;
+}
+
+void EditorBinder::extrasChanged() {
+  if (counter_) counter_->setText(QString::fromStdString(core_.counter()));
+  if (onExtrasChanged) onExtrasChanged();
+}
+
+// Focus moving to `next` is leaving a control of this window.  Switching the
+// window's own tab page moves the focus through the frame the window sits in
+// (its MDI frame): that is still leaving the box.  A click on a label or on
+// the frame's title hands the focus to the frame too, which gives it straight
+// back to the box: no leaving.
+bool EditorBinder::insideWindow(QWidget* next, Qt::FocusReason reason) const {
+  if (!next || !window_) return false;
+  const bool ownFrame = next == window_->parentWidget() && !next->isWindow() &&
+                        qobject_cast<QMdiSubWindow*>(next) && reason != Qt::MouseFocusReason;
+  return window_->isAncestorOf(next) || ownFrame;
 }
 
 bool EditorBinder::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::FocusOut || checking_) return false;
+  if (event->type() == QEvent::FocusOut) return focusOut(watched, static_cast<QFocusEvent*>(event));
+  if (event->type() == QEvent::FocusIn) focusIn(watched, static_cast<QFocusEvent*>(event));
+  return false;
+}
+
+void EditorBinder::focusIn(QObject* watched, QFocusEvent* event) {
+  const auto box = boxes_.find(watched);
+  if (box == boxes_.end() || checking_) return;
+  const auto reason = event->reason();
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+  // On its way back to a refused box the focus enters nothing; reaching
+  // that box is no new entry either, it never really left.
+  if (returning_) return;
+  if (watched == deferred_.data()) deferred_ = nullptr;  // back from a pick list: nothing to check
+  core_.focus(box->second.first, box->second.second);
+}
+
+bool EditorBinder::focusOut(QObject* watched, QFocusEvent* event) {
+  if (checking_) return false;
+  const auto reason = event->reason();
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+  QWidget* next = QApplication::focusWidget();
+  if (!next || next == watched) return false;
+
+  // Leaving a pick list for a control that causes the check: the box left for
+  // the list is checked now.
+  if (noValidation_.count(watched)) {
+    if (!deferred_ || next == deferred_.data() || noValidation_.count(next) || !insideWindow(next, reason))
+      return false;
+    const auto box = boxes_.find(deferred_.data());
+    deferred_ = nullptr;
+    if (box == boxes_.end()) return false;
+    checking_ = true;
+    core_.leave(box->second.first, box->second.second);
+    checking_ = false;
+    return false;
+  }
+
   const auto box = boxes_.find(watched);
   if (box == boxes_.end()) return false;
-  const auto reason = static_cast<QFocusEvent*>(event)->reason();
-  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
-  // The focus widget is already the one taking the focus.
-  QWidget* next = QApplication::focusWidget();
-  if (!next || next == watched || !window_) return false;
-  // Switching the window's own tab page moves the focus through the frame the
-  // window sits in (its MDI frame): that is still leaving the box.  A click on
-  // a label or on the frame's title hands the focus to the frame too, which
-  // gives it straight back to the box: no leaving.
-  const bool ownFrame = next == window_->parentWidget() && !next->isWindow() &&
-                        qobject_cast<QMdiSubWindow*>(next) && reason != Qt::MouseFocusReason;
-  if (!window_->isAncestorOf(next) && !ownFrame) return false;
+  // The box keeps its caret and selection for a pick list's insertion (the
+  // line edit drops the selection once it has lost the focus).
+  if (auto* edit = qobject_cast<QLineEdit*>(watched)) carets_[watched] = ReadCaretText(*edit);
+  if (returning_) return false;
+  if (!insideWindow(next, reason)) return false;
+  if (noValidation_.count(next)) {
+    deferred_ = qobject_cast<QLineEdit*>(watched);
+    return false;
+  }
   checking_ = true;
   core_.leave(box->second.first, box->second.second);
   checking_ = false;

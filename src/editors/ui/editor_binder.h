@@ -7,12 +7,16 @@
 // the same window (also when a tab page of the window is switched); a refused
 // value keeps the focus (its tab page is brought back into view first).
 // Focus going to another window, to a popup or to the message box itself
-// checks nothing.
+// checks nothing.  Pick lists do not cause the check either: a box left for a
+// pick list is checked when the focus moves on from the list to a control
+// that does (and not at all when it comes straight back to the box).
 #pragma once
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -21,7 +25,9 @@
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QFocusEvent;
 class QLineEdit;
+class QListWidget;
 class QWidget;
 
 namespace qvt {
@@ -47,9 +53,24 @@ class EditorBinder : public QObject, public EditorView {
   // The widget bound to a control (the first option button of a group).
   QWidget* widget(int field, int index = 1) const;
 
+  // A display-only box that shows the editor's counter.
+  void bindCounter(QLineEdit* counter);
+  // A list whose double-clicked entry is handed to pick; focus moving into
+  // it checks no box.
+  void bindPickList(QListWidget* list, const ListRows& rows, std::function<void(const ListItem&)> pick);
+  // Focus moving into this widget checks no box.
+  void skipsValidation(QWidget* widget);
+  // Inserts token into the box at its caret (the caret and selection it had
+  // when it last lost the focus, if it has not got it now) and leaves the
+  // caret behind the inserted text.
+  void insertAtCaret(int field, int index, std::string_view token, InsertRule rule);
+  // Runs after the editor's own state changed (the counter is shown first).
+  std::function<void()> onExtrasChanged;
+
   // EditorView
   void refresh(int field, int index) override;
   void keepFocus(int field, int index) override;
+  void extrasChanged() override;
 
   static QString ControlName(const Field& field, int index);
 
@@ -66,11 +87,19 @@ class EditorBinder : public QObject, public EditorView {
   };
   Bound& slot(int field, int index, QWidget* widget);
   void reveal(QWidget* widget);
+  bool focusOut(QObject* watched, QFocusEvent* event);
+  void focusIn(QObject* watched, QFocusEvent* event);
+  bool insideWindow(QWidget* next, Qt::FocusReason reason) const;
 
   EditorCore& core_;
   QPointer<QWidget> window_;
   std::map<std::pair<int, int>, Bound> bound_;
   std::map<QObject*, std::pair<int, int>> boxes_;  // line edit -> (field, index)
+  std::map<QObject*, CaretText> carets_;           // line edit -> caret when it lost the focus
+  std::set<QObject*> noValidation_;
+  QPointer<QLineEdit> deferred_;   // left for a pick list, not yet checked
+  QPointer<QLineEdit> returning_;  // refused: the focus is on its way back to it
+  QPointer<QLineEdit> counter_;
   bool checking_ = false;
 };
 

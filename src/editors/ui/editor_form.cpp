@@ -1,6 +1,7 @@
 #include "editors/ui/editor_form.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace qvt {
@@ -20,19 +21,20 @@ void EditorForm::attach(std::unique_ptr<EditorCore> core) {
   binder_ = new EditorBinder(*core_, this);
 }
 
-QWidget* EditorForm::makeButtons() {
+QWidget* EditorForm::makeButtons(const QString& cancelCaption, const QString& note) {
   auto* row = new QWidget(this);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addStretch(1);
   apply_ = new QPushButton(tr("&Apply"), row);
   apply_->setObjectName(QStringLiteral("Apply"));
-  cancel_ = new QPushButton(tr("Cancel Changes"), row);
+  cancel_ = new QPushButton(cancelCaption, row);
   cancel_->setObjectName(QStringLiteral("CancelChanges"));
   for (QPushButton* b : {apply_, cancel_}) {
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoDefault(false);
     layout->addWidget(b);
+    if (!note.isEmpty()) layout->addWidget(new QLabel(note, row));
   }
   connect(apply_, &QPushButton::clicked, this, [this] { Apply_Click(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { CancelChanges_Click(); });

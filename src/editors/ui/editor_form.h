@@ -35,8 +35,9 @@ class EditorForm : public EditorWindow {
  protected:
   // Called first by the derived window: the window owns its core from then on.
   void attach(std::unique_ptr<EditorCore> core);
-  // The two buttons in a row, right-aligned.
-  QWidget* makeButtons();
+  // The two buttons in a row, right-aligned; with a note, each button has it
+  // as a label beside it ("All Ports").
+  QWidget* makeButtons(const QString& cancelCaption = QStringLiteral("Cancel Changes"), const QString& note = {});
   // The window's load, once every control is bound.
   void loadEditor();
 

@@ -3,6 +3,7 @@
 
 #include "editors/port/ui/courtesy_window.h"
 #include "editors/port/ui/port_switches_window.h"
+#include "editors/port/ui/id_window.h"
 #include "editors/port/ui/timers_window.h"
 
 namespace qvt {
@@ -15,6 +16,8 @@ std::unique_ptr<EditorWindow> CreateEditorWindow(EditorId id, const EditorContex
       return std::make_unique<Courtesy>(context);
     case EditorId::PortSwitches:
       return std::make_unique<PortSwitches>(context);
+    case EditorId::ID:
+      return std::make_unique<ID>(context);
     default:
       return std::make_unique<PlaceholderEditor>(id, context);
   }

@@ -167,7 +167,11 @@ TEST_F(MainWindowFrameTest, UntilAnEditorExistsItsTabShowsAPlaceholderWithItsCap
   for (const EditorInfo& info : Editors()) {
     EditorWindow* window = main.editor(info.id);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle().toStdString(), info.tabCaption);
+    // A real editor has its own caption ("ID Messages" on the "IDs" tab).
+    if (dynamic_cast<PlaceholderEditor*>(window))
+      EXPECT_EQ(window->windowTitle().toStdString(), info.tabCaption);
+    else
+      EXPECT_FALSE(window->windowTitle().isEmpty());
     EXPECT_EQ(window->editState(), -1);
     EXPECT_EQ(window->DoApply(), 0);
   }

@@ -1,0 +1,69 @@
+// Helpers for the windows whose boxes take words from a pick list (ID,
+// Message Macros): typing with real keys, leaving boxes, double-clicking
+// list entries, and finding a window's captions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include "editors/port/ui/timers_fixture.h"
+
+namespace qvt::testing {
+
+// Every caption the window shows: labels, frames, buttons and tabs.
+inline QStringList Captions(QWidget* window) {
+  QStringList out;
+  for (auto* l : window->findChildren<QLabel*>()) out << l->text();
+  for (auto* g : window->findChildren<QGroupBox*>()) out << g->title();
+  for (auto* b : window->findChildren<QAbstractButton*>()) out << b->text();
+  for (auto* t : window->findChildren<QTabWidget*>())
+    for (int i = 0; i < t->count(); ++i) out << t->tabText(i);
+  return out;
+}
+
+// Puts the focus in the box (bringing its tab page forward) and types over
+// its text.
+inline void TypeOver(QLineEdit* edit, const QString& keys) {
+  for (QWidget* w = edit; w; w = w->parentWidget()) {
+    auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+    if (tabs && tabs->indexOf(w) >= 0) tabs->setCurrentWidget(w);
+  }
+  edit->setFocus(Qt::MouseFocusReason);
+  edit->selectAll();
+  if (keys.isEmpty())
+    QTest::keyClick(edit, Qt::Key_Delete);
+  else
+    QTest::keyClicks(edit, keys);
+}
+
+inline void TabOut(QWidget* w) {
+  QTest::keyClick(w, Qt::Key_Tab);
+  Settle();
+}
+
+// Double-clicks the list's entry with that text (the first one).
+inline void DoubleClickEntry(QListWidget* list, const QString& text) {
+  const auto items = list->findItems(text, Qt::MatchExactly);
+  ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+  list->scrollToItem(items.front());
+  const QPoint at = list->visualItemRect(items.front()).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  Settle();
+}
+
+// n vocabulary words.
+inline QString Words(int n, const QString& word = QStringLiteral("ONE")) {
+  QStringList w;
+  for (int i = 0; i < n; ++i) w << word;
+  return w.join(' ');
+}
+
+}  // namespace qvt::testing
