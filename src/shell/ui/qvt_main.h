@@ -144,6 +144,7 @@ class QVTMain : public QMainWindow, public MainMenuState {
   void mnuCompany_Click();
   void MnuTestPad_Click();
   void MnuManualData_Click();
+  void mnuVX863Upload_Click();
   // Toolbar "Reset 863".
   void tbReset_Click();
   void QVTMainSerialTimer_Timer();

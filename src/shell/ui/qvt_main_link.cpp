@@ -10,6 +10,8 @@
 #include "link/controller_reset.h"
 #include "link/ui/dtmf_keypad_window.h"
 #include "link/ui/manual_send_window.h"
+#include "link/ui/upload_window.h"
+#include "platform/user_dialogs.h"
 #include "model/settings.h"
 #include "shell/ui/qvt_main.h"
 
@@ -37,8 +39,7 @@ bool Built(const QAction* action, std::initializer_list<const QAction*> notYet) 
 void QVTMain::updateMenus() {
   const bool idle = operations_ == 0;
   const bool loaded = s_.FileLoaded;
-  const std::initializer_list<const QAction*> notYet = {mnuVX863Upload, tbUpload,       mnuVX863Download,
-                                                        tbDownload,     mnuImportLinux, tbClock};
+  const std::initializer_list<const QAction*> notYet = {mnuVX863Download, tbDownload, mnuImportLinux, tbClock};
   auto set = [&](QAction* action, bool on) { action->setEnabled(on && Built(action, notYet)); };
 
   // Everything that loads or leaves a file, starts an operation or changes
@@ -79,6 +80,36 @@ void QVTMain::MnuManualData_Click() {
   if (CheckUnappliedChanges() != 0) return;
   ManualSendWindow send(link(), this);
   runModal(send);
+}
+
+void QVTMain::mnuVX863Upload_Click() {
+  if (operationRunning()) return;
+  if (!s_.FileLoaded) {
+    dialogs_.MsgBox("You do not have a DAT file open to be loaded to the controller", style::kExclamation,
+                    "Controller Update Error");
+    return;
+  }
+  if (CheckUnappliedChanges() != 0) return;
+  const std::string& prefix = s_.ProgramFirmwarePrefix;
+  if (s_.FirmwareVersion.empty()) {
+    const DialogAnswer answer = dialogs_.MsgBox(
+        "The Firmware version is not defined\r\nThis QVT is for Firmware version: " + prefix +
+            "xx\r\n\r\nUploading a DAT file for one version of the firmware with QVT for a different version can "
+            "create errors in your data\r\n\r\nDo you wish to proceed anyway?\r\nYES to proceed\r\nNO to cancel upload",
+        style::kYesNo + style::kQuestion + style::kDefaultSecond, "VERSION DIFFERENCE");
+    if (answer != DialogAnswer::Yes) return;
+  } else if (s_.FirmwareVersion.rfind(prefix, 0) != 0) {
+    const DialogAnswer answer = dialogs_.MsgBox(
+        "This version of QVT is for use with Firmware version " + prefix + "xx\r\nThis DAT file is for Firmware "
+            "version " + s_.FirmwareVersion +
+            "\r\n\r\nThis version of the QVT is NOT consistent with the Firmware version of the DAT file\r\n"
+            "Uploading the DAT file with this version of the QVT could create errors in your controller\r\n\r\n"
+            "Do you wish to proceed anyway?\r\nYES to proceed\r\nNO to cancel upload",
+        style::kYesNo + style::kCritical + style::kDefaultSecond, "VERSION DIFFERENCE");
+    if (answer != DialogAnswer::Yes) return;
+  }
+  UploadWindow upload(*this);
+  runModal(upload);
 }
 
 void QVTMain::tbReset_Click() {
