@@ -168,13 +168,18 @@ TEST_F(MainLinkTest, ResetInDtmfModeIsKeyedAndHoldsBackEveryOtherCommandWhileItP
   const std::vector<bool> before = CommandsEnabled();
   ASSERT_EQ(before, std::vector<bool>(before.size(), true));
   std::vector<bool> during;
+  bool stillShownAfterClose = false;
   onPump = [&] {
-    if (during.empty()) during = CommandsEnabled();
+    if (!during.empty()) return;
+    during = CommandsEnabled();
+    main->close();  // the program cannot be closed under a running operation
+    stillShownAfterClose = main->isVisible();
   };
   const auto t0 = clock.now();
   Action("tbReset")->trigger();
   onPump = nullptr;
   EXPECT_EQ(during, std::vector<bool>(before.size(), false));
+  EXPECT_TRUE(stillShownAfterClose);
   EXPECT_EQ(CommandsEnabled(), before);
   ASSERT_EQ(ptt.events.size(), 2u);
   EXPECT_FALSE(ptt.keyed());
