@@ -3,6 +3,7 @@
 
 #include "link/audio_stream.h"
 #include "link/dtmf_link.h"
+#include "link/dtmf_senders.h"
 #include "link/serial_link.h"
 
 namespace qvt {
@@ -22,9 +23,7 @@ void ResetController(LinkContext& ctx) {
   if (s.PortOpenFailed) return;
   LinkPause(ctx, s.TxDelay);
   SendUnlockDtmf(ctx, "1");
-  PlayDtmfDigit(ctx, "11");
-  PlayDtmfString(ctx, "21999");
-  PlayDtmfDigit(ctx, s.Terminator);
+  SendResetDtmf(ctx);
   KeyTransmitter(ctx, false);
 }
 

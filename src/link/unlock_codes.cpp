@@ -8,6 +8,7 @@
 
 #include "link/audio_stream.h"
 #include "link/dtmf_link.h"
+#include "link/dtmf_senders.h"
 #include "link/serial_link.h"
 #include "model/dat_writer.h"
 #include "model/validators.h"
@@ -199,7 +200,7 @@ void UnlockCodes::SendUnlockChanges() {
         CheckInput(link_, command);
       } else {
         SendUnlockDtmf(link_, std::to_string(p));
-        SendPortUnlockDtmf(p);
+        SendPortUnlockCommandDtmf(link_, s_.NewPortUnlock[p]);
       }
       if (s_.CommError) return;
       s_.PortUnlockChanged[p] = false;
@@ -215,7 +216,7 @@ void UnlockCodes::SendUnlockChanges() {
         CheckInput(link_, command);
       } else {
         SendUnlockDtmf(link_, "1");
-        SendLockCodeDtmf();
+        SendLockCommandDtmf(link_, s_.NewLock);
       }
       if (s_.CommError) return;
       s_.LockChanged = false;
@@ -230,7 +231,7 @@ void UnlockCodes::SendUnlockChanges() {
         CheckInput(link_, "*9020" + s_.NewTerminator);
       } else {
         SendUnlockDtmf(link_, "1");
-        SendTerminatorDtmf();
+        SendTerminatorCommandDtmf(link_, s_.NewTerminator);
       }
       if (s_.CommError) return;
       s_.TerminatorChanged = false;
@@ -249,27 +250,6 @@ void UnlockCodes::SendUnlockChanges() {
     KeyTransmitter(link_, false);
   }
   s_.CommError = false;
-}
-
-void UnlockCodes::SendPortUnlockDtmf(int port) {
-  PlayDtmfDigit(link_, "11");
-  PlayDtmfString(link_, "9000");
-  PlayDtmfString(link_, s_.NewPortUnlock[port]);
-  PlayDtmfDigit(link_, s_.Terminator);
-}
-
-void UnlockCodes::SendLockCodeDtmf() {
-  PlayDtmfDigit(link_, "11");
-  PlayDtmfString(link_, "9010");
-  PlayDtmfString(link_, s_.NewLock);
-  PlayDtmfDigit(link_, s_.Terminator);
-}
-
-void UnlockCodes::SendTerminatorDtmf() {
-  PlayDtmfDigit(link_, "11");
-  PlayDtmfString(link_, "9020");
-  PlayDtmfString(link_, s_.NewTerminator);
-  PlayDtmfDigit(link_, s_.Terminator);
 }
 
 void UnlockCodes::cmdSave_Click() {

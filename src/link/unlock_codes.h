@@ -64,10 +64,6 @@ class UnlockCodes {
   // The codes in force after the change.
   const std::string& inForce(int box) const { return inForce_[box]; }
 
-  void SendPortUnlockDtmf(int port);
-  void SendLockCodeDtmf();
-  void SendTerminatorDtmf();
-
   LinkContext& link_;
   Settings& s_;
   std::array<std::string, kBoxes + 1> copy_;     // edit copies: upper case, trimmed
