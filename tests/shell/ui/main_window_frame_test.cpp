@@ -109,8 +109,7 @@ TEST_F(MainWindowFrameTest, EveryTabShowsWholeAtTheFirstStartSize) {
 }
 
 TEST_F(MainWindowFrameTest, CommandsNotBuiltYetAreDisabled) {
-  for (const char* name : {"mnuVX863Upload", "mnuVX863Download", "mnuImportLinux", "tbDownload", "tbUpload",
-                           "tbClock"}) {
+  for (const char* name : {"mnuVX863Download", "mnuImportLinux", "tbDownload", "tbClock"}) {
     ASSERT_NE(action(name), nullptr) << name;
     EXPECT_FALSE(action(name)->isEnabled()) << name;
   }
