@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "link/link_test_fixture.h"
+#include "link/serial_link.h"
 #include "link/upload_table.h"
 #include "model/dat_fixture.h"
 #include "support/temp_dir.h"
@@ -79,6 +80,32 @@ TEST_F(UploadFormTest, AChangesOnlyUploadShowsNoProgressAndEndsWithItsOwnBox) {
   EXPECT_EQ(boxes()[0].title, "Selective Update");
   EXPECT_EQ(boxes()[0].text, "Update Complete");
   EXPECT_EQ(boxes()[0].style, 64);
+}
+
+TEST_F(UploadFormTest, AControllerLineThatGoesAwayDuringTheWalkIsAnUpdateErrorNeverDone) {
+  // A controller of its own, on COM4, that the test can unplug mid-walk.
+  auto gone = std::make_unique<sim::Vx863Sim>();
+  std::array<std::string, kComPorts> devices;
+  devices[3] = gone->devicePath();
+  LinkContext link(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock,
+                   [&] {
+                     clock.advance(50ms);
+                     if (gone && gone->lines().size() > 40) gone.reset();
+                   },
+                   ComPortMap(devices));
+  s.ComPort = 4;
+  UploadForm upload(link);
+  dialogs.answerMsgBox(DialogAnswer::Yes);
+  dialogs.onMsgBox = [&](const ScriptedDialogs::Call& call) {
+    if (call.title != "Send Complete Configuration") dialogs.answerOk();
+  };
+  EXPECT_TRUE(upload.Complete_Click());
+  EXPECT_EQ(gone, nullptr);
+  const auto shown = boxes();
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown.back().title, "Update Error");
+  for (const auto& b : shown) EXPECT_NE(b.title, "Complete Upload");
+  EXPECT_FALSE(SerialPortOpen(link));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "link/serial_link.h"
 #include "link/ui/main_link_fixture.h"
 #include "link/ui/upload_window.h"
+#include "platform/ini_file.h"
 
 namespace qvt::test {
 namespace {
@@ -224,6 +225,28 @@ TEST_F(UploadWindowTest, ARefusedCommandIsAnUpdateErrorAndEverythingComesBack) {
   EXPECT_EQ(titles, (std::vector<std::string>{"Send Complete Configuration", "VX863 Communications Error",
                                               "Update Error"}));
   EXPECT_EQ(CommandsEnabled(), std::vector<bool>(CommandsEnabled().size(), true));
+}
+
+TEST_F(UploadWindowTest, CloseKeepsTheWindowsPlaceUnlessAPortFailedToOpen) {
+  StartWithFile();
+  const std::string ini = (dir / "qvt.ini").string();
+  s.PortOpenFailed = true;
+  drive = [&](QDialog& d) { dynamic_cast<UploadWindow&>(d).Close->click(); };
+  Action("mnuVX863Upload")->trigger();
+  EXPECT_FALSE(IniFile(ini).find("Update", "Window Width").has_value());
+
+  s.PortOpenFailed = false;
+  drive = [&](QDialog& d) {
+    d.resize(520, 260);
+    dynamic_cast<UploadWindow&>(d).Close->click();
+    EXPECT_FALSE(d.isVisible());
+  };
+  Action("mnuVX863Upload")->trigger();
+  EXPECT_EQ(IniFile(ini).find("Update", "Window Width"), std::optional<std::string>("7800"));
+  // The next showing opens at that size.
+  drive = [&](QDialog& d) { EXPECT_EQ(d.width(), 520); };
+  Action("mnuVX863Upload")->trigger();
+  EXPECT_EQ(shown.size(), 3u);
 }
 
 }  // namespace
