@@ -17,9 +17,9 @@
 
 namespace qvt {
 
-class ListingRoundTrip : public ::testing::Test {
- protected:
-  void SetUp() override { AppPaths::setProgramFolder(dir / "prog"); }
+class RoundTripFiles {
+ public:
+  RoundTripFiles() { AppPaths::setProgramFolder(dir / "prog"); }
 
   static std::tm FixedTime() {
     std::tm t{};
@@ -62,5 +62,7 @@ class ListingRoundTrip : public ::testing::Test {
 
   testing::TempDir dir;
 };
+
+class ListingRoundTrip : public ::testing::Test, public RoundTripFiles {};
 
 }  // namespace qvt

@@ -1,6 +1,6 @@
 // vx863sim: the simulated controller as a program to run beside qvt.
 //
-//   vx863sim [--pace] [--reply +|-|none] [--script FILE] [--link PATH]
+//   vx863sim [--pace] [--reply +|-|none] [--script FILE] [--link PATH] [--listing FILE]
 //
 // Prints the pseudo-terminal to use as the serial port (map a COM port to it
 // in qvt.ini: section [Ports], e.g. COM1=/dev/pts/5, or use --link to make a
@@ -8,7 +8,9 @@
 // then every line it receives.  --script gives the answers for
 // the next lines, one per line of FILE: "+", "-", "none" (silence), or any
 // text with \r and \n escapes, "|" splitting it into writes 50 ms apart.
-// After the script the answer is --reply (default "+").  Ctrl-C ends it.
+// After the script the answer is --reply (default "+").  "1SendEram" sends
+// the main memory listing of --listing FILE (its lines, one image byte each),
+// or a listing of zeros.  Ctrl-C ends it.
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +20,7 @@
 #include <iostream>
 #include <string>
 
+#include "sim/listing_server.h"
 #include "sim/vx863_sim.h"
 
 using qvt::sim::Reply;
@@ -52,8 +55,27 @@ Reply ParseReply(const std::string& text) {
   return Reply::Split(std::move(pieces), std::chrono::milliseconds(50));
 }
 
+bool ServeListingFile(qvt::sim::Vx863Sim& sim, const std::string& path) {
+  if (path.empty()) {
+    qvt::sim::ServeMainListing(sim, qvt::sim::BlankListing());
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "vx863sim: cannot read " << path << "\n";
+    return false;
+  }
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  qvt::sim::ServeMainListing(sim, std::move(lines));
+  return true;
+}
+
 int Usage() {
-  std::cerr << "usage: vx863sim [--pace] [--reply +|-|none] [--script FILE] [--link PATH]\n";
+  std::cerr << "usage: vx863sim [--pace] [--reply +|-|none] [--script FILE] [--link PATH] [--listing FILE]\n";
   return 2;
 }
 
@@ -61,7 +83,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   qvt::sim::Vx863Sim::Options options;
-  std::string reply = "+", script, link;
+  std::string reply = "+", script, link, listing;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--pace") {
@@ -72,6 +94,8 @@ int main(int argc, char** argv) {
       script = argv[++i];
     } else if (a == "--link" && i + 1 < argc) {
       link = argv[++i];
+    } else if (a == "--listing" && i + 1 < argc) {
+      listing = argv[++i];
     } else {
       return Usage();
     }
@@ -91,6 +115,7 @@ int main(int argc, char** argv) {
     }
     for (std::string line; std::getline(in, line);) sim.queueReply(ParseReply(line));
   }
+  if (!ServeListingFile(sim, listing)) return 1;
   if (std::string error; !link.empty() && !qvt::sim::MakeDeviceLink(link, sim.devicePath(), error)) {
     std::cerr << "vx863sim: " << error << "\n";
     return 1;

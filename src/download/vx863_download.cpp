@@ -1,0 +1,191 @@
+// The main listing's exchange: flush, request, then receive and acknowledge.
+#include "download/vx863_download.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "link/link_waits.h"
+#include "link/serial_link.h"
+#include "model/system_error.h"
+#include "version.h"
+
+namespace qvt {
+namespace {
+
+constexpr int kBarMax = 4096;
+// The line counter starts at -1; lines are written while it is below this.
+constexpr int kLineBound = 4096;
+
+struct FileFailure {
+  std::string reason;
+};
+
+class ListingFile {
+ public:
+  explicit ListingFile(const std::filesystem::path& path) : path_(path) {
+    errno = 0;
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    if (!out_) fail();
+  }
+  void writeLine(std::string_view line) {
+    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out_.write("\r\n", 2);
+    if (!out_) fail();
+  }
+  void close() {
+    if (!out_.is_open()) return;
+    out_.flush();
+    const bool ok = static_cast<bool>(out_);
+    out_.close();
+    if (!ok) fail();
+  }
+
+ private:
+  [[noreturn]] void fail() {
+    const int e = errno;
+    throw FileFailure{e ? std::strerror(e) : "the file could not be written"};
+  }
+  std::filesystem::path path_;
+  std::ofstream out_;
+};
+
+bool IsEndMark(std::string_view text) {
+  return text.find("Complete") != std::string_view::npos || text.find('+') != std::string_view::npos;
+}
+
+}  // namespace
+
+int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile) {
+  LinkOperation operation(ctx);
+  if (operation.refused()) return 8;
+  Settings& s = ctx.settings;
+  int result = 8;
+  std::string step;
+  SecondTimer silence(ctx.clock, s.SerialTimerTicks);
+  SecondTimer overall(ctx.clock, s.SerialTimer2Ticks);
+  std::unique_ptr<ListingFile> file;
+  try {
+    s.PortOpenFailed = false;
+    if (!SerialPortOpen(ctx)) OpenSerialPort(ctx);
+    if (!s.PortOpenFailed) {
+      file = std::make_unique<ListingFile>(memFile);
+      progress.ShowFace("Downloading From VX863", ProgressFace::Downloading, kBarMax);
+      silence.enable();
+      overall.enable();
+      s.SerialTimerTicks = 0;
+      s.SerialTimer2Ticks = 0;
+
+      step = "Flush buffer";
+      SerialWrite(ctx, "OK\r");
+      Wait(ctx, 50);
+      std::string thrownAway;
+      SerialRead(ctx, thrownAway);
+
+      step = "Send eram query command";
+      int lineCounter = -1;
+      std::string pending;
+      if (!SerialWrite(ctx, "1SendEram\r")) throw RuntimeError(SerialPortOpen(ctx) ? ctx.serial->error().number : 57,
+                                                                "the request could not be sent");
+      Wait(ctx, 100);
+
+      for (;;) {
+        step = "Get buffer contents";
+        std::string chunk;
+        if (!SerialRead(ctx, chunk)) {
+          const PortError error = ctx.serial ? ctx.serial->error() : PortError{57, "the serial port is closed"};
+          throw RuntimeError(error.number ? error.number : 57, error.text.empty() ? "Device I/O error" : error.text);
+        }
+
+        step = "Test buffer contents for end of data";
+        bool ended = false;
+        if (!chunk.empty()) {
+          pending += chunk;
+          // Every complete line goes to the file now; the end mark stops
+          // the transfer after the lines before it.
+          bool wrote = false;
+          std::size_t start = 0;
+          for (;;) {
+            if (lineCounter >= kLineBound) {
+              ended = true;
+              break;
+            }
+            const auto crlf = pending.find("\r\n", start);
+            const std::string_view line = crlf == std::string::npos
+                                              ? std::string_view(pending).substr(start)
+                                              : std::string_view(pending).substr(start, crlf - start);
+            if (IsEndMark(line)) {
+              ended = true;
+              break;
+            }
+            if (crlf == std::string::npos) break;
+            file->writeLine(line);
+            ++lineCounter;
+            if (kBarMax > lineCounter) progress.SetBarValue(lineCounter);
+            wrote = true;
+            start = crlf + 2;
+          }
+          pending.erase(0, start);
+          if (wrote) s.SerialTimerTicks = 0;
+          SerialWrite(ctx, "OK\r");
+        }
+        if (ended) {
+          s.SerialTimerTicks = 0;
+          s.SerialTimer2Ticks = 0;
+          file->close();
+          result = 0;
+          break;
+        }
+
+        ctx.PumpEvents();
+        silence.poll();
+        overall.poll();
+        if (s.SerialTimerTicks >= 5) {
+          ctx.dialogs.MsgBox(kDownloadTimeoutText, style::kOk, "Serial Timeout");
+          break;
+        }
+        if (s.SerialTimer2Ticks > 360) {
+          ctx.dialogs.MsgBox(kDownloadTimeoutText, style::kOk, "Serial 2 Timeout");
+          break;
+        }
+        if (s.DownloadCancel) {
+          Wait(ctx, 100);
+          ctx.dialogs.MsgBox(kDownloadCanceledText, style::kOk, version::kTitle);
+          s.DownloadCancel = false;
+          break;
+        }
+        if (chunk.empty()) WaitForSerialData(ctx, kPumpInterval);
+      }
+    }
+  } catch (const FileFailure& f) {
+    ctx.dialogs.MsgBox("The downloaded settings could not be written to\r\n" + memFile.string() + "\r\n\r\n" +
+                           f.reason + "\r\n\r\nNothing was decoded. Make room or fix the folder's permissions, then "
+                           "download again.",
+                       style::kOk + style::kCritical, "Download Error");
+  } catch (const RuntimeError& e) {
+    ShowSystemError(ctx.dialogs, e, "QVTMain", "VX863Download", step, "Error downloading settings from controller:");
+  } catch (...) {
+    ShowSystemError(ctx.dialogs, CurrentRuntimeError(), "QVTMain", "VX863Download", step,
+                    "Error downloading settings from controller:");
+  }
+  // Clean-up, on every way out; its own failures are ignored.
+  try {
+    file.reset();
+  } catch (...) {
+  }
+  try {
+    progress.Hide();
+    progress.Unload();
+  } catch (...) {
+  }
+  s.SerialTimerTicks = 0;
+  s.SerialTimer2Ticks = 0;
+  silence.disable();
+  overall.disable();
+  CloseSerialPort(ctx);
+  s.PortOpenFailed = false;
+  return result;
+}
+
+}  // namespace qvt

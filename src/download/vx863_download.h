@@ -1,0 +1,29 @@
+// VX863Download: receives the controller's main memory listing over the
+// serial link into a file, one line per image byte, acknowledging every
+// piece the controller sends with "OK" CR.
+#pragma once
+
+#include <filesystem>
+
+#include "download/download_progress.h"
+#include "link/link_context.h"
+
+namespace qvt {
+
+// The text of the silence and overall time-out boxes.
+inline constexpr const char* kDownloadTimeoutText =
+    "Data from the VX863 did not successfully download. Please try again. Press OK to continue.";
+inline constexpr const char* kDownloadCanceledText = "Download Canceled. Click OK to return to QVT";
+
+// Asks for the listing with "1SendEram" and writes every complete line
+// received to memFile (created anew), up to the end mark ("Complete" or
+// "+"), as the lines arrive however the controller's pieces are cut or
+// joined.  Returns 0 when the end mark (or the 4097th line) arrived; 8 after
+// 5 s without a complete line ("Serial Timeout"), more than 360 s in all
+// ("Serial 2 Timeout"), Cancel, a port that could not be opened, a file that
+// could not be written, or a run-time error; each failure shows its box.
+// The progress window shows "Downloading From VX863" meanwhile.  The serial
+// port is closed at the end, whether or not it was open before.
+int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile);
+
+}  // namespace qvt

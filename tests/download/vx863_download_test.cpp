@@ -1,0 +1,219 @@
+#include "download/vx863_download.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "download/recording_progress.h"
+#include "download/round_trip_fixture.h"
+#include "link/link_test_fixture.h"
+#include "link/serial_link.h"
+#include "sim/listing_server.h"
+
+namespace qvt {
+namespace {
+
+using ::testing::ElementsAre;
+using sim::ListingScript;
+using Pieces = ListingScript::Pieces;
+
+class MainDownload : public test::LinkTest, public RoundTripFiles {
+ protected:
+  MainDownload() {
+    // Every run of the event pump moves the link's clock on a little, so
+    // that a download that hangs still ends in its time-out.
+    pumpAdvance = std::chrono::milliseconds(1);
+  }
+
+  int Download() { return VX863Download(*ctx, progress, memFile); }
+  std::vector<std::string> Received() { return SplitListingLines(testing::ReadBytes(memFile)); }
+  long Acks() {
+    const auto l = sim.lines();
+    return std::count(l.begin(), l.end(), "OK");
+  }
+  void ExpectTimeoutBox(const char* title) {
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].title, title);
+    EXPECT_EQ(boxes()[0].text, "Data from the VX863 did not successfully download. Please try again. Press OK to continue.");
+    EXPECT_EQ(boxes()[0].style, 0);
+  }
+
+  std::filesystem::path memFile = AppPaths::programFolder() / "download.mem";
+  testing::RecordingProgress progress;
+};
+
+TEST_F(MainDownload, WritesEveryLineHoweverThePiecesAreCut) {
+  const std::vector<std::string> listing = sim::BlankListing(4096);
+  struct {
+    const char* what;
+    Pieces pieces;
+    long writes;  // pieces the controller sends, each waiting for an "OK"
+  } cases[] = {
+      {"line per write", Pieces::LinePerWrite, 4097},
+      {"lines cut in two", Pieces::SplitLines, 2 * 4096 + 1},
+      {"pairs joined", Pieces::JoinPairs, 2048 + 1},
+      {"last line with the end mark", Pieces::LastWithComplete, 4096},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim.clearLog();
+    progress.calls.clear();
+    ListingScript script;
+    script.pieces = c.pieces;
+    script.pauseBefore[700] = std::chrono::milliseconds(300);  // a pause shorter than the time-out
+    sim::ServeMainListing(sim, listing, script);
+
+    ASSERT_EQ(Download(), 0);
+    EXPECT_EQ(Received(), listing);
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    // The flush, then the request.
+    const auto log = sim.lines();
+    const auto request = std::find(log.begin(), log.end(), "1SendEram");
+    ASSERT_NE(request, log.end());
+    ASSERT_NE(request, log.begin());
+    EXPECT_EQ(*(request - 1), "OK");
+    // Every piece was acknowledged (the controller waits for it); the end
+    // mark's own "OK" may still be on its way.
+    EXPECT_GE(std::count(request, log.end(), "OK"), c.writes - 1);
+    EXPECT_THAT(progress.calls, ElementsAre("show Downloading From VX863 / lblDownloading / 4096", "hide", "unload"));
+    EXPECT_EQ(progress.lastValue, 4095);
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(MainDownload, JoinedLinesGetOneAcknowledgementPerPiece) {
+  ListingScript script;
+  script.pieces = Pieces::JoinPairs;
+  sim::ServeMainListing(sim, sim::BlankListing(400), script);
+  ASSERT_EQ(Download(), 0);
+  EXPECT_EQ(Received().size(), 400u);
+  // The end mark arrives alone: 200 pairs and the mark, plus the flush.
+  EXPECT_LE(Acks(), 1 + 201 + 5);
+}
+
+TEST_F(MainDownload, PlusEndsTheTransferAndTheLineBoundEndsAListingWithoutEnd) {
+  ListingScript plus;
+  plus.endMark = "+SendE\r\n";
+  sim::ServeMainListing(sim, sim::BlankListing(10), plus);
+  EXPECT_EQ(Download(), 0);
+  EXPECT_EQ(Received().size(), 10u);
+
+  ListingScript endless;
+  endless.endMark = "";
+  endless.ackTimeout = std::chrono::milliseconds(2000);
+  sim::ServeMainListing(sim, sim::BlankListing(4200), endless);
+  EXPECT_EQ(Download(), 0);
+  EXPECT_EQ(Received().size(), 4097u);
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(MainDownload, SilenceTimesOut) {
+  pumpAdvance = std::chrono::milliseconds(100);
+  for (int silentFrom : {0, 120}) {
+    SCOPED_TRACE(silentFrom);
+    dialogs.answerOk();
+    ListingScript script;
+    script.silentFrom = silentFrom;
+    sim::ServeMainListing(sim, sim::BlankListing(), script);
+    EXPECT_EQ(Download(), 8);
+    EXPECT_EQ(Received().size(), static_cast<std::size_t>(silentFrom));
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    EXPECT_FALSE(progress.shown);
+    EXPECT_EQ(s.SerialTimerTicks, 0);
+  }
+  ASSERT_EQ(boxes().size(), 2u);
+  for (const auto& box : boxes()) {
+    EXPECT_EQ(box.title, "Serial Timeout");
+    EXPECT_EQ(box.text, "Data from the VX863 did not successfully download. Please try again. Press OK to continue.");
+    EXPECT_EQ(box.style, 0);
+  }
+}
+
+TEST_F(MainDownload, OverallTimeOut) {
+  // Each line written takes a second on the link's clock; silent passes none.
+  pumpAdvance = {};
+  int written = -1;
+  onPump = [&] {
+    if (progress.lastValue != written) {
+      written = progress.lastValue;
+      clock.advance(std::chrono::seconds(1));
+    }
+  };
+  dialogs.answerOk();
+  sim::ServeMainListing(sim, sim::BlankListing(1000));
+  EXPECT_EQ(Download(), 8);
+  ExpectTimeoutBox("Serial 2 Timeout");
+  EXPECT_GE(Received().size(), 300u);
+  EXPECT_LT(Received().size(), 1000u);
+  EXPECT_FALSE(SerialPortOpen(*ctx));
+}
+
+TEST_F(MainDownload, CancelShowsItsBoxOnceAndKeepsThePartialFile) {
+  onPump = [&] {
+    if (progress.lastValue >= 50) s.DownloadCancel = true;
+  };
+  dialogs.answerOk();
+  sim::ServeMainListing(sim, sim::BlankListing());
+  EXPECT_EQ(Download(), 8);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "Download Canceled. Click OK to return to QVT");
+  EXPECT_EQ(boxes()[0].title, "QVT");
+  EXPECT_EQ(boxes()[0].style, 0);
+  EXPECT_FALSE(s.DownloadCancel);
+  EXPECT_FALSE(SerialPortOpen(*ctx));
+  EXPECT_GE(Received().size(), 51u);
+  EXPECT_LT(Received().size(), 4096u);
+}
+
+TEST_F(MainDownload, AnOpenPortIsClosedAtTheEnd) {
+  OpenSerialPort(*ctx);
+  ASSERT_TRUE(SerialPortOpen(*ctx));
+  sim::ServeMainListing(sim, sim::BlankListing(20));
+  EXPECT_EQ(Download(), 0);
+  EXPECT_FALSE(SerialPortOpen(*ctx));
+  EXPECT_FALSE(s.PortOpenFailed);
+}
+
+TEST_F(MainDownload, AListingThatCannotBeWrittenFailsBeforeTheRequest) {
+  memFile = dir / "no-such-folder" / "download.mem";
+  dialogs.answerOk();
+  sim::ServeMainListing(sim, sim::BlankListing(20));
+  EXPECT_EQ(Download(), 8);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Download Error");
+  EXPECT_EQ(boxes()[0].style, 16);
+  EXPECT_THAT(boxes()[0].text, ::testing::HasSubstr(memFile.string()));
+  EXPECT_THAT(sim.lines(), ::testing::Not(::testing::Contains("1SendEram")));
+  EXPECT_FALSE(SerialPortOpen(*ctx));
+  EXPECT_FALSE(progress.shown);
+}
+
+TEST_F(MainDownload, PortThatCannotBeOpenedEndsAtOnce) {
+  s.ComPort = 3;
+  dialogs.answerOk();
+  EXPECT_EQ(Download(), 8);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Serial Port Error");
+  EXPECT_FALSE(s.PortOpenFailed);
+  EXPECT_TRUE(progress.calls.size() <= 2);
+}
+
+TEST_F(MainDownload, FullRoundTripThroughTheController) {
+  const Settings expected = LoadedModel();
+  const std::string text = testing::MainListingText(testing::MainListingBytes(expected));
+  ListingScript script;
+  script.pieces = Pieces::SplitLines;
+  sim::ServeMainListing(sim, SplitListingLines(text), script);
+  ASSERT_EQ(Download(), 0);
+
+  Settings decoded;
+  ASSERT_EQ(LoadEram(decoded, dialogs, progress, memFile), 0);
+  const Settings loaded = SavedAndLoaded(decoded, "Dwnld.dat");
+  EXPECT_THAT(testing::Differences(expected, loaded), ElementsAre());
+  EXPECT_EQ(LogText(), Header("Dwnld.dat"));
+  EXPECT_TRUE(boxes().empty());
+}
+
+}  // namespace
+}  // namespace qvt
