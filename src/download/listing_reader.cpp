@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
 
 #include "download/listing_map.h"
 #include "platform/app_paths.h"
@@ -116,10 +117,27 @@ std::string CharField(const ValueLines& v) {
   return out;
 }
 
-std::string CountedTokens(const ValueLines& v, bool cw, const std::string& countText) {
+// The table lookups of one decoding, remembered by code text: a listing asks
+// for the same few codes hundreds of times.
+class TokenLookups {
+ public:
+  const std::string& cw(std::string_view code) { return find(cw_, code, CwCharFromCode); }
+  const std::string& word(std::string_view code) { return find(words_, code, VocabWordFromCode); }
+
+ private:
+  using Cache = std::unordered_map<std::string, std::string>;
+  static const std::string& find(Cache& cache, std::string_view code, std::string (*lookup)(std::string_view)) {
+    auto it = cache.find(std::string(code));
+    if (it == cache.end()) it = cache.emplace(std::string(code), lookup(code)).first;
+    return it->second;
+  }
+  Cache cw_, words_;
+};
+
+std::string CountedTokens(const ValueLines& v, bool cw, const std::string& countText, TokenLookups& lookups) {
   std::string work;
   for (int i = 0; i < v.size(); ++i) {
-    work += cw ? CwCharFromCode(v.text[i]) : VocabWordFromCode(v.text[i]);
+    work += cw ? lookups.cw(v.text[i]) : lookups.word(v.text[i]);
     work += ' ';
   }
   long long count = LeadingNumber(countText);
@@ -137,13 +155,14 @@ std::string CountedTokens(const ValueLines& v, bool cw, const std::string& count
   return std::string(TrimBlanks(result));
 }
 
-std::string WordMessage(const ValueLines& v) {
+std::string WordMessage(const ValueLines& v, TokenLookups& lookups) {
   std::string message;
   bool stop = false;
   for (int i = 0; i < v.size(); ++i) {
     if (v.text[i] == "0") stop = true;
-    const std::string word = v.text[i] == "255" ? std::string("ZERO") : VocabWordFromCode(v.text[i]);
-    if (v.text[i] != "0" && !stop && i != v.size() - 1) message += word + " ";
+    if (v.text[i] == "0" || stop || i == v.size() - 1) continue;
+    message += v.text[i] == "255" ? std::string("ZERO") : lookups.word(v.text[i]);
+    message += ' ';
   }
   std::string out(TrimBlanks(message));
   return out.empty() ? "NONE STORED" : out;
@@ -246,7 +265,7 @@ std::string MeterKind(const ValueLines& v) {
   }
 }
 
-std::string Decode(const ListingField& f, const ValueLines& v, Settings& s, int k) {
+std::string Decode(const ListingField& f, const ValueLines& v, Settings& s, int k, TokenLookups& lookups) {
   switch (f.encoding) {
     case ListingEncoding::ByteText:
     case ListingEncoding::IdExtra: return std::string(v.text[0]);
@@ -260,8 +279,8 @@ std::string Decode(const ListingField& f, const ValueLines& v, Settings& s, int 
     case ListingEncoding::CodeDigits: return CodeDigits(v);
     case ListingEncoding::CwTokens:
     case ListingEncoding::VoiceTokens:
-      return CountedTokens(v, f.encoding == ListingEncoding::CwTokens, ListingTargetElement(s, f.aux, k));
-    case ListingEncoding::WordMessage: return WordMessage(v);
+      return CountedTokens(v, f.encoding == ListingEncoding::CwTokens, ListingTargetElement(s, f.aux, k), lookups);
+    case ListingEncoding::WordMessage: return WordMessage(v, lookups);
     case ListingEncoding::FunctionList: return FunctionList(v);
     case ListingEncoding::SetPoint: return SetPoint(v);
     case ListingEncoding::DtmfMemory: return DtmfMemory(v);
@@ -351,12 +370,13 @@ std::vector<std::string> ReadListingLines(const std::filesystem::path& path) {
 void DecodeMainListing(const std::vector<std::string>& lines, Settings& s) {
   Cursor cursor(lines);
   ValueLines v;
+  TokenLookups lookups;
   for (const ListingField& f : kListingFields) {
     try {
       for (int k = 0; k < f.times; ++k) {
         cursor.take(f.lines, f.encoding == ListingEncoding::Skip, v);
         if (f.encoding == ListingEncoding::Skip) continue;
-        Store(f, v, Decode(f, v, s, f.first + k), s, f.first + k);
+        Store(f, v, Decode(f, v, s, f.first + k, lookups), s, f.first + k);
       }
     } catch (...) {
       throw ListingDecodeError{std::string(f.label), CurrentRuntimeError()};
