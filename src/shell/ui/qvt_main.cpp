@@ -400,12 +400,12 @@ void QVTMain::EnableRtcMenu() { mnuRTC->menuAction()->setEnabled(true); }
 
 void QVTMain::mnuAbout_Click() {
   AboutWindow about(this);
-  about.exec();
+  runModal(about);
 }
 
 void QVTMain::mnuCompany_Click() {
   CompanyWindow company(this);
-  company.exec();
+  runModal(company);
 }
 
 }  // namespace qvt

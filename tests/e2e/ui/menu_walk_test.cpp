@@ -1,0 +1,164 @@
+// Every menu item and toolbar button of the program, with no file loaded and
+// with a full file loaded, each answered the way a user most often would:
+// nothing crashes, and every box, dialog and window that shows is the one
+// expected for that command.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "e2e/ui/program_fixture.h"
+#include "shell/ui/editor_window.h"
+
+namespace qvt::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = ScriptedDialogs::Kind;
+
+// What a command shows: boxes and dialogs as "kind:title", and the tool
+// windows (object names).
+struct Seen {
+  std::vector<std::string> dialogs;
+  std::vector<std::string> windows;
+  bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& seen) {
+  out << "dialogs {";
+  for (const auto& d : seen.dialogs) out << " " << d;
+  out << " } windows {";
+  for (const auto& w : seen.windows) out << " " << w;
+  return out << " }";
+}
+
+std::string Describe(const ScriptedDialogs::Call& call) {
+  return std::string(KindName(call.kind)) + ":" + call.title;
+}
+
+// One command's scripted answers and what it must show.
+struct Step {
+  std::function<void(ScriptedDialogs&)> answer;
+  Seen expected;
+};
+
+class MenuWalkTest : public ProgramTest {
+ protected:
+  // Triggers every enabled command but Exit; returns the commands that were
+  // disabled.
+  std::set<std::string> WalkAll(const std::map<std::string, Step>& steps) {
+    std::set<std::string> disabled;
+    for (QAction* action : Commands()) {
+      const std::string name = action->objectName().toStdString();
+      if (name == "mnuFileExit") continue;
+      if (!action->isEnabled()) {
+        disabled.insert(name);
+        continue;
+      }
+      SCOPED_TRACE(name);
+      const auto step = steps.find(name);
+      const bool known = step != steps.end();
+      if (known && step->second.answer) step->second.answer(dialogs);
+      const size_t callsBefore = dialogs.calls().size();
+      shown.clear();
+      try {
+        action->trigger();
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "escaped the command: " << e.what();
+      }
+      Seen seen;
+      for (size_t i = callsBefore; i < dialogs.calls().size(); ++i) seen.dialogs.push_back(Describe(dialogs.calls()[i]));
+      seen.windows = shown;
+      EXPECT_TRUE(known) << "no expectation for this command; it showed " << seen;
+      if (known) EXPECT_EQ(seen, step->second.expected);
+      EXPECT_EQ(dialogs.unusedAnswers(), 0u);
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+      EXPECT_FALSE(main().operationRunning());
+    }
+    return disabled;
+  }
+};
+
+auto Cancel(Kind kind) {
+  return [kind](ScriptedDialogs& d) {
+    if (kind == Kind::OpenFile) d.answerOpenFile(std::nullopt);
+    if (kind == Kind::SaveFile) d.answerSaveFile(std::nullopt);
+    if (kind == Kind::InputBox) d.answerInput(std::nullopt);
+  };
+}
+auto Answer(DialogAnswer a) {
+  return [a](ScriptedDialogs& d) { d.answerMsgBox(a); };
+}
+
+// The commands whose answers are the same with and without a file.
+std::map<std::string, Step> CommonSteps() {
+  std::map<std::string, Step> steps;
+  const Step inputCancelled{Cancel(Kind::InputBox), {{"InputBox:QVT"}, {}}};
+  steps["mnuSerialDelay"] = {Cancel(Kind::InputBox), {{"InputBox:Serial Delay"}, {}}};
+  steps["mnuDTMFDelay"] = {Cancel(Kind::InputBox), {{"InputBox:DTMF Interdigit Delay"}, {}}};
+  steps["mnuConfigureTXDelay"] = {Cancel(Kind::InputBox), {{"InputBox:Transmitter KeyUp Delay"}, {}}};
+  for (int com = 1; com <= 8; ++com) {
+    steps["mnuCom" + std::to_string(com)] = {};
+    steps["mnuDTMFCom" + std::to_string(com)] = {};
+  }
+  steps["mnuUseDTMFRTS"] = {};
+  steps["mnuUseDTMFDTR"] = {};
+  steps["MnuTestPad"] = {{}, {{}, {"frmDTMFPad"}}};
+  steps["MnuManualData"] = {{}, {{}, {"Manualsend"}}};
+  steps["mnuAbout"] = {{}, {{}, {"About"}}};
+  steps["mnuCompany"] = {{}, {{}, {"Company"}}};
+  steps["tbReset"] = {};
+  return steps;
+}
+
+TEST_F(MenuWalkTest, EveryCommandWithoutAndWithAFileShowsOnlyWhatItShould) {
+  const auto path = Copy("e2e_rtc.dat", "site.dat");
+  Start();
+
+  // ---- No file loaded ----
+  auto steps = CommonSteps();
+  steps["mnuFileOpen"] = {Cancel(Kind::OpenFile), {{"OpenFile:"}, {}}};
+  steps["tbOpen"] = steps["mnuFileOpen"];
+  steps["mnuErrorLog"] = {Answer(DialogAnswer::Ok), {{"MsgBox:View Error Log"}, {}}};
+  const std::set<std::string> disabledWithout = WalkAll(steps);
+  // Only what needs a loaded file waits for one.
+  EXPECT_EQ(disabledWithout, (std::set<std::string>{"mnuFileSave", "mnuFileSaveAs", "tbSave", "mnuRTCyes", "mnuRTCno"}));
+  EXPECT_EQ(s().ComPort, kSimCom - 1 + 7);  // the last port chosen: COM8
+
+  // ---- A full file loaded ----
+  Action("mnuCom2")->trigger();
+  dialogs.answerOpenFile(path.string());
+  Action("mnuFileOpen")->trigger();
+  ASSERT_TRUE(s().FileLoaded);
+  for (int i = 0; i < kEditorCount; ++i) {
+    const auto id = static_cast<EditorId>(i);
+    ASSERT_NE(main().editor(id), nullptr);
+  }
+  steps = CommonSteps();
+  steps["mnuFileOpen"] = {Cancel(Kind::OpenFile), {{"OpenFile:"}, {}}};
+  steps["tbOpen"] = steps["mnuFileOpen"];
+  steps["mnuFileSave"] = {};
+  steps["tbSave"] = {};
+  steps["mnuFileSaveAs"] = {[](ScriptedDialogs& d) {
+                              d.answerSaveFile(std::nullopt);
+                              d.answerOk();
+                            },
+                            {{"SaveFile:Save Controller Database File", "MsgBox:Save As Cancelled"}, {}}};
+  steps["mnuErrorLog"] = {{}, {{"ShowTextFile:Error Log"}, {}}};
+  steps["mnuFilesList1"] = {};  // the file itself, reloaded
+  steps["mnuRTCyes"] = {};      // the file's own option: reloaded as it is
+  steps["mnuRTCno"] = {Answer(DialogAnswer::Cancel), {{"MsgBox:Change RTC Status"}, {}}};
+  const std::set<std::string> disabledWith = WalkAll(steps);
+  EXPECT_TRUE(disabledWith.empty()) << ::testing::PrintToString(disabledWith);
+  EXPECT_TRUE(s().FileLoaded);
+  EXPECT_TRUE(s().HasRTC);
+  EXPECT_TRUE(s().DataSaved);
+
+  // Exit ends the program without a question: nothing is unsaved.
+  const size_t calls = dialogs.calls().size();
+  EXPECT_TRUE(main().mnuFileExit_Click());
+  EXPECT_EQ(dialogs.calls().size(), calls);
+}
+
+}  // namespace
+}  // namespace qvt::test
