@@ -24,17 +24,49 @@ import make_upload_golden as up
 
 RTC = True
 
-# Values the DAT reader would repair in the upload tests' model, made valid:
-# macro numbers are two digits 01-90, switches 0 or 1, timers within their
-# ranges, codes from their choice tables.
-VALID = {}
+SWITCHES = ["TxEnable", "RxEnable", "FDup", "DTMFEnable", "DTMFNeedPL", "DTMFCovertone", "MonMix", "Kerchunk",
+            "SpeechOverride", "SpeechIDOverride", "CTCSSCT", "CTCSSID", "DTMFMute", "COSClose", "PLEncodePolarity",
+            "SpeechEnable"]
+
+
+def make_valid(m):
+    """Replaces the values the DAT reader would repair in the upload tests'
+    model by valid ones: switches 0 or 1, macro numbers two digits 01-90,
+    timers and choices within their ranges, remote base frequencies of their
+    full length with an offset digit."""
+    for p in up.PORTS:
+        for i, f in enumerate(SWITCHES):
+            m[(f, p)] = str((p + i) % 2)
+        m[("PLAccess", p)] = str(p - 1)
+        m[("TOTReset", p)] = str(p)
+        m[("DTMFTime", p)] = str(7 + p)
+        m[("TailMessageNum", p)] = str(p)
+        m[("CWSpeed", p)] = str(18 + p)
+        m[("ID1Extras", p)] = str(p)
+        m[("ID2Extras", p)] = str(p + 3)
+        m[("ID3Extras", p)] = str(p + 6)
+        m[("InActivityMacro", p)] = "%02d" % (30 + p)
+        m[("GeneralTimerMacro", p)] = "%02d" % (40 + p)
+        m[("RcvMacroActive", p)] = "%02d" % (50 + p)
+        m[("RcvMacroInactive", p)] = "%02d" % (60 + p)
+        for j in [1, 2, 3]:
+            m[("P%dMessageNum" % p, j)] = "%02d" % (10 * p + j)
+    for i in range(1, 9):
+        m[("MeterMacro", i)] = "%02d" % (70 + i)
+    for i in range(1, 41):
+        m[("FreqString", i)] = "1465%02d%d" % (i, 1 + i % 3)
+        m[("RadioMode", i)] = str(1 + i % 5)
+    for f, value in [("FanSelect", "1"), ("TimeoutLink", "1"), ("TwentyFour", "1"), ("SayHour", "0"),
+                     ("SayYear", "1"), ("ClockCorrection", "A5"), ("DTMFPort", "2"), ("DTMFSpeech", "05"),
+                     ("RingNumber", "3"), ("EnablePatch", "12"), ("PatchMute", "1"), ("MacroSubsetEnable", "1"),
+                     ("DTMFMuteDigitSelect", "1"), ("AllowTerminatorSpeech", "1")]:
+        m[(f,)] = value
 
 
 def valid_model():
     up.build_model()
     m = up.model
-    for (family, *idx), value in list(VALID.items()):
-        m[(family,) + tuple(idx)] = value
+    make_valid(m)
     # A saved file holds no new codes: a complete upload sends the current ones.
     for p in up.PORTS:
         m[("NewPortUnlock", p)] = m[("CurrentPortUnlock", p)]

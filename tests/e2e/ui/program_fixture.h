@@ -120,27 +120,32 @@ class ProgramTest : public ::testing::Test {
     return a;
   }
 
-  // Every command of the menus and the toolbar, by object name, in menu
-  // order (the recent-file entries only while they show).
-  std::vector<QAction*> Commands() {
-    std::vector<QAction*> out;
-    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+  // Every command of the menus and the toolbar in menu order (the
+  // recent-file entries only while they show), and whether the user can
+  // reach it: it and every menu above it enabled.
+  struct Command {
+    QAction* action;
+    bool reachable;
+  };
+  std::vector<Command> Commands() {
+    std::vector<Command> out;
+    std::function<void(QMenu*, bool)> walk = [&](QMenu* menu, bool reachable) {
       for (QAction* a : menu->actions()) {
         if (a->isSeparator() || !a->isVisible()) continue;
         if (a->menu()) {
-          walk(a->menu());
+          walk(a->menu(), reachable && a->isEnabled());
           continue;
         }
-        out.push_back(a);
+        out.push_back({a, reachable && a->isEnabled()});
       }
     };
     for (QAction* a : main().menuBar()->actions())
-      if (a->menu()) walk(a->menu());
+      if (a->menu()) walk(a->menu(), a->isEnabled());
     auto* toolbar = main().findChild<QToolBar*>(QStringLiteral("Toolbar1"));
     EXPECT_NE(toolbar, nullptr);
     if (toolbar)
       for (QAction* a : toolbar->actions())
-        if (!a->isSeparator()) out.push_back(a);
+        if (!a->isSeparator()) out.push_back({a, a->isEnabled()});
     return out;
   }
 
