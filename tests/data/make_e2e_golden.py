@@ -10,7 +10,9 @@ road of the tests changes one value in each of the eleven editors.  It writes:
 
   e2e_rtc.dat                 the full RTC DAT file the road opens (the new
                               codes empty, as a saved file holds them)
-  e2e_edits.txt               the eleven changes, "window<TAB>Family(i)=value"
+  e2e_edits.txt               the eleven changes, one a line: window, DAT
+                              section, "key=value" and the changed flag the
+                              upload tests name, separated by TABs
   e2e_changes_serial.txt      the changes-only upload after the edits,
                               "<flags><TAB><command>" as upload_serial_rtc.txt
   e2e_complete_serial.txt     the complete upload after the edits
@@ -33,7 +35,7 @@ def make_valid(m):
     """Replaces the values the DAT reader would repair in the upload tests'
     model by valid ones: switches 0 or 1, macro numbers two digits 01-90,
     timers and choices within their ranges, remote base frequencies of their
-    full length with an offset digit."""
+    full length with an offset digit, values in the form the reader keeps."""
     for p in up.PORTS:
         for i, f in enumerate(SWITCHES):
             m[(f, p)] = str((p + i) % 2)
@@ -59,7 +61,10 @@ def make_valid(m):
     for f, value in [("FanSelect", "1"), ("TimeoutLink", "1"), ("TwentyFour", "1"), ("SayHour", "0"),
                      ("SayYear", "1"), ("ClockCorrection", "A5"), ("DTMFPort", "2"), ("DTMFSpeech", "05"),
                      ("RingNumber", "3"), ("EnablePatch", "12"), ("PatchMute", "1"), ("MacroSubsetEnable", "1"),
-                     ("DTMFMuteDigitSelect", "1"), ("AllowTerminatorSpeech", "1")]:
+                     ("DTMFMuteDigitSelect", "1"), ("AllowTerminatorSpeech", "1"),
+                     # A Yaesu radio (its model is kept only then), and the
+                     # subset as two two-digit macro numbers.
+                     ("RadioType", "3"), ("MacroSubset", "1040")]:
         m[(f,)] = value
 
 
@@ -78,7 +83,22 @@ def valid_model():
 # changed flag the upload tests name).
 EDITS = [
     ("Timers", "HangTime", (2,), "77", "HangTimeChanged(2)"),
+    ("Courtesy", "CourtesyDur1", (1, 1), "250", "CourtesySegment1Changed(1,1)"),
+    ("ID", "CWSpeed", (3,), "30", "CWSpeedChanged(3)"),
+    ("PortSwitches", "Kerchunk", (2,), "0", "KerchunkChanged(2)"),
 ]
+
+
+def dat_key(family, idx):
+    """The DAT key of a model element."""
+    if family.startswith("Courtesy"):
+        return "P%d%s(%d)" % (idx[0], family[len("Courtesy"):], idx[1])
+    name = "DTMF" if family == "DTMFMemory" else family
+    return "%s(%s)" % (name, ",".join(str(i) for i in idx)) if idx else name
+
+
+def dat_section(key):
+    return next(section for section, k in dat.steps(RTC) if k == key)
 
 
 def model_key(key):
@@ -164,9 +184,9 @@ def main():
     for window, family, idx, value, _flag in EDITS:
         up.model[(family,) + idx] = value
     with open("e2e_edits.txt", "w") as f:
-        for window, family, idx, value, _flag in EDITS:
-            name = "%s(%s)" % (family, ",".join(str(i) for i in idx)) if idx else family
-            f.write("%s\t%s=%s\n" % (window, name, value))
+        for window, family, idx, value, flag in EDITS:
+            key = dat_key(family, idx)
+            f.write("%s\t%s\t%s=%s\t%s\n" % (window, dat_section(key), key, value, flag))
     changed = {e[4] for e in EDITS}
     with open("e2e_changes_serial.txt", "w") as f:
         for kind, _g, _p, flags, text in due_rows(changed):

@@ -121,6 +121,8 @@ TEST_F(MenuWalkTest, EveryCommandWithoutAndWithAFileShowsOnlyWhatItShould) {
   steps["mnuFileOpen"] = {Cancel(Kind::OpenFile), {{"OpenFile:Open Controller Database File", "Beep:"}, {}}};
   steps["tbOpen"] = steps["mnuFileOpen"];
   steps["mnuErrorLog"] = {Answer(DialogAnswer::Ok), {{"MsgBox:View Error Log"}, {}}};
+  steps["mnuVX863Upload"] = {Answer(DialogAnswer::Ok), {{"MsgBox:Controller Update Error"}, {}}};
+  steps["tbUpload"] = steps["mnuVX863Upload"];
   const std::set<std::string> disabledWithout = WalkAll(steps);
   // What needs a loaded file waits for one.
   for (const char* name : {"mnuFileSave", "mnuFileSaveAs", "tbSave", "mnuRTCyes", "mnuRTCno"})
@@ -152,6 +154,8 @@ TEST_F(MenuWalkTest, EveryCommandWithoutAndWithAFileShowsOnlyWhatItShould) {
   steps["mnuFilesList1"] = {};  // the file itself, reloaded
   steps["mnuRTCyes"] = {};      // the file's own option: reloaded as it is
   steps["mnuRTCno"] = {Answer(DialogAnswer::Cancel), {{"MsgBox:Change RTC Status"}, {}}};
+  steps["mnuVX863Upload"] = {{}, {{}, {"Update"}}};  // closed without sending
+  steps["tbUpload"] = steps["mnuVX863Upload"];
   WalkAll(steps);
   EXPECT_TRUE(s().FileLoaded);
   EXPECT_TRUE(s().HasRTC);
