@@ -41,10 +41,13 @@
 
 namespace qvt::test {
 
-// Reads a fixture of tests/data (QVT_TEST_DATA).
+// Reads a fixture of tests/data (QVT_TEST_DATA, else the folder beside this
+// one in the source tree).
 inline std::string E2eData(const std::string& name) {
   const char* dir = std::getenv("QVT_TEST_DATA");
-  const std::filesystem::path path = std::filesystem::path(dir ? dir : "tests/data") / name;
+  const std::filesystem::path data =
+      dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+  const std::filesystem::path path = data / name;
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in) << "cannot read " << path;
   std::ostringstream out;
