@@ -479,3 +479,60 @@ void FillListingModel(Settings& m) {
 }
 
 }  // namespace qvt::testing
+
+namespace qvt::testing {
+
+std::vector<std::string> RtcRecords(const Settings& m) {
+  std::vector<std::string> out;
+  auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  for (int n = 1; n <= 30; ++n) {
+    const int i = n + 10;
+    if (m.FreqString[i].size() != 7 || m.CTCSS[i].size() != 2) throw std::out_of_range("remote memory form");
+    out.push_back("T1" + two(n) + m.FreqString[i] + m.CTCSS[i] + m.CTCSSMode[i] + m.RadioMode[i]);
+  }
+  for (int n = 1; n <= 30; ++n) {
+    std::string r = "T2" + two(n);
+    for (const auto& w : Words(m.MessageMacro[n + 40])) r += static_cast<char>(kWords.at(w));
+    out.push_back(r);
+  }
+  for (int n = 1; n <= 30; ++n) {
+    std::string r = "T3" + two(n);
+    for (const auto& d : Words(m.DTMFMemory[n + 20])) r += d;
+    out.push_back(r + "\xff\xff");
+  }
+  return out;
+}
+
+std::vector<std::string> ApRecords(const Settings& m) {
+  std::vector<std::string> out;
+  auto three = [](int n) {
+    std::string t = std::to_string(n);
+    return std::string(3 - t.size(), '0') + t;
+  };
+  for (int n = 1; n <= 200; ++n) out.push_back("RA" + three(n) + m.AutoDial[n]);
+  for (int n = 1; n <= 100; ++n) out.push_back("RT" + three(n) + m.TollRestrict[n]);
+  out.push_back("RS" + m.AnswerCode);
+  out.push_back("RR" + m.RingNumber);
+  return out;
+}
+
+void FillOptionModel(Settings& m) {
+  auto N = [](int n) { return std::to_string(n); };
+  auto Two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  const char* words[] = {"GOOD MORNING", "HELLO", "WEATHER ALERT", "WELCOME", "CLOCK", "GOOD EVENING"};
+  const char* digits[] = {"1 2 3", "4 5 6 7", "8 9 0", "* # A B", "C D", "5 5 5 1 2 1 2 9 9 9"};
+  for (int n = 1; n <= 30; ++n) {
+    m.FreqString[n + 10] = "1466" + Two(n) + N(1 + n % 3);
+    m.CTCSS[n + 10] = Two(10 + n);
+    m.CTCSSMode[n + 10] = N(n % 3);
+    m.RadioMode[n + 10] = N(1 + n % 5);
+    m.MessageMacro[n + 40] = words[n % 6];
+    m.DTMFMemory[n + 20] = digits[n % 6];
+  }
+  for (int n = 1; n <= 200; ++n) m.AutoDial[n] = "555" + std::to_string(1000 + n);
+  for (int n = 1; n <= 100; ++n) m.TollRestrict[n] = "1" + std::to_string(900 + n);
+  m.AnswerCode = "6297";
+  m.RingNumber = "3";
+}
+
+}  // namespace qvt::testing

@@ -26,3 +26,15 @@ std::string MainListingText(const std::vector<int>& bytes, int totalLines = 4096
 void FillListingModel(Settings& m);
 
 }  // namespace qvt::testing
+
+namespace qvt::testing {
+
+// The RTC option's records for remote base memories 11-40, message macros
+// 41-70 and DTMF memories 21-50 of m; the autopatch records for its autodial
+// numbers, toll restrictions, answer code and ring count.
+std::vector<std::string> RtcRecords(const Settings& m);
+std::vector<std::string> ApRecords(const Settings& m);
+// Fills those values (every entry in use), each differing from the next.
+void FillOptionModel(Settings& m);
+
+}  // namespace qvt::testing

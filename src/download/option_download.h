@@ -1,0 +1,30 @@
+// The exchanges that complete a download: the RTC option's listing, the
+// autopatch option's listing and the firmware version.  Each opens the
+// serial port when it is closed, ends by sending the lock sequence (Lock,
+// Terminator, CR) and closes the port.
+#pragma once
+
+#include <filesystem>
+
+#include "download/download_progress.h"
+#include "link/link_context.h"
+
+namespace qvt {
+
+// Receives the RTC listing ("1SendRTCEram", "r" CR per piece) into memFile:
+// one line per record, whatever pieces the records arrive in, and "Complete"
+// at the end.  A "-" or "Timeout" reply is written and the request sent
+// again.  0 on success; 8 after silence ("Serial Timeout"), more than 180 s
+// ("Serial 2 Timeout"), Cancel, a file that cannot be written or an error.
+int RTCDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile);
+
+// The autopatch listing ("1SendAPEram", "o" CR per piece), ended by a record
+// beginning "RICom"; records beginning "+SendA" or "-" are not written.
+int APDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile);
+
+// Asks "1GetVersion" and stores the reply up to its "+" (CR and LF removed)
+// in FirmwareVersion, gathering the reply's pieces; 8 without a box after 4 s
+// without "+" (FirmwareVersion stays empty).
+int VersionDownload(LinkContext& ctx);
+
+}  // namespace qvt

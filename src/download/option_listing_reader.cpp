@@ -1,0 +1,173 @@
+// LoadRTCEram, LoadAPEram and convert_Linux.
+#include "download/option_listing_reader.h"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+#include "download/listing_reader.h"
+#include "model/system_error.h"
+#include "platform/app_paths.h"
+#include "tables/vocabulary.h"
+
+namespace qvt {
+namespace {
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "cannot open " + path.string());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + path.string());
+  return text;
+}
+
+// The leading decimal number of a field (a field without one reads as 0).
+int FieldNumber(std::string_view line, std::size_t from, std::size_t length) {
+  const std::string_view f = line.size() > from ? line.substr(from, length) : std::string_view();
+  std::size_t i = 0;
+  while (i < f.size() && f[i] == ' ') ++i;
+  int n = 0;
+  for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) n = n * 10 + (f[i] - '0');
+  return n;
+}
+
+std::string Field(std::string_view line, std::size_t from, std::size_t length = std::string_view::npos) {
+  return line.size() > from ? std::string(line.substr(from, length)) : std::string();
+}
+
+int RecordNumber(std::string_view line, std::size_t digits, int high) {
+  const int n = FieldNumber(line, 2, digits);
+  if (n < 1 || n > high)
+    throw std::out_of_range("Subscript out of range: record \"" + std::string(line.substr(0, 2 + digits)) +
+                            "\" is numbered outside 1-" + std::to_string(high));
+  return n;
+}
+
+bool Tag(std::string_view line, const char* tag) { return line.substr(0, 2) == tag; }
+
+int RunDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path,
+               bool rtc) {
+  int result = 8;
+  try {
+    progress.ShowFace(rtc ? "Decode RTC" : "Decode AP", rtc ? ProgressFace::DecodingRTC : ProgressFace::DecodeAP, 0);
+    const auto records = ReadOptionRecords(path);
+    Settings decoded = s;
+    if (rtc) {
+      DecodeRtcRecords(records, decoded);
+    } else {
+      DecodeApRecords(records, decoded);
+    }
+    s = std::move(decoded);
+    result = 0;
+  } catch (...) {
+    ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", rtc ? "LoadRTCEram" : "LoadAPEram", "",
+                    rtc ? "Error in RTC download" : "Error in Autopatch download");
+  }
+  try {
+    progress.Hide();
+  } catch (...) {
+  }
+  return result;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadOptionRecords(const std::filesystem::path& path) {
+  const std::string text = ReadWhole(path);
+  std::vector<std::string> records;
+  std::size_t start = 0;
+  for (;;) {
+    const auto crlf = text.find("\r\n", start);
+    if (crlf == std::string::npos) break;
+    records.push_back(text.substr(start, crlf - start));
+    start = crlf + 2;
+  }
+  if (start < text.size()) records.push_back(text.substr(start));
+  return records;
+}
+
+void DecodeRtcRecords(const std::vector<std::string>& records, Settings& s) {
+  for (const std::string& line : records) {
+    if (Tag(line, "T1")) {
+      const int m = RecordNumber(line, 2, 30) + 10;
+      s.FreqString[m] = Field(line, 4, 7);
+      s.CTCSS[m] = Field(line, 11, 2);
+      s.CTCSSMode[m] = Field(line, 13, 1);
+      s.RadioMode[m] = Field(line, 14, 1);
+      s.RemoteSectionChanged = true;
+    } else if (Tag(line, "T2")) {
+      const int m = RecordNumber(line, 2, 30) + 40;
+      std::string text;
+      for (std::size_t i = 4; i < line.size(); ++i) {
+        text += VocabWordFromCode(std::to_string(static_cast<unsigned char>(line[i])));
+        text += ' ';
+        s.MessageMacro[m] = text;
+      }
+    } else if (Tag(line, "T3")) {
+      const int m = RecordNumber(line, 2, 30) + 20;
+      std::string text;
+      for (std::size_t i = 4; i + 2 < line.size(); ++i) {
+        text += line[i];
+        text += ' ';
+      }
+      s.DTMFMemory[m] = text;
+    }
+  }
+}
+
+void DecodeApRecords(const std::vector<std::string>& records, Settings& s) {
+  for (const std::string& line : records) {
+    if (Tag(line, "RA")) {
+      s.AutoDial[RecordNumber(line, 3, 200)] = Field(line, 5);
+    } else if (Tag(line, "RT")) {
+      s.TollRestrict[RecordNumber(line, 3, 100)] = Field(line, 5);
+    } else if (Tag(line, "RS")) {
+      s.AnswerCode = Field(line, 2);
+    } else if (Tag(line, "RR")) {
+      s.RingNumber = Field(line, 2);
+    }
+  }
+}
+
+int LoadRTCEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path) {
+  return RunDecoder(s, dialogs, progress, path, true);
+}
+
+int LoadAPEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path) {
+  return RunDecoder(s, dialogs, progress, path, false);
+}
+
+std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path) {
+  try {
+    const std::string text = ReadWhole(path);
+    if (text.empty()) throw std::runtime_error("Input past end of file: " + path.string() + " is empty");
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r') {
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += "\r\n";
+      } else if (text[i] == '\n') {
+        out += "\r\n";
+      } else {
+        out += text[i];
+      }
+    }
+    if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out += "\r\n";
+    const std::filesystem::path copy = AppPaths::programFolder() / (path.filename().string() + ".win");
+    errno = 0;
+    std::ofstream file(copy, std::ios::binary | std::ios::trunc);
+    file << out;
+    file.close();
+    if (!file) throw std::system_error(errno ? errno : EACCES, std::generic_category(), "cannot write " + copy.string());
+    return copy.string();
+  } catch (...) {
+    ShowSystemError(dialogs, CurrentRuntimeError(), "QVTMain", "convert_Linux", "",
+                    "Error while converting file " + path.string() + " from Linux to Windows");
+  }
+  return {};
+}
+
+}  // namespace qvt

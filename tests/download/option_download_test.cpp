@@ -1,0 +1,298 @@
+#include "download/option_download.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "download/listing_reader.h"
+#include "download/option_listing_reader.h"
+#include "download/recording_progress.h"
+#include "link/link_test_fixture.h"
+#include "link/serial_link.h"
+#include "platform/app_paths.h"
+#include "sim/option_server.h"
+#include "support/listing_generator.h"
+#include "support/temp_dir.h"
+
+namespace qvt {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using sim::OptionScript;
+using Pieces = OptionScript::Pieces;
+
+class OptionDownload : public test::LinkTest {
+ protected:
+  OptionDownload() {
+    AppPaths::setProgramFolder(dir.path());
+    // The exchanges' own pauses pass on the link's clock at once; a little
+    // real time per pump lets the simulated controller keep up.
+    pumpAdvance = std::chrono::milliseconds(1);
+    onPump = [] { std::this_thread::sleep_for(std::chrono::microseconds(500)); };
+    s.Lock = "4#";
+    s.Terminator = "D";
+    sim::IgnoreLockSequence(sim, "4#D");
+  }
+  std::vector<std::string> Written() { return ReadOptionRecords(memFile); }
+  long Count(const std::string& line) {
+    const auto l = sim.lines();
+    return std::count(l.begin(), l.end(), line);
+  }
+  // The lock sequence was the last thing the program sent.
+  void ExpectLockedAtTheEnd() {
+    ASSERT_TRUE(sim.waitForLines(1, std::chrono::seconds(5)));
+    for (int i = 0; i < 100 && sim.lines().back() != "4#D"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(sim.lines().back(), "4#D");
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+  }
+
+  testing::TempDir dir;
+  std::filesystem::path memFile = dir / "option.mem";
+  testing::RecordingProgress progress;
+};
+
+std::vector<std::string> WithComplete(std::vector<std::string> records) {
+  records.push_back("Complete");
+  return records;
+}
+
+TEST_F(OptionDownload, RtcRecordsArriveWholeHoweverThePiecesAreCut) {
+  Settings model;
+  testing::FillOptionModel(model);
+  const auto records = testing::RtcRecords(model);
+  for (Pieces p : {Pieces::RecordPerWrite, Pieces::SplitRecords, Pieces::JoinPairs, Pieces::LastWithEnd}) {
+    SCOPED_TRACE(static_cast<int>(p));
+    sim.clearLog();
+    progress.calls.clear();
+    OptionScript script;
+    script.pieces = p;
+    sim::ServeRtcListing(sim, records, script);
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
+    EXPECT_EQ(Written(), WithComplete(records));
+    EXPECT_GE(Count("r"), 45);
+    EXPECT_THAT(progress.calls, ElementsAre("show Downloading From RTC / lblDownloading / 50", "hide"));
+    ExpectLockedAtTheEnd();
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(OptionDownload, RtcRefusalIsWrittenAcknowledgedAndAskedAgain) {
+  OptionScript script;
+  script.refusals = 1;
+  script.timeoutReply = true;
+  sim::ServeRtcListing(sim, {"T101146601100141"}, script);
+  ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
+  EXPECT_THAT(Written(), ElementsAre("Timeout", "-", "T101146601100141", "Complete"));
+  EXPECT_EQ(Count("1SendRTCEram"), 3);
+  ExpectLockedAtTheEnd();
+}
+
+TEST_F(OptionDownload, FullAutopatchListing) {
+  Settings model;
+  testing::FillOptionModel(model);
+  const auto records = testing::ApRecords(model);
+  ASSERT_GT(records.size(), 255u);
+  for (Pieces p : {Pieces::RecordPerWrite, Pieces::JoinPairs, Pieces::LastWithEnd}) {
+    SCOPED_TRACE(static_cast<int>(p));
+    progress.calls.clear();
+    OptionScript script;
+    script.pieces = p;
+    sim::ServeApListing(sim, records, script);
+    ASSERT_EQ(APDownload(*ctx, progress, memFile), 0);
+    EXPECT_EQ(Written(), WithComplete(records));
+    EXPECT_EQ(progress.lastValue, 10);
+    EXPECT_THAT(progress.calls, ElementsAre("show Downloading From Autopatch / lblDownloading / 10", "hide", "unload"));
+    ExpectLockedAtTheEnd();
+  }
+}
+
+TEST_F(OptionDownload, AutopatchRefusalIsNeitherWrittenNorAcknowledged) {
+  sim.onCommand("1SendAPEram", [](sim::Session& session, const std::string&) {
+    session.send("-\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    session.send("RS6297\r\n");
+    if (session.readLine(std::chrono::seconds(5))) session.send("RIComplete\r\n");
+  });
+  sim.onCommand("o", [](sim::Session&, const std::string&) {});
+  ASSERT_EQ(APDownload(*ctx, progress, memFile), 0);
+  EXPECT_THAT(Written(), ElementsAre("RS6297", "Complete"));
+  EXPECT_EQ(Count("o"), 1);
+}
+
+TEST_F(OptionDownload, SilenceAndCancel) {
+  pumpAdvance = std::chrono::milliseconds(100);
+  OptionScript silent;
+  silent.silentFrom = 3;
+  sim::ServeRtcListing(sim, {"T2011", "T2022", "T2033", "T2044"}, silent);
+  dialogs.answerOk();
+  EXPECT_EQ(RTCDownload(*ctx, progress, memFile), 8);
+  EXPECT_THAT(Written(), ElementsAre("T2011", "T2022", "T2033"));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Serial Timeout");
+  EXPECT_EQ(boxes()[0].text, "Data from the RTC did not successfully download. Please try again. Press OK to continue.");
+  ExpectLockedAtTheEnd();
+
+  OptionScript none;
+  none.silentFrom = 0;
+  sim::ServeApListing(sim, {}, none);
+  dialogs.answerOk();
+  EXPECT_EQ(APDownload(*ctx, progress, memFile), 8);
+  EXPECT_EQ(boxes().back().text, "Data from the DO1 did not successfully download. Please try again. Press OK to continue.");
+
+  onPump = [&] {
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    s.DownloadCancel = true;
+  };
+  sim::ServeRtcListing(sim, {"T2011"});
+  dialogs.answerOk();
+  EXPECT_EQ(RTCDownload(*ctx, progress, memFile), 8);
+  EXPECT_EQ(boxes().back().text, "Download Canceled. Click OK to return to QVT");
+  EXPECT_FALSE(s.DownloadCancel);
+}
+
+TEST_F(OptionDownload, VersionIsGatheredUntilItsPlus) {
+  const struct {
+    std::vector<std::string> pieces;
+    int result;
+    std::string version;
+  } cases[] = {
+      {{"52", "8+"}, 0, "528"},
+      {{"\r\n5\r", "2\n8", "\r\n+\r\n"}, 0, "528"},
+      {{"550+"}, 0, "550"},
+      {{}, 8, ""},
+      {{"528"}, 8, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    s.FirmwareVersion = "old";
+    sim::ServeVersion(sim, c.pieces, std::chrono::milliseconds(20));
+    EXPECT_EQ(VersionDownload(*ctx), c.result);
+    EXPECT_EQ(s.FirmwareVersion, c.version);
+    ExpectLockedAtTheEnd();
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+// ---- The option decoders and the conversion of imported listings ----
+
+class OptionDecode : public ::testing::Test {
+ protected:
+  OptionDecode() { AppPaths::setProgramFolder(dir / "prog"); }
+  std::filesystem::path Write(const std::string& name, const std::vector<std::string>& records,
+                              const std::string& end = "\r\n") {
+    std::string text;
+    for (const auto& r : records) text += r + end;
+    testing::WriteBytes(dir / name, text);
+    return dir / name;
+  }
+  testing::TempDir dir;
+  Settings s;
+  testing::TestDialogs dialogs;
+  testing::RecordingProgress progress;
+};
+
+TEST_F(OptionDecode, RtcRecords) {
+  const auto path = Write("rtc.mem", {"T1051465202103" "14", "T202" "\x41\x42\x43", "T301" "123xy", "T302",
+                                      "Complete", "-", "Timeout", "T203"});
+  s.MessageMacro[43] = "kept";
+  ASSERT_EQ(LoadRTCEram(s, dialogs, progress, path), 0);
+  EXPECT_EQ(s.FreqString[15], "1465202");
+  EXPECT_EQ(s.CTCSS[15], "10");
+  EXPECT_EQ(s.CTCSSMode[15], "3");
+  EXPECT_EQ(s.RadioMode[15], "1");
+  EXPECT_TRUE(s.RemoteSectionChanged);
+  EXPECT_EQ(s.MessageMacro[42], "APRIL ASSOCIATION AT ");  // words 65, 66 and 67
+  EXPECT_EQ(s.DTMFMemory[21], "1 2 3 ");
+  EXPECT_EQ(s.DTMFMemory[22], "");
+  EXPECT_EQ(s.MessageMacro[43], "kept");
+  EXPECT_THAT(progress.calls, ElementsAre("show Decode RTC / lblDecodingRTC / 0", "hide"));
+}
+
+TEST_F(OptionDecode, RecordNumbersOutsideTheirRangeFailAndLeaveTheModel) {
+  for (const char* bad : {"T100146520210314", "T131146520210314", "T200", "T3xx12zz"}) {
+    SCOPED_TRACE(bad);
+    Settings before;
+    before.FreqString[10] = "main";
+    Settings model = before;
+    dialogs.answerOk();
+    EXPECT_EQ(LoadRTCEram(model, dialogs, progress, Write("bad.mem", {"T101146520210314", bad})), 8);
+    EXPECT_TRUE(model.FreqString == before.FreqString);
+    EXPECT_THAT(dialogs.messageBoxes().back().text, ::testing::HasSubstr("Location = LoadEram: LoadRTCEram\r\n"));
+    EXPECT_THAT(dialogs.messageBoxes().back().text, ::testing::HasSubstr("Error in RTC download"));
+  }
+  for (const char* bad : {"RA000555", "RA201555", "RT101x"}) {
+    SCOPED_TRACE(bad);
+    dialogs.answerOk();
+    Settings model;
+    EXPECT_EQ(LoadAPEram(model, dialogs, progress, Write("bad.mem", {"RA0015551234", bad})), 8);
+    EXPECT_EQ(model.AutoDial[1], "");
+  }
+}
+
+TEST_F(OptionDecode, FullAutopatchListingAndTheLastAnswerCode) {
+  Settings model;
+  testing::FillOptionModel(model);
+  auto records = testing::ApRecords(model);
+  records.push_back("RS1234");
+  records.push_back("RIgnored");
+  records.push_back("Complete");
+  ASSERT_EQ(LoadAPEram(s, dialogs, progress, Write("ap.mem", records)), 0);
+  EXPECT_TRUE(s.AutoDial == model.AutoDial);
+  EXPECT_TRUE(s.TollRestrict == model.TollRestrict);
+  EXPECT_EQ(s.AnswerCode, "1234");
+  EXPECT_EQ(s.RingNumber, "3");
+  EXPECT_THAT(progress.calls, ElementsAre("show Decode AP / lblDecodeAP / 0", "hide"));
+}
+
+TEST_F(OptionDecode, ConversionTakesEveryLineEndAndWritesInTheProgramFolder) {
+  const std::vector<std::string> lines = {"RA0015551234", "RS6297", "RR3"};
+  std::string expected;
+  for (const auto& l : lines) expected += l + "\r\n";
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(end.size());
+    const auto path = Write("ap linux.mem", lines, end);
+    const std::string copy = convert_Linux(dialogs, path);
+    EXPECT_EQ(copy, (AppPaths::programFolder() / "ap linux.mem.win").string());
+    EXPECT_EQ(testing::ReadBytes(copy), expected);
+    EXPECT_EQ(testing::ReadBytes(path).find("\r\n") == std::string::npos, end != "\r\n") << "the user's file is left alone";
+  }
+  EXPECT_TRUE(dialogs.calls().empty());
+  for (const std::string name : {"missing.mem", "empty.mem"}) {
+    if (name == "empty.mem") testing::WriteBytes(dir / name, "");
+    dialogs.answerOk();
+    EXPECT_EQ(convert_Linux(dialogs, dir / name), "");
+    EXPECT_THAT(dialogs.messageBoxes().back().text,
+                ::testing::HasSubstr("Error while converting file " + (dir / name).string() + " from Linux to Windows"));
+  }
+}
+
+TEST_F(OptionDecode, ImportedListingsGiveTheSameModelWithAnyLineEnd) {
+  Settings model;
+  testing::FillListingModel(model);
+  testing::FillOptionModel(model);
+  const auto mainLines = SplitListingLines(testing::MainListingText(testing::MainListingBytes(model)));
+  std::vector<Settings> results;
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(end.size());
+    Settings m;
+    ASSERT_EQ(LoadEram(m, dialogs, progress, Write("main.mem", mainLines, end)), 0);
+    ASSERT_EQ(LoadRTCEram(m, dialogs, progress, convert_Linux(dialogs, Write("rtc.mem", testing::RtcRecords(model), end))), 0);
+    ASSERT_EQ(LoadAPEram(m, dialogs, progress, convert_Linux(dialogs, Write("ap.mem", testing::ApRecords(model), end))), 0);
+    results.push_back(m);
+  }
+  EXPECT_TRUE(results[0].AutoDial == model.AutoDial);
+  EXPECT_EQ(results[0].FreqString[40], model.FreqString[40]);
+  for (const Settings& r : results) {
+    EXPECT_TRUE(r.HangTime == results[0].HangTime);
+    EXPECT_TRUE(r.FreqString == results[0].FreqString);
+    EXPECT_TRUE(r.MessageMacro == results[0].MessageMacro);
+    EXPECT_TRUE(r.DTMFMemory == results[0].DTMFMemory);
+    EXPECT_TRUE(r.TollRestrict == results[0].TollRestrict);
+    EXPECT_TRUE(r.Macro == results[0].Macro);
+  }
+}
+
+}  // namespace
+}  // namespace qvt

@@ -1,0 +1,82 @@
+// The option listings and the version as the controller sends them.
+#include "sim/option_server.h"
+
+#include <memory>
+#include <thread>
+
+namespace qvt::sim {
+namespace {
+
+std::vector<std::string> Writes(const std::vector<std::string>& records, const std::string& endMark,
+                                const OptionScript& script) {
+  std::vector<std::string> out;
+  const std::size_t n = records.size();
+  const int silent = script.silentFrom;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (silent >= 0 && static_cast<int>(i) >= silent) return out;
+    const std::string r = records[i] + "\r\n";
+    switch (script.pieces) {
+      case OptionScript::Pieces::RecordPerWrite: out.push_back(r); break;
+      case OptionScript::Pieces::SplitRecords:
+        out.push_back(r.substr(0, r.size() / 2));
+        out.push_back(r.substr(r.size() / 2));
+        break;
+      case OptionScript::Pieces::JoinPairs:
+        if (i + 1 < n) {
+          out.push_back(r + records[i + 1] + "\r\n");
+          ++i;
+        } else {
+          out.push_back(r);
+        }
+        break;
+      case OptionScript::Pieces::LastWithEnd: out.push_back(i + 1 == n ? r + endMark : r); break;
+    }
+  }
+  if (silent >= 0 && static_cast<int>(n) >= silent) return out;
+  if (script.pieces != OptionScript::Pieces::LastWithEnd || n == 0) out.push_back(endMark);
+  return out;
+}
+
+void Serve(Vx863Sim& sim, const std::string& request, std::vector<std::string> records, const std::string& endMark,
+           const OptionScript& script) {
+  auto writes = std::make_shared<const std::vector<std::string>>(Writes(records, endMark, script));
+  auto refusalsLeft = std::make_shared<int>(script.refusals + (script.timeoutReply ? 1 : 0));
+  const bool silent = script.silentFrom == 0;
+  for (const char* ack : {"r", "o", "OK"}) sim.onCommand(ack, [](Session&, const std::string&) {});
+  sim.onCommand(request, [writes, refusalsLeft, script, silent](Session& session, const std::string&) {
+    if (silent) return;
+    if (*refusalsLeft > 0) {
+      const bool timeout = script.timeoutReply && *refusalsLeft == script.refusals + 1;
+      --*refusalsLeft;
+      session.send(timeout ? "Timeout\r\n" : "-\r\n");
+      return;  // the program acknowledges and asks again
+    }
+    for (const std::string& w : *writes) {
+      session.send(w);
+      if (!session.readLine(script.ackTimeout)) return;
+    }
+  });
+}
+
+}  // namespace
+
+void IgnoreLockSequence(Vx863Sim& sim, const std::string& lockAndTerminator) {
+  sim.onCommand(lockAndTerminator, [](Session&, const std::string&) {});
+}
+
+void ServeRtcListing(Vx863Sim& sim, std::vector<std::string> records, OptionScript script) {
+  Serve(sim, "1SendRTCEram", std::move(records), "Complete\r\n", script);
+}
+
+void ServeApListing(Vx863Sim& sim, std::vector<std::string> records, OptionScript script) {
+  Serve(sim, "1SendAPEram", std::move(records), "RIComplete\r\n", script);
+}
+
+void ServeVersion(Vx863Sim& sim, std::vector<std::string> pieces, std::chrono::milliseconds pause) {
+  sim.onCommand("OK", [](Session&, const std::string&) {});
+  sim.onCommand("1GetVersion", [pieces, pause](Session& session, const std::string&) {
+    session.send(Reply::Split(pieces, pause));
+  });
+}
+
+}  // namespace qvt::sim

@@ -1,0 +1,41 @@
+// The simulated controller's option exchanges: the RTC listing on
+// "1SendRTCEram" (each record answered by "r"), the autopatch listing on
+// "1SendAPEram" (each answered by "o", ended by "RIComplete") and the
+// firmware version on "1GetVersion" (the reply ended by "+").  The lock
+// sequence the program sends at the end of each gets no answer.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "sim/vx863_sim.h"
+
+namespace qvt::sim {
+
+struct OptionScript {
+  enum class Pieces {
+    RecordPerWrite,  // each record with its CR LF in a write of its own
+    SplitRecords,    // each record in two writes
+    JoinPairs,       // two records in one write
+    LastWithEnd,     // the last record together with the end mark
+  };
+  Pieces pieces = Pieces::RecordPerWrite;
+  int silentFrom = -1;         // from this record on, nothing more
+  int refusals = 0;            // RTC: answer the first requests with "-"
+  bool timeoutReply = false;   // RTC: answer the first request with "Timeout"
+  std::chrono::milliseconds ackTimeout{10000};
+};
+
+// The lock sequence (Lock & Terminator, without its CR) the program ends
+// each exchange with, so that it is not answered.
+void IgnoreLockSequence(Vx863Sim& sim, const std::string& lockAndTerminator);
+
+void ServeRtcListing(Vx863Sim& sim, std::vector<std::string> records, OptionScript script = {});
+void ServeApListing(Vx863Sim& sim, std::vector<std::string> records, OptionScript script = {});
+// Writes the pieces one after another (pause between them) on "1GetVersion";
+// no pieces is silence.
+void ServeVersion(Vx863Sim& sim, std::vector<std::string> pieces,
+                  std::chrono::milliseconds pause = std::chrono::milliseconds(50));
+
+}  // namespace qvt::sim
