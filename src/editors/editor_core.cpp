@@ -30,7 +30,17 @@ EditorCore::~EditorCore() = default;
 // ---------------------------------------------------------------------------
 
 void EditorCore::edits(FamilyId family, bool Settings::*areaFlag, FlagFor flag) {
-  values_.push_back(Value{family, areaFlag, std::move(flag)});
+  values_.push_back(Value{family, areaFlag, std::move(flag), std::nullopt});
+}
+
+void EditorCore::editsInParts(FamilyId family, Parts parts, bool Settings::*areaFlag) {
+  values_.push_back(Value{family, areaFlag, nullptr, std::move(parts)});
+}
+
+const EditorCore::Parts* EditorCore::partsOf(FamilyId family) const {
+  for (const Value& v : values_)
+    if (v.family == family && v.parts) return &*v.parts;
+  return nullptr;
 }
 
 Field& EditorCore::addField(std::string name, ControlKind kind, int box, FamilyId family) {
@@ -121,6 +131,23 @@ EditorCore::FieldDecl& EditorCore::FieldDecl::checkedBy(ValueCheck check, std::s
   return *this;
 }
 
+EditorCore::FieldDecl& EditorCore::FieldDecl::checkedBy(ValueCheck check, RefusalText message, std::string title) {
+  f().check = std::move(check);
+  f().messageFor = std::move(message);
+  f().title = std::move(title);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::typed(std::function<std::string(const std::string&)> rule) {
+  f().typed = std::move(rule);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::twoDigitCodes() {
+  f().twoDigitCodes = true;
+  return *this;
+}
+
 EditorCore::FieldDecl& EditorCore::FieldDecl::checkedAtApplyWhen(std::function<bool(int)> condition) {
   f().checkedAtApply = std::move(condition);
   return *this;
@@ -203,7 +230,12 @@ std::string& EditorCore::workingRef(const ElementRef& element) {
 }
 
 const std::string& EditorCore::model(const ElementRef& element) const {
-  return settings_.value(element.family, element.i, element.j);
+  const std::string& whole = settings_.value(element.family, element.i, element.j);
+  const Parts* parts = partsOf(element.family);
+  if (!parts) return whole;
+  std::string& part = modelParts_[element];
+  part = parts->split(whole, element.j);
+  return part;
 }
 
 int EditorCore::findField(std::string_view name) const {
@@ -249,7 +281,13 @@ std::vector<ElementRef> EditorCore::elementsOf(FamilyId family) const {
 void EditorCore::loadFromSettings() {
   working_.clear();
   for (const Value& v : values_)
-    for (const ElementRef& el : elementsOf(v.family)) working_[el] = model(el);
+    for (const ElementRef& el : elementsOf(v.family)) {
+      if (!v.parts) {
+        working_[el] = model(el);
+        continue;
+      }
+      for (int k = 1; k <= v.parts->count; ++k) working_[{el.family, el.i, k}] = model({el.family, el.i, k});
+    }
 }
 
 void EditorCore::load() {
@@ -285,7 +323,9 @@ void EditorCore::showControl(int field, int index) {
   }
   // A click control is set the way a list selection is: by item data, or by
   // position for the macro numbers.  A value with no entry shows no choice
-  // (and stores nothing), never the choice another element left there.
+  // (and stores nothing), never the choice another element left there; an
+  // option group shows the button whose code is the value exactly, and none
+  // for any other value ("NONE").
   const int code = LeadingNumber(value);
   const int rows = static_cast<int>(fd.rows.size());
   switch (fd.kind) {
@@ -295,6 +335,12 @@ void EditorCore::showControl(int field, int index) {
     case ControlKind::Check:
       c.selected = code == 0 || code == 1 ? code : -1;
       break;
+    case ControlKind::Option: {
+      c.selected = -1;
+      for (int row = 0; row < rows; ++row)
+        if (std::to_string(fd.rows[static_cast<std::size_t>(row)].data) == value) c.selected = row;
+      break;
+    }
     default:
       c.selected = FindItemByData(fd.rows, value);
       break;
@@ -340,9 +386,14 @@ void EditorCore::refresh(int field, int index) {
 
 bool EditorCore::change(int field, int index, const std::string& text) {
   ControlState& c = ctl(field, index);
-  if (this->field(field).kind != ControlKind::TextBox) throw std::logic_error("change on a click control");
-  if (c.text == text) return false;
-  c.text = text;
+  const Field& fd = this->field(field);
+  if (fd.kind != ControlKind::TextBox) throw std::logic_error("change on a click control");
+  const std::string taken = fd.typed ? fd.typed(text) : text;
+  if (c.text == taken) {
+    if (taken != text) refresh(field, index);  // the box shows what it took
+    return false;
+  }
+  c.text = taken;
   runChange(field, index);
   return true;
 }
@@ -407,6 +458,7 @@ void EditorCore::click(int field, int index, int row) {
     switchElement([&] { fd.select(index, fd.rows[static_cast<std::size_t>(row)].data); });
     return;
   }
+  c.element = fd.element(index);  // also before the show has reached the control
   c.selected = row;
   runClick(field, index);
 }
@@ -415,11 +467,14 @@ void EditorCore::runClick(int field, int index) {
   const Field& fd = this->field(field);
   ControlState& c = ctl(field, index);
   if (c.selected < 0 || c.selected >= static_cast<int>(fd.rows.size())) {
-    refresh(field, index);  // nothing chosen: nothing to store
+    c.selected = -1;  // nothing chosen: nothing to store
+    paint(field, index);
+    refresh(field, index);
     return;
   }
   const int data = fd.rows[static_cast<std::size_t>(c.selected)].data;
-  workingRef(c.element) = fd.kind == ControlKind::MacroNumber ? TwoDigits(data) : std::to_string(data);
+  const bool twoDigits = fd.kind == ControlKind::MacroNumber || fd.twoDigitCodes;
+  workingRef(c.element) = twoDigits ? TwoDigits(data) : std::to_string(data);
   paint(field, index);
   setEditState(0);
   if (fd.afterChange) fd.afterChange(index);
@@ -460,7 +515,7 @@ bool EditorCore::checkElement(int field, int index, const ElementRef& element) {
   if (fd.tidy && !(fd.placeholder && working(element) == *fd.placeholder)) {
     std::string tidied = fd.tidy(working(element));
     if (shown)
-      change(field, index, tidied);
+      change(field, index, fd.show ? fd.show(tidied) : tidied);
     else
       workingRef(element) = std::move(tidied);
   }
@@ -471,7 +526,8 @@ bool EditorCore::checkElement(int field, int index, const ElementRef& element) {
     return true;
   }
   if (!shown) reveal(element);
-  dialogs_.MsgBox(FillTemplate(fd.message, element.i, element.j, fd.low, fd.high), style::kExclamation,
+  const std::string message = fd.messageFor ? fd.messageFor(working(element), element) : fd.message;
+  dialogs_.MsgBox(FillTemplate(message, element.i, element.j, fd.low, fd.high), style::kExclamation,
                   FillTemplate(fd.title, element.i, element.j, fd.low, fd.high));
   if (view_ && control(field, index).element == element) view_->keepFocus(field, index);
   return false;
@@ -511,10 +567,17 @@ int EditorCore::apply() {
     dialogs_.MsgBox(kApplyFailText, style::kExclamation, kApplyFailTitle);
     return 8;
   }
+  if (!beforeCopy()) return 8;
   std::vector<ElementRef> copied;
   for (const Value& v : values_) {
     for (const ElementRef& el : elementsOf(v.family)) {
-      const std::string& w = working(el);
+      std::string joined;
+      if (v.parts) {
+        std::vector<std::string> parts;
+        for (int k = 1; k <= v.parts->count; ++k) parts.push_back(working({el.family, el.i, k}));
+        joined = v.parts->join(parts);
+      }
+      const std::string& w = v.parts ? joined : working(el);
       std::string& m = settings_.value(el.family, el.i, el.j);
       if (w == m) continue;
       if (bool* flag = v.flag ? v.flag(settings_, el) : settings_.changedFlagFor(el.family, el.i, el.j)) *flag = true;

@@ -78,6 +78,8 @@ using InsertRule = void (*)(CaretText& box, std::string_view token);
 
 // A value check: 0 valid, 8 invalid, as every validator of the program.
 using ValueCheck = std::function<int(const std::string& value, const ElementRef& element)>;
+// The refusal message of a check whose message depends on the value.
+using RefusalText = std::function<std::string(const std::string& value, const ElementRef& element)>;
 
 // One declared control (or control array, indexes 1..count).
 struct Field {
@@ -95,6 +97,9 @@ struct Field {
   std::optional<std::string> emptyBecomes = "0";              // an empty box on leaving
   ValueCheck check;                                           // none: every value passes
   std::string message, title;                                 // templates, see FillTemplate
+  RefusalText messageFor;                                     // when set, the message instead
+  // Typing: the text as the box takes it (a key replaced by another).
+  std::function<std::string(const std::string& text)> typed;
   long low = 0, high = 0;
   // Apply also checks control (index) when this says so, changed or not (for
   // a check that reads other values, which may have changed instead).
@@ -105,6 +110,7 @@ struct Field {
   // Selectors: makes the chosen entry's element (its item data) the one that
   // control (index) picks; the shown controls are then shown again.
   std::function<void(int index, int data)> select;
+  bool twoDigitCodes = false;  // a chosen entry stores its item data as "00"
 
   // Special behaviour.
   std::function<bool(int index)> storesWhen;  // a change stores (and paints) only while true
@@ -115,8 +121,9 @@ struct Field {
   // when it gets the focus, an insertion replaces it, leaving an empty box
   // puts it back.
   std::optional<std::string> placeholder;
-  // On leaving (and at Apply), before the check: the box's text becomes
-  // tidy(value) (compacted blanks, say); the placeholder is left alone.
+  // On leaving (and at Apply), before the check: the value becomes
+  // tidy(value) (compacted blanks, padding) and the box shows it by its show
+  // rule; the placeholder is left alone.
   std::function<std::string(const std::string& value)> tidy;
   // The window's counter shows count(value) while the box is in use.
   std::function<int(const std::string& value)> counterOf;
@@ -201,6 +208,16 @@ class EditorCore {
   // area flag is the editor's unless given.
   using FlagFor = std::function<bool*(Settings&, const ElementRef&)>;
   void edits(FamilyId family, bool Settings::*areaFlag = nullptr, FlagFor flag = nullptr);
+  // Declares a model value the window edits as separate parts (a frequency
+  // and its offset digit held in one text): part k of element i is the
+  // working element (family, i, k), compared with the same part of the model
+  // value; Apply joins the parts and copies the whole when it differs.
+  struct Parts {
+    int count = 2;
+    std::function<std::string(const std::string& whole, int part)> split;
+    std::function<std::string(const std::vector<std::string>& parts)> join;
+  };
+  void editsInParts(FamilyId family, Parts parts, bool Settings::*areaFlag = nullptr);
 
   // Declaration of one control; every setter returns the declaration.
   class FieldDecl {
@@ -220,6 +237,9 @@ class EditorCore {
     FieldDecl& range(long low, long high, std::string message, std::string title);
     // Any other check, with its message and title templates.
     FieldDecl& checkedBy(ValueCheck check, std::string message, std::string title);
+    FieldDecl& checkedBy(ValueCheck check, RefusalText message, std::string title);
+    FieldDecl& typed(std::function<std::string(const std::string&)> rule);
+    FieldDecl& twoDigitCodes();
     FieldDecl& checkedAtApplyWhen(std::function<bool(int index)> condition);
     FieldDecl& stores(std::function<std::string(const std::string&)> rule);
     FieldDecl& shows(std::function<std::string(const std::string&)> rule);
@@ -254,6 +274,9 @@ class EditorCore {
   // An element that no control shows now must be checked: show it (through
   // switchElement), so its message points at a visible box.
   virtual void reveal(const ElementRef&) {}
+  // After Apply's checks passed, before anything is copied: false stops Apply
+  // (the editor has told the user why; no "APPLY FAIL" box).
+  virtual bool beforeCopy() { return true; }
   // After Apply copied the values that differ (listed) into the model, before
   // the working copy is reloaded: for an Apply that does more than the rule.
   virtual void afterApply(const std::vector<ElementRef>& /*copied*/) {}
@@ -265,6 +288,10 @@ class EditorCore {
 
   std::string& workingRef(const ElementRef& element);
   void setEditState(int state);
+  // Gives the control the focus (after a box of the editor's own).
+  void focusOn(int field, int index = 1) {
+    if (view_) view_->keepFocus(field, index);
+  }
   // Sets a box's text from code: its Change rule runs as if typed (and its
   // value is checked by Apply, since no leave check ran).
   bool setText(int field, int index, const std::string& text) { return change(field, index, text); }
@@ -276,6 +303,7 @@ class EditorCore {
     FamilyId family;
     bool Settings::*area;
     FlagFor flag;
+    std::optional<Parts> parts;
   };
   struct Pending {
     int field;
@@ -286,6 +314,7 @@ class EditorCore {
   Field& addField(std::string name, ControlKind kind, int box, FamilyId family);
   ControlState& ctl(int field, int index);
   std::vector<ElementRef> elementsOf(FamilyId family) const;
+  const Parts* partsOf(FamilyId family) const;
   void loadFromSettings();
   void show(bool allBlack);
   void showControl(int field, int index);
@@ -306,6 +335,7 @@ class EditorCore {
   std::vector<Field> fields_;
   std::vector<Array1<ControlState>> controls_;
   std::map<ElementRef, std::string> working_;
+  mutable std::map<ElementRef, std::string> modelParts_;  // what model() returns for a part
   std::vector<Pending> pending_;       // changed, not yet checked
   std::optional<Pending> lastChange_;  // the box the edit state names
   std::string counter_;

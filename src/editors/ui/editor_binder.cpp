@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/ui/numeric_text_box.h"
 #include "tables/ui/line_edit_caret.h"
@@ -92,8 +93,9 @@ void EditorBinder::bind(QCheckBox* check, int field, int index) {
   refresh(field, index);
 }
 
-void EditorBinder::bind(const std::vector<QAbstractButton*>& options, int field, int index) {
+void EditorBinder::bind(const std::vector<QAbstractButton*>& options, int field, int index, QWidget* frame) {
   Bound& b = slot(field, index, options.front());
+  b.frame = frame;
   for (int row = 0; row < static_cast<int>(options.size()); ++row) {
     QAbstractButton* button = options[static_cast<std::size_t>(row)];
     if (row > 0) button->setObjectName(ControlName(core_.field(field), index) + QStringLiteral("_%1").arg(row));
@@ -112,7 +114,9 @@ void EditorBinder::refresh(int field, int index) {
     const QString text = QString::fromStdString(c.text);
     if (b.edit->text() != text) {
       const QSignalBlocker block(b.edit);
+      const int cursor = b.edit->cursorPosition();
       b.edit->setText(text);
+      b.edit->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
     }
   }
   if (b.combo && b.combo->currentIndex() != c.selected) {
@@ -141,8 +145,9 @@ void EditorBinder::refresh(int field, int index) {
   for (const auto& button : b.options) {
     if (!button) continue;
     button->setEnabled(c.enabled);
-    Paint(button, c.red);
+    Paint(button, c.red && !b.frame);
   }
+  if (b.frame) Paint(b.frame, c.red);
 }
 
 // Shows the tab pages (of this window) that hold the widget.

@@ -47,8 +47,9 @@ class EditorBinder : public QObject, public EditorView {
   // Fills the combo with the control's rows.
   void bind(QComboBox* combo, int field, int index = 1);
   void bind(QCheckBox* check, int field, int index = 1);
-  // The buttons in the order of the control's codes.
-  void bind(const std::vector<QAbstractButton*>& options, int field, int index = 1);
+  // The buttons in the order of the control's codes.  With a frame, the
+  // frame's caption shows red or black for the group and the buttons stay black.
+  void bind(const std::vector<QAbstractButton*>& options, int field, int index = 1, QWidget* frame = nullptr);
 
   // The widget bound to a control (the first option button of a group).
   QWidget* widget(int field, int index = 1) const;
@@ -83,6 +84,7 @@ class EditorBinder : public QObject, public EditorView {
     QPointer<QComboBox> combo;
     QPointer<QCheckBox> check;
     std::vector<QPointer<QAbstractButton>> options;
+    QPointer<QWidget> frame;
     QWidget* main() const;
   };
   Bound& slot(int field, int index, QWidget* widget);
