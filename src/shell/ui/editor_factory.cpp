@@ -1,9 +1,12 @@
 // The one place that knows which editor windows exist.
 #include "shell/ui/editor_window.h"
 
+#include "editors/logic/ui/alarms_remote_window.h"
+#include "editors/logic/ui/analog_window.h"
+#include "editors/logic/ui/scheduler_window.h"
 #include "editors/port/ui/courtesy_window.h"
-#include "editors/port/ui/port_switches_window.h"
 #include "editors/port/ui/id_window.h"
+#include "editors/port/ui/port_switches_window.h"
 #include "editors/port/ui/timers_window.h"
 
 namespace qvt {
@@ -18,6 +21,12 @@ std::unique_ptr<EditorWindow> CreateEditorWindow(EditorId id, const EditorContex
       return std::make_unique<PortSwitches>(context);
     case EditorId::ID:
       return std::make_unique<ID>(context);
+    case EditorId::Scheduler:
+      return std::make_unique<Scheduler>(context);
+    case EditorId::Analog:
+      return std::make_unique<Analog>(context);
+    case EditorId::AlarmsRemote:
+      return std::make_unique<Alarms_Remote>(context);
     default:
       return std::make_unique<PlaceholderEditor>(id, context);
   }

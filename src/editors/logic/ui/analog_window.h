@@ -1,0 +1,33 @@
+// The Analog window: one tab per analog channel ("Ch 1" to "Ch 8": meter type
+// and calibration) and "Reference / Meter Alarms" (the reference voltage and
+// the meter alarm the "Alarm Number" selector shows), over the Analog editor.
+#pragma once
+
+#include "editors/logic/analog_editor.h"
+#include "editors/ui/editor_form.h"
+
+class QComboBox;
+class QTabWidget;
+
+namespace qvt {
+
+class Analog : public EditorForm {
+  Q_OBJECT
+
+ public:
+  explicit Analog(const EditorContext& context, QWidget* parent = nullptr);
+
+  AnalogEditor& editor() const { return static_cast<AnalogEditor&>(core()); }
+
+  QTabWidget* SSTab1 = nullptr;
+  QComboBox* MeterAlarmNumSet = nullptr;
+  void SSTab1_Click(int tab);
+  // row: the selector's entry (0-7).
+  void MeterAlarmNumSet_Click(int row);
+
+ private:
+  QWidget* makeChannelPage(int channel);
+  QWidget* makeReferencePage();
+};
+
+}  // namespace qvt

@@ -1,0 +1,97 @@
+#include "editors/logic/ui/scheduler_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "editors/logic/ui/form_rows.h"
+#include "tables/choice_tables.h"
+#include "tables/ui/list_rows_ui.h"
+
+namespace qvt {
+
+Scheduler::Scheduler(const EditorContext& context, QWidget* parent) : EditorForm(EditorId::Scheduler, context, parent) {
+  attach(std::make_unique<SchedulerEditor>(context.settings, context.dialogs));
+  setWindowTitle(QString::fromStdString(core().caption()));
+
+  auto* frames = new QHBoxLayout;
+  frames->addWidget(makeSchedulerFrame());
+  frames->addWidget(makeClockFrame());
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(frames);
+  layout->addStretch(1);
+  layout->addWidget(makeButtons(tr("&Cancel Changes"), tr("All Setpoints")));
+
+  editor().setPointShown = [this](int setPoint) {
+    const QSignalBlocker block(SetPointNumSet);
+    SetPointNumSet->setCurrentIndex(setPoint - 1);
+  };
+  loadEditor();
+  SetPointNumSet->setCurrentIndex(editor().currentSetPoint() - 1);
+}
+
+QWidget* Scheduler::makeSchedulerFrame() {
+  SchedulerEditor& e = editor();
+  EditorBinder& b = binder();
+  auto* frame = new QGroupBox(tr("Scheduler"));
+  FormRows rows(frame);
+  SetPointNumSet = rows.add(tr("Setpoint Number"), new QComboBox);
+  SetPointNumSet->setObjectName(QStringLiteral("SetPointNumSet"));
+  ListRows numbers;
+  FillSetPointNumberCombo(numbers);
+  AddListRows(*SetPointNumSet, numbers);
+  connect(SetPointNumSet, &QComboBox::activated, this, &Scheduler::SetPointNumSet_Click);
+
+  b.bind(rows.add(tr("Day Of The Week"), new QComboBox), e.DOWSet);
+  b.bind(rows.widget(new QCheckBox(tr("Monthly"))), e.DOMEnable);
+  auto* week = rows.add(tr("Week Of The Month"), new QComboBox, {}, &WOMLabel);
+  WOMLabel->setObjectName(QStringLiteral("WOMLabel"));
+  // The label follows the week's combo box on and off.
+  week->installEventFilter(this);
+  b.bind(week, e.WeekSet);
+  WOMLabel->setEnabled(week->isEnabled());
+  b.bind(rows.add(tr("Start Hours"), new QComboBox), e.HoursSet);
+  b.bind(rows.add(tr("Start Minutes"), new QComboBox), e.MinutesSet);
+  b.bind(rows.add(tr("Macro To Run"), new QComboBox), e.MacroSet);
+  rows.stretch();
+  return frame;
+}
+
+QWidget* Scheduler::makeClockFrame() {
+  SchedulerEditor& e = editor();
+  EditorBinder& b = binder();
+  auto* frame = new QGroupBox(tr("Real Time Clock"));
+  FormRows rows(frame);
+  b.bind(rows.widget(new QCheckBox(tr("24 Hour Readback"))), e.TwentyFourSet);
+  b.bind(rows.widget(new QCheckBox(tr("Say Hours"))), e.HoursSelect);
+  b.bind(rows.widget(new QCheckBox(tr("Say Year"))), e.SayYearSet);
+  b.bind(rows.add(tr("Clock Correction"), SmallBox(), tr("seconds")), e.ClockCorrectionSet);
+
+  ClockSet = rows.widget(new QPushButton(tr("Set Clock")));
+  ClockSet->setObjectName(QStringLiteral("ClockSet"));
+  rows.note(tr("Note: Setting the Clock will immediately set the VX863 clock and calendar to your computer's system "
+               "time"));
+
+  auto* dateFormat = new QGroupBox(tr("Date Format"));
+  FormRows dateRows(dateFormat);
+  dateRows.note(tr("Date Format is taken from the Windows Regional setting in your computer (Control Panel | Regional "
+                   "and Language Options)"));
+  rows.widget(dateFormat);
+  rows.stretch();
+  return frame;
+}
+
+bool Scheduler::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::EnabledChange && WOMLabel)
+    if (auto* w = qobject_cast<QWidget*>(watched)) WOMLabel->setEnabled(w->isEnabled());
+  return EditorForm::eventFilter(watched, event);
+}
+
+void Scheduler::SetPointNumSet_Click(int row) { editor().SetPointNumSet_Click(ItemData(*SetPointNumSet, row)); }
+
+}  // namespace qvt

@@ -1,0 +1,37 @@
+// The Scheduler window: frame "Scheduler" with the set point the "Setpoint
+// Number" selector shows, frame "Real Time Clock" with the clock options and
+// the Set Clock button, over the Scheduler editor.
+#pragma once
+
+#include "editors/logic/scheduler_editor.h"
+#include "editors/ui/editor_form.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace qvt {
+
+class Scheduler : public EditorForm {
+  Q_OBJECT
+
+ public:
+  explicit Scheduler(const EditorContext& context, QWidget* parent = nullptr);
+
+  SchedulerEditor& editor() const { return static_cast<SchedulerEditor&>(core()); }
+
+  QComboBox* SetPointNumSet = nullptr;
+  QLabel* WOMLabel = nullptr;
+  QPushButton* ClockSet = nullptr;
+  // row: the selector's entry (0-19).
+  void SetPointNumSet_Click(int row);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* makeSchedulerFrame();
+  QWidget* makeClockFrame();
+};
+
+}  // namespace qvt

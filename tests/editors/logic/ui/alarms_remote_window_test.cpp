@@ -1,0 +1,131 @@
+// The Alarms_Remote window: its captions, the option frames that show the red
+// mark for their buttons, and the memory selector sized by the RTC option.
+#include "editors/logic/ui/alarms_remote_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "editors/logic/ui/window_captions.h"
+#include "model/settings.h"
+#include "support/test_dialogs.h"
+
+namespace qvt::testing {
+namespace {
+
+void FillRemote(Settings& s) {
+  for (int a = 1; a <= 5; ++a) {
+    s.AlarmLowMacroNum[a] = "01";
+    s.AlarmHighMacroNum[a] = "02";
+    s.Alarm[a] = "1";
+  }
+  s.RadioType = "1";
+  s.YaesuType = "0";
+  s.RemoteBasePrefix = "#6";
+  for (int i = 1; i <= 40; ++i) {
+    s.FreqString[i] = i <= 10 ? "1465202" : "NONE";
+    s.CTCSS[i] = i <= 10 ? "10" : "NONE";
+    s.CTCSSMode[i] = i <= 10 ? "0" : "NONE";
+    s.RadioMode[i] = i <= 10 ? "4" : "NONE";
+  }
+  s.Terminator = "D";
+}
+
+bool Red(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::WindowText) == QColor(255, 0, 0); }
+
+class AlarmsRemoteWindowTest : public ::testing::Test {
+ protected:
+  void open(bool rtc) {
+    FillRemote(s);
+    s.HasRTC = rtc;
+    window = std::make_unique<Alarms_Remote>(EditorContext{s, dialogs, nullptr});
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  Settings s;
+  TestDialogs dialogs;
+  std::unique_ptr<Alarms_Remote> window;
+};
+
+TEST_F(AlarmsRemoteWindowTest, EveryCaptionSitsOnItsControl) {
+  open(true);
+  EXPECT_EQ(window->windowTitle(), "Alarms");
+  const std::pair<const char*, const char*> captions[] = {
+      {"Logic Alarm Setup", ""},
+      {"Alarm Number", "AlarmNumSet"},
+      {"Alarm Enabled", "LogicAlarmEnabled"},
+      {"High-to-Low Macro To Use", "UseLowMacroSet"},
+      {"Low-to-High Macro To Use", "UseHighMacroSet"},
+      {"Radio Type", "RadioType"},
+      {"Yaesu Type", "YaesuType"},
+      {"Remote Base Prefix", "RemoteBasePrefixSet"},
+      {"Memory Number", "OtherMemoryNum"},
+      {"Frequency", "OtherFreqStringSet"},
+      {"Offset", "OffsetFrame"},
+      {"- Minus", "OtherMinus"},
+      {"Simplex", "OtherSimplex"},
+      {"+ Plus", "OtherPlus"},
+      {"CTCSS Code", "OtherCTCSSSet"},
+      {"PL", "PLFrame"},
+      {"Off", "OtherNoPL"},
+      {"Encode", "OtherEncode"},
+      {"Decode", "OtherDecode"},
+      {"Mode", "ModeFrame"},
+      {"LSB", "LSBSet"},
+      {"USB", "USBSet"},
+      {"CW", "CWSet"},
+      {"FM", "FMSet"},
+      {"AM", "AMSet"},
+      {"&Apply", "Apply"},
+      {"&Cancel Changes", "CancelChanges"},
+  };
+  for (const auto& [caption, control] : captions) {
+    if (*control == '\0') continue;
+    EXPECT_TRUE(CaptionOn(*window, caption, control));
+  }
+  for (const char* frame : {"Logic Alarm Setup", "Remote Base Setup", "Remote Base Memories"})
+    EXPECT_TRUE(FrameTitles(*window).contains(frame)) << frame;
+  EXPECT_EQ(LabelsReading(*window, "All"), 2);
+}
+
+TEST_F(AlarmsRemoteWindowTest, OptionFramesCarryTheRedMark) {
+  open(true);
+  auto* frame = window->findChild<QGroupBox*>("PLFrame");
+  auto* encode = window->findChild<QRadioButton*>("OtherEncode");
+  ASSERT_TRUE(window->findChild<QRadioButton*>("OtherNoPL")->isChecked());
+  EXPECT_FALSE(Red(frame));
+  QTest::mouseClick(encode, Qt::LeftButton, {}, QPoint(6, encode->height() / 2));
+  EXPECT_TRUE(encode->isChecked());
+  EXPECT_TRUE(Red(frame));
+  EXPECT_FALSE(Red(encode));
+  EXPECT_EQ(s.AlarmsRemoteEditState, 0);
+
+  // A memory with no CTCSS mode shows no button chosen, and its frame black.
+  window->OtherMemoryNum->setCurrentIndex(14);
+  window->OtherMemoryNum_Click(14);
+  for (const char* b : {"OtherNoPL", "OtherEncode", "OtherDecode"})
+    EXPECT_FALSE(window->findChild<QRadioButton*>(b)->isChecked()) << b;
+  EXPECT_FALSE(Red(frame));
+  EXPECT_EQ(window->findChild<QLineEdit*>("OtherFreqStringSet")->text(), "");
+  EXPECT_EQ(s.AlarmsRemoteEditState, 0);
+}
+
+TEST_F(AlarmsRemoteWindowTest, MemorySelectorListsTheMemoriesOfTheRtcOption) {
+  for (bool rtc : {false, true}) {
+    SCOPED_TRACE(rtc);
+    open(rtc);
+    EXPECT_EQ(window->OtherMemoryNum->count(), rtc ? 40 : 10);
+    EXPECT_EQ(window->OtherMemoryNum->itemText(window->OtherMemoryNum->count() - 1), rtc ? "40" : "10");
+    EXPECT_EQ(window->AlarmNumSet->count(), 5);
+    EXPECT_FALSE(window->findChild<QComboBox*>("YaesuType")->isEnabled());
+    EXPECT_EQ(window->findChild<QComboBox*>("YaesuType")->currentText(), "Non-Yaesu");
+  }
+}
+
+}  // namespace
+}  // namespace qvt::testing
