@@ -351,6 +351,24 @@ TEST_F(EditorCoreTest, LaterValidEditsDoNotHideAnEarlierRefusedOne) {
   EXPECT_EQ(s.HangTime[3], "10");
 }
 
+// A value that no entry stands for shows no entry, whatever was shown before;
+// an option group chooses by the exact code ("NONE" and "01" choose none).
+TEST_F(EditorCoreTest, ValuesWithoutAnEntryShowNone) {
+  s.TOTReset[2] = "9";
+  s.InActivityMacro[3] = "91";
+  s.COSClose[1] = "NONE";
+  s.COSClose[3] = "01";
+  ed.load();
+  EXPECT_EQ(ed.control(ed.tot, 2).selected, -1);
+  EXPECT_EQ(ed.control(ed.macro, 3).selected, -1);
+  EXPECT_EQ(ed.control(ed.cos, 1).selected, -1);
+  EXPECT_EQ(ed.control(ed.cos, 3).selected, -1);
+  EXPECT_EQ(ed.control(ed.cos, 2).selected, 1);
+  EXPECT_EQ(ed.apply(), 0);
+  EXPECT_EQ(s.TOTReset[2], "9");
+  EXPECT_EQ(raisedFlags(), 0);
+}
+
 TEST(EditorCoreRtcTest, ItemsInUseFollowTheRtcOption) {
   class Messages : public EditorCore {
    public:
