@@ -65,6 +65,9 @@ AlarmsRemoteEditor::AlarmsRemoteEditor(Settings& settings, UserDialogs& dialogs)
   for (F f : {F::CTCSS, F::CTCSSMode, F::RadioMode}) edits(f, remote);
 
   // Frame "Logic Alarm Setup": the controls show the current alarm.
+  ListRows alarms;
+  AppendNumbers(alarms, 1, kAlarms);
+  AlarmNumSet = selector("AlarmNumSet", alarms, [this](int, int a) { currentAlarm_ = a; });
   auto alarm = [this](F family) { return [this, family](int) { return ElementRef{family, currentAlarm_, 1}; }; };
   LogicAlarmEnabled = check("LogicAlarmEnabled", F::Alarm).controls(1, alarm(F::Alarm));
   UseLowMacroSet = macroNumber("UseLowMacroSet", F::AlarmLowMacroNum).controls(1, alarm(F::AlarmLowMacroNum));
@@ -95,6 +98,9 @@ AlarmsRemoteEditor::AlarmsRemoteEditor(Settings& settings, UserDialogs& dialogs)
                      "Remote Base Prefix");
 
   // Frame "Remote Base Memories": the controls show the current memory.
+  ListRows memories;
+  AppendNumbers(memories, 1, memoryCount_);
+  OtherMemoryNum = selector("OtherMemoryNum", memories, [this](int, int m) { currentMemory_ = m; });
   auto memory = [this](F family, int part = 1) {
     return [this, family, part](int) { return ElementRef{family, currentMemory_, part}; };
   };
@@ -168,20 +174,11 @@ std::string AlarmsRemoteEditor::prefixRefusal(const std::string& prefix, bool wa
 }
 
 void AlarmsRemoteEditor::AlarmNumSet_Click(int alarm) {
-  if (alarm < 1 || alarm > kAlarms) return;
-  switchElement([&] { currentAlarm_ = alarm; });
-  if (alarmShown) alarmShown(currentAlarm_);
+  if (alarm >= 1 && alarm <= kAlarms) click(AlarmNumSet, 1, alarm - 1);
 }
 
 void AlarmsRemoteEditor::OtherMemoryNum_Click(int memory) {
-  if (memory < 1 || memory > memoryCount_) return;
-  switchElement([&] { currentMemory_ = memory; });
-  if (memoryShown) memoryShown(currentMemory_);
-}
-
-void AlarmsRemoteEditor::selectFirstElement() {
-  if (currentAlarm_ != 1) AlarmNumSet_Click(1);
-  if (currentMemory_ != 1) OtherMemoryNum_Click(1);
+  if (memory >= 1 && memory <= memoryCount_) click(OtherMemoryNum, 1, memory - 1);
 }
 
 void AlarmsRemoteEditor::reveal(const ElementRef& element) {

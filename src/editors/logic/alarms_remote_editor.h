@@ -9,7 +9,6 @@
 // memories left half-filled.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,18 +40,15 @@ class AlarmsRemoteEditor : public EditorCore {
   void OtherMemoryNum_Click(int memory);
   int currentAlarm() const { return currentAlarm_; }
   int currentMemory() const { return currentMemory_; }
-  std::function<void(int alarm)> alarmShown;
-  std::function<void(int memory)> memoryShown;
 
   // Memories of the working copy with some fields entered and some "NONE".
   std::vector<int> halfFilledMemories() const;
 
   // Control ids, for the window and the tests.
-  int LogicAlarmEnabled, UseLowMacroSet, UseHighMacroSet, RadioType, YaesuType, RemoteBasePrefixSet,
+  int AlarmNumSet, OtherMemoryNum, LogicAlarmEnabled, UseLowMacroSet, UseHighMacroSet, RadioType, YaesuType, RemoteBasePrefixSet,
       OtherFreqStringSet, OffsetFrame, OtherCTCSSSet, PLFrame, ModeFrame;
 
  protected:
-  void selectFirstElement() override;
   void reveal(const ElementRef& element) override;
   bool beforeCopy() override;
 

@@ -44,6 +44,9 @@ AnalogEditor::AnalogEditor(Settings& settings, UserDialogs& dialogs)
   // The last tab.
   VrefSetting =
       textBox(kVrefSetting, "VrefSetting", F::Vref).range(0, 520, "VREF invalid, must be between {low} and {high}", "VREF");
+  MeterAlarmNumSet = selector("MeterAlarmNumSet", Rows(FillMeterAlarmNumberCombo), [this](int, int alarm) {
+    currentAlarm_ = alarm;
+  });
   auto alarm = [this](F family) { return [this, family](int) { return alarmElement(family); }; };
   MeterAlarmTypeSet =
       choice("MeterAlarmTypeSet", F::MeterAlarmType, Rows(FillMeterAlarmTypeCombo)).controls(1, alarm(F::MeterAlarmType));
@@ -67,15 +70,10 @@ AnalogEditor::AnalogEditor(Settings& settings, UserDialogs& dialogs)
 }
 
 void AnalogEditor::MeterAlarmNumSet_Click(int alarm) {
-  if (alarm < 1 || alarm > kAlarms) return;
-  switchElement([&] { currentAlarm_ = alarm; });
-  if (alarmShown) alarmShown(currentAlarm_);
+  if (alarm >= 1 && alarm <= kAlarms && alarm != currentAlarm_) click(MeterAlarmNumSet, 1, alarm - 1);
 }
 
-void AnalogEditor::selectFirstElement() {
-  currentMeter_ = 1;
-  if (currentAlarm_ != 1) MeterAlarmNumSet_Click(1);
-}
+void AnalogEditor::selectFirstElement() { currentMeter_ = 1; }
 
 void AnalogEditor::reveal(const ElementRef& element) {
   if (element.family == FamilyId::MeterSetPoint) MeterAlarmNumSet_Click(element.i);

@@ -6,8 +6,6 @@
 // where a typed minus becomes the letter A that marks it negative.
 #pragma once
 
-#include <functional>
-
 #include "editors/editor_core.h"
 
 namespace qvt {
@@ -37,12 +35,9 @@ class AnalogEditor : public EditorCore {
   // The "Alarm Number" selector: shows alarm (1-8) without counting as an edit.
   void MeterAlarmNumSet_Click(int alarm);
   int currentAlarm() const { return currentAlarm_; }
-  // Told whenever the shown alarm changes (also when Apply brings a refused
-  // trip value back into view), so the window's selector follows.
-  std::function<void(int alarm)> alarmShown;
 
   // Control ids, for the window and the tests.
-  int MeterType, RealLowSetting, MeterLowSetting, RealHighSetting, MeterHighSetting, VrefSetting, MeterAlarmTypeSet,
+  int MeterAlarmNumSet, MeterType, RealLowSetting, MeterLowSetting, RealHighSetting, MeterHighSetting, VrefSetting, MeterAlarmTypeSet,
       MeterNumSet, MeterSetPointSet, MeterMacroSet;
 
  protected:

@@ -41,6 +41,9 @@ SchedulerEditor::SchedulerEditor(Settings& settings, UserDialogs& dialogs)
               F::ClockCorrection})
     edits(f);
 
+  SetPointNumSet = selector("SetPointNumSet", Rows(FillSetPointNumberCombo), [this](int, int setPoint) {
+    currentSetPoint_ = setPoint;
+  });
   auto setPoint = [this](F family) { return [this, family](int) { return ElementRef{family, currentSetPoint_, 1}; }; };
   HoursSet =
       choice("HoursSet", F::Hours, Rows(FillSchedHourCombo)).controls(1, setPoint(F::Hours)).twoDigitCodes();
@@ -77,13 +80,7 @@ SchedulerEditor::SchedulerEditor(Settings& settings, UserDialogs& dialogs)
 }
 
 void SchedulerEditor::SetPointNumSet_Click(int setPoint) {
-  if (setPoint < 1 || setPoint > kSetPoints) return;
-  switchElement([&] { currentSetPoint_ = setPoint; });
-  if (setPointShown) setPointShown(currentSetPoint_);
-}
-
-void SchedulerEditor::selectFirstElement() {
-  if (currentSetPoint_ != 1) SetPointNumSet_Click(1);
+  if (setPoint >= 1 && setPoint <= kSetPoints) click(SetPointNumSet, 1, setPoint - 1);
 }
 
 // A scheduler value that still waits for the upload (from this Apply or an

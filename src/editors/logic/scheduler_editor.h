@@ -8,8 +8,6 @@
 // uploaded.  Setting the controller's clock is in clock_set.h.
 #pragma once
 
-#include <functional>
-
 #include "editors/editor_core.h"
 
 namespace qvt {
@@ -25,14 +23,12 @@ class SchedulerEditor : public EditorCore {
   // The "Setpoint Number" selector: shows set point (1-20), no edit.
   void SetPointNumSet_Click(int setPoint);
   int currentSetPoint() const { return currentSetPoint_; }
-  std::function<void(int setPoint)> setPointShown;
 
   // Control ids, for the window and the tests.
-  int DOWSet, DOMEnable, WeekSet, HoursSet, MinutesSet, MacroSet, TwentyFourSet, HoursSelect, SayYearSet,
+  int SetPointNumSet, DOWSet, DOMEnable, WeekSet, HoursSet, MinutesSet, MacroSet, TwentyFourSet, HoursSelect, SayYearSet,
       ClockCorrectionSet;
 
  protected:
-  void selectFirstElement() override;
   void afterApply(const std::vector<ElementRef>& copied) override;
 
  private:

@@ -164,15 +164,13 @@ TEST_F(AnalogEditorTest, ApplyOnTheLastTabChecksTheChannelThatWasEdited) {
 
 // A trip value refused on another alarm is brought back into view by Apply.
 TEST_F(AnalogEditorTest, ApplyShowsTheAlarmWhoseTripValueIsRefused) {
-  int shown = 0;
-  ed.alarmShown = [&](int a) { shown = a; };
   ed.MeterAlarmNumSet_Click(5);
   ed.change(ed.MeterSetPointSet, 1, "A");
   ed.MeterAlarmNumSet_Click(2);
   dialogs.answerOk().answerOk();
   EXPECT_EQ(ed.apply(), 8);
   EXPECT_EQ(ed.currentAlarm(), 5);
-  EXPECT_EQ(shown, 5);
+  EXPECT_EQ(ed.control(ed.MeterAlarmNumSet, 1).selected, 4);
   EXPECT_EQ(ed.control(ed.MeterSetPointSet, 1).text, "A");
 }
 

@@ -6,24 +6,11 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "editors/logic/ui/form_rows.h"
-#include "tables/ui/list_rows_ui.h"
 
 namespace qvt {
-
-namespace {
-QComboBox* Selector(const char* name, int count) {
-  auto* combo = new QComboBox;
-  combo->setObjectName(QString::fromLatin1(name));
-  ListRows rows;
-  AppendNumbers(rows, 1, count);
-  AddListRows(*combo, rows);
-  return combo;
-}
-}  // namespace
 
 Alarms_Remote::Alarms_Remote(const EditorContext& context, QWidget* parent)
     : EditorForm(EditorId::AlarmsRemote, context, parent) {
@@ -42,17 +29,7 @@ Alarms_Remote::Alarms_Remote(const EditorContext& context, QWidget* parent)
   layout->addStretch(1);
   layout->addWidget(makeButtons(tr("&Cancel Changes"), tr("All")));
 
-  editor().alarmShown = [this](int alarm) {
-    const QSignalBlocker block(AlarmNumSet);
-    AlarmNumSet->setCurrentIndex(alarm - 1);
-  };
-  editor().memoryShown = [this](int memory) {
-    const QSignalBlocker block(OtherMemoryNum);
-    OtherMemoryNum->setCurrentIndex(memory - 1);
-  };
   loadEditor();
-  AlarmNumSet->setCurrentIndex(editor().currentAlarm() - 1);
-  OtherMemoryNum->setCurrentIndex(editor().currentMemory() - 1);
 }
 
 QWidget* Alarms_Remote::makeAlarmFrame() {
@@ -60,8 +37,7 @@ QWidget* Alarms_Remote::makeAlarmFrame() {
   EditorBinder& b = binder();
   auto* frame = new QGroupBox(tr("Logic Alarm Setup"));
   FormRows rows(frame);
-  AlarmNumSet = rows.add(tr("Alarm Number"), Selector("AlarmNumSet", AlarmsRemoteEditor::kAlarms));
-  connect(AlarmNumSet, &QComboBox::activated, this, &Alarms_Remote::AlarmNumSet_Click);
+  b.bind(rows.add(tr("Alarm Number"), new QComboBox), e.AlarmNumSet);
   b.bind(rows.widget(new QCheckBox(tr("Alarm Enabled"))), e.LogicAlarmEnabled);
   b.bind(rows.add(tr("High-to-Low Macro To Use"), new QComboBox), e.UseLowMacroSet);
   b.bind(rows.add(tr("Low-to-High Macro To Use"), new QComboBox), e.UseHighMacroSet);
@@ -84,8 +60,7 @@ QWidget* Alarms_Remote::makeMemoryFrame() {
   EditorBinder& b = binder();
   auto* frame = new QGroupBox(tr("Remote Base Memories"));
   FormRows rows(frame);
-  OtherMemoryNum = rows.add(tr("Memory Number"), Selector("OtherMemoryNum", e.memoryCount()));
-  connect(OtherMemoryNum, &QComboBox::activated, this, &Alarms_Remote::OtherMemoryNum_Click);
+  b.bind(rows.add(tr("Memory Number"), new QComboBox), e.OtherMemoryNum);
   b.bind(rows.add(tr("Frequency"), SmallBox(120)), e.OtherFreqStringSet);
   rows.widget(optionFrame(tr("Offset"), "OffsetFrame", e.OffsetFrame,
                           {{"OtherMinus", tr("- Minus")}, {"OtherSimplex", tr("Simplex")}, {"OtherPlus", tr("+ Plus")}}));
@@ -118,9 +93,5 @@ QGroupBox* Alarms_Remote::optionFrame(const QString& caption, const char* frameN
   frame->setObjectName(QString::fromLatin1(frameName));
   return frame;
 }
-
-void Alarms_Remote::AlarmNumSet_Click(int row) { editor().AlarmNumSet_Click(ItemData(*AlarmNumSet, row)); }
-
-void Alarms_Remote::OtherMemoryNum_Click(int row) { editor().OtherMemoryNum_Click(ItemData(*OtherMemoryNum, row)); }
 
 }  // namespace qvt

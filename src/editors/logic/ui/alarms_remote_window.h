@@ -7,7 +7,6 @@
 #include "editors/logic/alarms_remote_editor.h"
 #include "editors/ui/editor_form.h"
 
-class QComboBox;
 class QGroupBox;
 
 namespace qvt {
@@ -19,12 +18,6 @@ class Alarms_Remote : public EditorForm {
   explicit Alarms_Remote(const EditorContext& context, QWidget* parent = nullptr);
 
   AlarmsRemoteEditor& editor() const { return static_cast<AlarmsRemoteEditor&>(core()); }
-
-  QComboBox* AlarmNumSet = nullptr;
-  QComboBox* OtherMemoryNum = nullptr;
-  // rows: the selectors' entries (0-based).
-  void AlarmNumSet_Click(int row);
-  void OtherMemoryNum_Click(int row);
 
  private:
   QWidget* makeAlarmFrame();

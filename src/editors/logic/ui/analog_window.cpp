@@ -3,13 +3,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "editors/logic/ui/form_rows.h"
-#include "tables/choice_tables.h"
-#include "tables/ui/list_rows_ui.h"
 
 namespace qvt {
 
@@ -26,12 +23,7 @@ Analog::Analog(const EditorContext& context, QWidget* parent) : EditorForm(Edito
   layout->addWidget(SSTab1);
   layout->addWidget(makeButtons(tr("&Cancel Changes"), tr("All Channels / Meters")));
 
-  editor().alarmShown = [this](int alarm) {
-    const QSignalBlocker block(MeterAlarmNumSet);
-    MeterAlarmNumSet->setCurrentIndex(alarm - 1);
-  };
   loadEditor();
-  MeterAlarmNumSet->setCurrentIndex(editor().currentAlarm() - 1);
   SSTab1->setCurrentIndex(0);
   connect(SSTab1, &QTabWidget::currentChanged, this, &Analog::SSTab1_Click);
 }
@@ -61,12 +53,7 @@ QWidget* Analog::makeReferencePage() {
 
   auto* alarms = new QGroupBox(tr("Meter Alarms"));
   FormRows alarmRows(alarms);
-  MeterAlarmNumSet = alarmRows.add(tr("Alarm Number"), new QComboBox);
-  MeterAlarmNumSet->setObjectName(QStringLiteral("MeterAlarmNumSet"));
-  ListRows numbers;
-  FillMeterAlarmNumberCombo(numbers);
-  AddListRows(*MeterAlarmNumSet, numbers);
-  connect(MeterAlarmNumSet, &QComboBox::activated, this, &Analog::MeterAlarmNumSet_Click);
+  b.bind(alarmRows.add(tr("Alarm Number"), new QComboBox), e.MeterAlarmNumSet);
   b.bind(alarmRows.add(tr("Meter Number"), new QComboBox), e.MeterNumSet);
   b.bind(alarmRows.add(tr("Alarm Type"), new QComboBox), e.MeterAlarmTypeSet);
   b.bind(alarmRows.add(tr("Trip Value"), SmallBox()), e.MeterSetPointSet);
@@ -80,7 +67,5 @@ QWidget* Analog::makeReferencePage() {
 }
 
 void Analog::SSTab1_Click(int tab) { editor().SSTab1_Click(tab); }
-
-void Analog::MeterAlarmNumSet_Click(int row) { editor().MeterAlarmNumSet_Click(ItemData(*MeterAlarmNumSet, row)); }
 
 }  // namespace qvt

@@ -6,7 +6,6 @@
 #include "editors/logic/analog_editor.h"
 #include "editors/ui/editor_form.h"
 
-class QComboBox;
 class QTabWidget;
 
 namespace qvt {
@@ -20,10 +19,7 @@ class Analog : public EditorForm {
   AnalogEditor& editor() const { return static_cast<AnalogEditor&>(core()); }
 
   QTabWidget* SSTab1 = nullptr;
-  QComboBox* MeterAlarmNumSet = nullptr;
   void SSTab1_Click(int tab);
-  // row: the selector's entry (0-7).
-  void MeterAlarmNumSet_Click(int row);
 
  private:
   QWidget* makeChannelPage(int channel);

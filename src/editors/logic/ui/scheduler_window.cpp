@@ -6,12 +6,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "editors/logic/ui/form_rows.h"
-#include "tables/choice_tables.h"
-#include "tables/ui/list_rows_ui.h"
 
 namespace qvt {
 
@@ -27,12 +24,7 @@ Scheduler::Scheduler(const EditorContext& context, QWidget* parent) : EditorForm
   layout->addStretch(1);
   layout->addWidget(makeButtons(tr("&Cancel Changes"), tr("All Setpoints")));
 
-  editor().setPointShown = [this](int setPoint) {
-    const QSignalBlocker block(SetPointNumSet);
-    SetPointNumSet->setCurrentIndex(setPoint - 1);
-  };
   loadEditor();
-  SetPointNumSet->setCurrentIndex(editor().currentSetPoint() - 1);
 }
 
 QWidget* Scheduler::makeSchedulerFrame() {
@@ -40,12 +32,7 @@ QWidget* Scheduler::makeSchedulerFrame() {
   EditorBinder& b = binder();
   auto* frame = new QGroupBox(tr("Scheduler"));
   FormRows rows(frame);
-  SetPointNumSet = rows.add(tr("Setpoint Number"), new QComboBox);
-  SetPointNumSet->setObjectName(QStringLiteral("SetPointNumSet"));
-  ListRows numbers;
-  FillSetPointNumberCombo(numbers);
-  AddListRows(*SetPointNumSet, numbers);
-  connect(SetPointNumSet, &QComboBox::activated, this, &Scheduler::SetPointNumSet_Click);
+  b.bind(rows.add(tr("Setpoint Number"), new QComboBox), e.SetPointNumSet);
 
   b.bind(rows.add(tr("Day Of The Week"), new QComboBox), e.DOWSet);
   b.bind(rows.widget(new QCheckBox(tr("Monthly"))), e.DOMEnable);
@@ -91,7 +78,5 @@ bool Scheduler::eventFilter(QObject* watched, QEvent* event) {
     if (auto* w = qobject_cast<QWidget*>(watched)) WOMLabel->setEnabled(w->isEnabled());
   return EditorForm::eventFilter(watched, event);
 }
-
-void Scheduler::SetPointNumSet_Click(int row) { editor().SetPointNumSet_Click(ItemData(*SetPointNumSet, row)); }
 
 }  // namespace qvt

@@ -6,7 +6,6 @@
 #include "editors/logic/scheduler_editor.h"
 #include "editors/ui/editor_form.h"
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -20,11 +19,8 @@ class Scheduler : public EditorForm {
 
   SchedulerEditor& editor() const { return static_cast<SchedulerEditor&>(core()); }
 
-  QComboBox* SetPointNumSet = nullptr;
   QLabel* WOMLabel = nullptr;
   QPushButton* ClockSet = nullptr;
-  // row: the selector's entry (0-19).
-  void SetPointNumSet_Click(int row);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -37,6 +37,12 @@ void FillRemote(Settings& s) {
 
 bool Red(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::WindowText) == QColor(255, 0, 0); }
 
+// Chooses an entry of a combo box as the user does.
+void Choose(QComboBox* combo, int row) {
+  combo->setCurrentIndex(row);
+  emit combo->activated(row);
+}
+
 class AlarmsRemoteWindowTest : public ::testing::Test {
  protected:
   void open(bool rtc) {
@@ -106,8 +112,7 @@ TEST_F(AlarmsRemoteWindowTest, OptionFramesCarryTheRedMark) {
   EXPECT_EQ(s.AlarmsRemoteEditState, 0);
 
   // A memory with no CTCSS mode shows no button chosen, and its frame black.
-  window->OtherMemoryNum->setCurrentIndex(14);
-  window->OtherMemoryNum_Click(14);
+  Choose(window->findChild<QComboBox*>("OtherMemoryNum"), 14);
   for (const char* b : {"OtherNoPL", "OtherEncode", "OtherDecode"})
     EXPECT_FALSE(window->findChild<QRadioButton*>(b)->isChecked()) << b;
   EXPECT_FALSE(Red(frame));
@@ -119,9 +124,10 @@ TEST_F(AlarmsRemoteWindowTest, MemorySelectorListsTheMemoriesOfTheRtcOption) {
   for (bool rtc : {false, true}) {
     SCOPED_TRACE(rtc);
     open(rtc);
-    EXPECT_EQ(window->OtherMemoryNum->count(), rtc ? 40 : 10);
-    EXPECT_EQ(window->OtherMemoryNum->itemText(window->OtherMemoryNum->count() - 1), rtc ? "40" : "10");
-    EXPECT_EQ(window->AlarmNumSet->count(), 5);
+    auto* memories = window->findChild<QComboBox*>("OtherMemoryNum");
+    EXPECT_EQ(memories->count(), rtc ? 40 : 10);
+    EXPECT_EQ(memories->itemText(memories->count() - 1), rtc ? "40" : "10");
+    EXPECT_EQ(window->findChild<QComboBox*>("AlarmNumSet")->count(), 5);
     EXPECT_FALSE(window->findChild<QComboBox*>("YaesuType")->isEnabled());
     EXPECT_EQ(window->findChild<QComboBox*>("YaesuType")->currentText(), "Non-Yaesu");
   }

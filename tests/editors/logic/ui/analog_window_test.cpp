@@ -18,6 +18,12 @@
 namespace qvt::testing {
 namespace {
 
+// Chooses an entry of a combo box as the user does.
+void Choose(QComboBox* combo, int row) {
+  combo->setCurrentIndex(row);
+  emit combo->activated(row);
+}
+
 class AnalogWindowTest : public ::testing::Test {
  protected:
   AnalogWindowTest() {
@@ -97,13 +103,11 @@ TEST_F(AnalogWindowTest, CalibrationBoxesTakeDigitsOnlyAndTheTripBoxTurnsMinusIn
 // Apply shows the alarm whose trip value it refuses: the selector follows.
 TEST_F(AnalogWindowTest, AlarmSelectorFollowsApplyToARefusedTripValue) {
   window->SSTab1->setCurrentIndex(AnalogEditor::kReferenceTab);
-  QComboBox* selector = window->MeterAlarmNumSet;
-  selector->setCurrentIndex(4);
-  emit selector->activated(4);  // alarm 5
+  auto* selector = window->findChild<QComboBox*>("MeterAlarmNumSet");
+  Choose(selector, 4);  // alarm 5
   ASSERT_EQ(box("MeterSetPointSet")->text(), "105");
   typeInto(box("MeterSetPointSet"), "40000");
-  selector->setCurrentIndex(1);
-  window->MeterAlarmNumSet_Click(1);  // alarm 2, as chosen with the mouse
+  Choose(selector, 1);  // alarm 2
   EXPECT_EQ(box("MeterSetPointSet")->text(), "102");
   dialogs.answerOk().answerOk();
   QTest::mouseClick(window->applyButton(), Qt::LeftButton);

@@ -15,6 +15,12 @@
 namespace qvt::testing {
 namespace {
 
+// Chooses an entry of a combo box as the user does.
+void Choose(QComboBox* combo, int row) {
+  combo->setCurrentIndex(row);
+  emit combo->activated(row);
+}
+
 class SchedulerWindowTest : public ::testing::Test {
  protected:
   SchedulerWindowTest() {
@@ -77,12 +83,11 @@ TEST_F(SchedulerWindowTest, WeekAndItsLabelFollowMonthly) {
   EXPECT_TRUE(window->WOMLabel->isEnabled());
   EXPECT_EQ(s.SchedulerEditState, 0);
 
-  window->SetPointNumSet->setCurrentIndex(1);
-  window->SetPointNumSet_Click(1);  // set point 2, monthly in the file
+  auto* setPoint = window->findChild<QComboBox*>("SetPointNumSet");
+  Choose(setPoint, 1);  // set point 2, monthly in the file
   EXPECT_TRUE(week->isEnabled());
   EXPECT_EQ(week->currentText(), "2nd");
-  window->SetPointNumSet->setCurrentIndex(2);
-  window->SetPointNumSet_Click(2);
+  Choose(setPoint, 2);
   EXPECT_FALSE(window->WOMLabel->isEnabled());
   EXPECT_EQ(s.SchedulerEditState, 0);
 }
