@@ -217,6 +217,7 @@ void QVTMain::connectCommands() {
   on(MnuTestPad, &QVTMain::MnuTestPad_Click);
   on(MnuManualData, &QVTMain::MnuManualData_Click);
   on(tbReset, &QVTMain::tbReset_Click);
+  on(tbClock, &QVTMain::mnuSetClock_Click);
   on(mnuVX863Upload, &QVTMain::mnuVX863Upload_Click);
   on(tbUpload, &QVTMain::mnuVX863Upload_Click);
 }

@@ -147,6 +147,9 @@ class QVTMain : public QMainWindow, public MainMenuState {
   void mnuVX863Upload_Click();
   // Toolbar "Reset 863".
   void tbReset_Click();
+  // Toolbar "Set Clock" and the Scheduler window's button: the controller's
+  // clock and calendar from the PC's, with or without a file loaded.
+  void mnuSetClock_Click();
   void QVTMainSerialTimer_Timer();
   void QVTMainSerialTimer2_Timer();
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTabBar>
 
+#include "editors/logic/clock_set.h"
 #include "link/controller_reset.h"
 #include "link/ui/dtmf_keypad_window.h"
 #include "link/ui/manual_send_window.h"
@@ -39,7 +40,7 @@ bool Built(const QAction* action, std::initializer_list<const QAction*> notYet) 
 void QVTMain::updateMenus() {
   const bool idle = operations_ == 0;
   const bool loaded = s_.FileLoaded;
-  const std::initializer_list<const QAction*> notYet = {mnuVX863Download, tbDownload, mnuImportLinux, tbClock};
+  const std::initializer_list<const QAction*> notYet = {mnuVX863Download, tbDownload, mnuImportLinux};
   auto set = [&](QAction* action, bool on) { action->setEnabled(on && Built(action, notYet)); };
 
   // Everything that loads or leaves a file, starts an operation or changes
@@ -116,6 +117,12 @@ void QVTMain::tbReset_Click() {
   if (operationRunning()) return;
   const OperationRunning running(*this);
   ResetController(link());
+}
+
+void QVTMain::mnuSetClock_Click() {
+  if (operationRunning()) return;
+  const OperationRunning running(*this);
+  SetClockAndCalendar(link());
 }
 
 }  // namespace qvt

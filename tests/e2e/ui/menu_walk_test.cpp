@@ -109,6 +109,7 @@ std::map<std::string, Step> CommonSteps() {
   steps["mnuAbout"] = {{}, {{}, {"About"}}};
   steps["mnuCompany"] = {{}, {{}, {"Company"}}};
   steps["tbReset"] = {};
+  steps["tbClock"] = {Answer(DialogAnswer::Ok), {{"MsgBox:Done"}, {}}};
   return steps;
 }
 

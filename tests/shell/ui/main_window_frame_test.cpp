@@ -109,7 +109,7 @@ TEST_F(MainWindowFrameTest, EveryTabShowsWholeAtTheFirstStartSize) {
 }
 
 TEST_F(MainWindowFrameTest, CommandsNotBuiltYetAreDisabled) {
-  for (const char* name : {"mnuVX863Download", "mnuImportLinux", "tbDownload", "tbClock"}) {
+  for (const char* name : {"mnuVX863Download", "mnuImportLinux", "tbDownload"}) {
     ASSERT_NE(action(name), nullptr) << name;
     EXPECT_FALSE(action(name)->isEnabled()) << name;
   }

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editors/logic/clock_set.h"
 #include "editors/logic/ui/form_rows.h"
+#include "shell/ui/qvt_main.h"
 
 namespace qvt {
 
@@ -61,6 +63,7 @@ QWidget* Scheduler::makeClockFrame() {
 
   ClockSet = rows.widget(new QPushButton(tr("Set Clock")));
   ClockSet->setObjectName(QStringLiteral("ClockSet"));
+  connect(ClockSet, &QPushButton::clicked, this, &Scheduler::ClockSet_Click);
   rows.note(tr("Note: Setting the Clock will immediately set the VX863 clock and calendar to your computer's system "
                "time"));
 
@@ -71,6 +74,13 @@ QWidget* Scheduler::makeClockFrame() {
   rows.widget(dateFormat);
   rows.stretch();
   return frame;
+}
+
+void Scheduler::ClockSet_Click() {
+  if (QVTMain* main = mainWindow())
+    main->mnuSetClock_Click();
+  else if (LinkContext* ctx = link())
+    SetClockAndCalendar(*ctx);
 }
 
 bool Scheduler::eventFilter(QObject* watched, QEvent* event) {

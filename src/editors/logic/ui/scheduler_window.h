@@ -21,6 +21,9 @@ class Scheduler : public EditorForm {
 
   QLabel* WOMLabel = nullptr;
   QPushButton* ClockSet = nullptr;
+  // Sets the controller's clock and calendar at once (through the main
+  // window, which holds back other commands meanwhile); changes no setting.
+  void ClockSet_Click();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
