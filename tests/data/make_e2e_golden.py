@@ -86,6 +86,9 @@ EDITS = [
     ("Courtesy", "CourtesyDur1", (1, 1), "250", "CourtesySegment1Changed(1,1)"),
     ("ID", "CWSpeed", (3,), "30", "CWSpeedChanged(3)"),
     ("PortSwitches", "Kerchunk", (2,), "0", "KerchunkChanged(2)"),
+    ("Scheduler", "SayHour", (), "1", "SayHourChanged"),
+    ("Analog", "Vref", (), "480", "MeterChanged(9)"),
+    ("AlarmsRemote", "Alarm", (1,), "0", "AlarmChanged(1)"),
 ]
 
 

@@ -67,6 +67,9 @@ const std::map<std::string, Control>& Controls() {
       {"Courtesy", {EditorId::Courtesy, "Dur1Set(1)", "250"}},
       {"ID", {EditorId::ID, "CWSpeedSet(3)", "30"}},
       {"PortSwitches", {EditorId::PortSwitches, "Kerchunk(2)", ""}},
+      {"Scheduler", {EditorId::Scheduler, "HoursSelect", ""}},
+      {"Analog", {EditorId::Analog, "VrefSetting", "480"}},
+      {"AlarmsRemote", {EditorId::AlarmsRemote, "LogicAlarmEnabled", ""}},
   };
   return controls;
 }
