@@ -16,6 +16,7 @@ Analog::Analog(const EditorContext& context, QWidget* parent) : EditorForm(Edito
 
   SSTab1 = new QTabWidget(this);
   SSTab1->setObjectName(QStringLiteral("SSTab1"));
+  SSTab1->setUsesScrollButtons(false);  // all nine tabs in sight
   for (int ch = 1; ch <= AnalogEditor::kChannels; ++ch) SSTab1->addTab(makeChannelPage(ch), tr("Ch %1").arg(ch));
   SSTab1->addTab(makeReferencePage(), tr("Reference / Meter Alarms"));
 

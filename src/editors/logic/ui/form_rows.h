@@ -26,6 +26,8 @@ class FormRows {
   QLabel* note(const QString& text) {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
+    // A wrapped note keeps the height of all its lines.
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     grid_->addWidget(label, row_++, 0, 1, 3);
     return label;
   }

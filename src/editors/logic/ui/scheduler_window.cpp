@@ -55,6 +55,7 @@ QWidget* Scheduler::makeClockFrame() {
   SchedulerEditor& e = editor();
   EditorBinder& b = binder();
   auto* frame = new QGroupBox(tr("Real Time Clock"));
+  frame->setMinimumWidth(340);  // room for the notes to wrap on few lines
   FormRows rows(frame);
   b.bind(rows.widget(new QCheckBox(tr("24 Hour Readback"))), e.TwentyFourSet);
   b.bind(rows.widget(new QCheckBox(tr("Say Hours"))), e.HoursSelect);
