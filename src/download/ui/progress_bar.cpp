@@ -56,7 +56,6 @@ void ProgressBar::ShowFace(const std::string& caption, ProgressFace face, int ba
     ProgressBar1->setValue(0);
   }
   show();
-  raise();
   // Paint the new face before the work keeps the program busy.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -220,6 +220,9 @@ void QVTMain::connectCommands() {
   on(tbClock, &QVTMain::mnuSetClock_Click);
   on(mnuVX863Upload, &QVTMain::mnuVX863Upload_Click);
   on(tbUpload, &QVTMain::mnuVX863Upload_Click);
+  on(mnuVX863Download, &QVTMain::mnuVX863Download_Click);
+  on(tbDownload, &QVTMain::mnuVX863Download_Click);
+  on(mnuImportLinux, &QVTMain::mnuImportLinux_Click);
 }
 
 void QVTMain::buildToolbar() {

@@ -145,6 +145,11 @@ class QVTMain : public QMainWindow, public MainMenuState {
   void MnuTestPad_Click();
   void MnuManualData_Click();
   void mnuVX863Upload_Click();
+  // Download (menu and toolbar) and Import of listings saved on disk.
+  void mnuVX863Download_Click();
+  void mnuImportLinux_Click();
+  // The clock that names downloaded DAT files (tests fix it).
+  void setDownloadClock(LocalClock clock) { downloadClock_ = std::move(clock); }
   // Toolbar "Reset 863".
   void tbReset_Click();
   // Toolbar "Set Clock" and the Scheduler window's button: the controller's
@@ -192,6 +197,9 @@ class QVTMain : public QMainWindow, public MainMenuState {
   void UpdateRecentFilesMenu();
   void RestorePlacement();
   void SavePlacement();
+  // Download and Import: the new DAT file's name and the chain's end.
+  std::string DownloadDatName(std::string& stamp) const;
+  void SaveAndLoadDownload(const std::string& stamp);
 
   Settings& s_;
   UserDialogs& dialogs_;
@@ -208,6 +216,7 @@ class QVTMain : public QMainWindow, public MainMenuState {
   int CurrentTab = 0;
   std::string captionVersion_;  // the caption's version part
   std::string memFile_;         // the main memory listing of a download
+  LocalClock downloadClock_ = LocalNow;
   RecentFiles recent_;
   bool ending_ = false;  // Exit has run: the window may close
 

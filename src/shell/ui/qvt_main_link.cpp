@@ -40,7 +40,7 @@ bool Built(const QAction* action, std::initializer_list<const QAction*> notYet) 
 void QVTMain::updateMenus() {
   const bool idle = operations_ == 0;
   const bool loaded = s_.FileLoaded;
-  const std::initializer_list<const QAction*> notYet = {mnuVX863Download, tbDownload, mnuImportLinux};
+  const std::initializer_list<const QAction*> notYet = {};
   auto set = [&](QAction* action, bool on) { action->setEnabled(on && Built(action, notYet)); };
 
   // Everything that loads or leaves a file, starts an operation or changes

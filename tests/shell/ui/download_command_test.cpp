@@ -1,0 +1,223 @@
+// The main window's Download and Import roads, against the simulated
+// controller and listings on disk.
+#include <gmock/gmock.h>
+
+#include <regex>
+
+#include "download/listing_reader.h"
+#include "link/ui/main_link_fixture.h"
+#include "model/dat_reader.h"
+#include "model/dat_rules.h"
+#include "platform/ini_file.h"
+#include "sim/listing_server.h"
+#include "sim/option_server.h"
+#include "support/listing_generator.h"
+
+namespace qvt::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::tm DownloadTime() {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 11;
+  t.tm_mday = 12;
+  t.tm_hour = 9;
+  t.tm_min = 5;
+  return t;
+}
+
+class DownloadCommand : public MainLinkTest {
+ protected:
+  DownloadCommand() {
+    pumpAdvance = std::chrono::milliseconds(1);
+    base = [] { std::this_thread::sleep_for(std::chrono::microseconds(300)); };
+    onPump = [this] { base(); };
+    qvt::testing::FillListingModel(model);
+    qvt::testing::FillOptionModel(model);
+    model.HasRTC = true;
+    model.FirmwareVersion = "550";
+  }
+
+  QVTMain& StartMain() {
+    QVTMain& m = Start();
+    m.setDownloadClock(DownloadTime);
+    sim::IgnoreLockSequence(sim, model.Lock + model.Terminator);
+    return m;
+  }
+  void ServeController(sim::OptionScript rtc = {}) {
+    sim::ServeMainListing(sim, SplitListingLines(MainText()));
+    sim::ServeRtcListing(sim, qvt::testing::RtcRecords(model), rtc);
+    sim::ServeApListing(sim, qvt::testing::ApRecords(model));
+    sim::ServeVersion(sim, {"5", "50+"});
+  }
+  std::string MainText() { return qvt::testing::MainListingText(qvt::testing::MainListingBytes(model)); }
+
+  // The model as a load of its own DAT file gives it.
+  Settings Expected() {
+    Settings m = model;
+    m.DatFile = (dir / "expected.dat").string();
+    qvt::testing::TestDialogs quiet;
+    EXPECT_TRUE(FileWrite(m, quiet));
+    Settings loaded;
+    loaded.ProgramFirmwarePrefix = "550";
+    loaded.DatFile = m.DatFile;
+    NoMainMenu menu;
+    FileLoad(loaded, quiet, menu, KeyRules());
+    return loaded;
+  }
+  std::string DatName(const std::string& suffix = "") {
+    return (AppPaths::programFolder() / ("Dwnld_20261212_0905" + suffix + ".dat")).string();
+  }
+  std::string Log() { return qvt::testing::ReadBytes(AppPaths::errorLog()); }
+  std::string HeaderOnly(const std::string& dat) { return LogHeaderText(dat, true, LocalNow()).substr(0, 40); }
+  std::vector<std::filesystem::path> DatFiles() {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(AppPaths::programFolder()))
+      if (e.path().extension() == ".dat" && e.path().filename().string().rfind("Dwnld_", 0) == 0) out.push_back(e.path());
+    return out;
+  }
+
+  Settings model;
+  std::function<void()> base;
+};
+
+TEST_F(DownloadCommand, WholeRoadAnsweredYesYes) {
+  StartMain();
+  const Settings expected = Expected();
+  ServeController();
+  std::vector<bool> heldBack;
+  onPump = [&] {
+    base();
+    if (heldBack.empty() && main->operationRunning()) heldBack = CommandsEnabled();
+  };
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::Yes).answerOk();
+  Action("mnuVX863Download")->trigger();
+
+  EXPECT_THAT(Titles(), ElementsAre("Confirm Download", "Download from RTC", "Download from DO1", "Download from VX863"));
+  EXPECT_THAT(dialogs.messageBoxes()[3].text, ::testing::HasSubstr(DatName()));
+  ASSERT_TRUE(s.FileLoaded);
+  EXPECT_EQ(s.DatFile, DatName());
+  EXPECT_TRUE(s.HasRTC);
+  EXPECT_EQ(s.FirmwareVersion, "550");
+  EXPECT_THAT(qvt::testing::Differences(expected, s), ElementsAre());
+  EXPECT_EQ(s.FreqString[40], model.FreqString[40]);
+  EXPECT_EQ(s.MessageMacro[70], model.MessageMacro[70]);
+  EXPECT_EQ(s.DTMFMemory[50], model.DTMFMemory[50]);
+  EXPECT_EQ(s.AutoDial[200], model.AutoDial[200]);
+  EXPECT_EQ(s.TollRestrict[100], model.TollRestrict[100]);
+  EXPECT_EQ(s.AnswerCode, "6297");
+  EXPECT_EQ(s.RingNumber, "3");
+  // error.log holds its three header lines only.
+  const std::string log = Log();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+  EXPECT_EQ(log.rfind("RESULTS OF dat EDIT/VALIDATION\r\nDownload from controller into file: " + DatName(), 0), 0u);
+  EXPECT_EQ(main->recentFiles().Entries().front(), DatName());
+  EXPECT_EQ(IniFile(AppPaths::qvtIni().string()).find("Main", "MemFile"),
+            (AppPaths::programFolder() / "download.mem").string());
+  EXPECT_NE(main->editor(EditorId::Timers), nullptr);
+  ASSERT_FALSE(heldBack.empty());
+  EXPECT_THAT(heldBack, ::testing::Each(false));
+  for (const char* name : {"mnuVX863Download", "tbDownload", "mnuImportLinux", "mnuVX863Upload"})
+    EXPECT_TRUE(Action(name)->isEnabled()) << name;
+}
+
+TEST_F(DownloadCommand, AFailedRtcDownloadWarnsAndTheRoadGoesOn) {
+  StartMain();
+  sim::OptionScript silent;
+  silent.silentFrom = 0;
+  ServeController(silent);
+  pumpAdvance = std::chrono::milliseconds(20);
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::Yes).answerOk().answerOk();
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerOk();
+  Action("mnuVX863Download")->trigger();
+  EXPECT_THAT(Titles(), ElementsAre("Confirm Download", "Download from RTC", "Serial Timeout", "Download error",
+                                    "Download from DO1", "Download from VX863"));
+  EXPECT_EQ(dialogs.messageBoxes()[3].text,
+            "The RTC Option data could NOT be downloaded\r\n\r\nThe program will proceed without the RTC Option data");
+  EXPECT_EQ(dialogs.messageBoxes()[3].style, 48);
+  ASSERT_TRUE(s.FileLoaded);
+  EXPECT_TRUE(s.HasRTC);
+  EXPECT_EQ(s.AutoDial[1], model.AutoDial[1]);
+  EXPECT_EQ(s.FirmwareVersion, "550");
+}
+
+TEST_F(DownloadCommand, ABrokenMainListingWritesNoDatFile) {
+  StartMain();
+  auto lines = SplitListingLines(MainText());
+  lines[3000] = "0BB8,x";
+  sim::ServeMainListing(sim, lines);
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerOk().answerOk();
+  Action("mnuVX863Download")->trigger();
+  EXPECT_THAT(Titles(), ElementsAre("Confirm Download", "***** QVT SYSTEM ERROR *****", "ERAM Decode Error"));
+  EXPECT_EQ(dialogs.messageBoxes()[2].text,
+            "An error occurred while decoding the download\r\n\r\nThe data is not complete and is not useable\r\n\r\n"
+            "Please try the download again");
+  EXPECT_TRUE(DatFiles().empty());
+  EXPECT_FALSE(s.FileLoaded);
+  EXPECT_EQ(main->editor(EditorId::Timers), nullptr);
+}
+
+TEST_F(DownloadCommand, DtmfModeOnlySaysSo) {
+  StartMain();
+  Open(MakeDat("site.dat"));
+  ASSERT_TRUE(s.FileLoaded);
+  s.ComPort = 0;
+  dialogs.answerOk();
+  Action("tbDownload")->trigger();
+  EXPECT_THAT(Titles(), ElementsAre("Unable to download in DTMF Mode"));
+  EXPECT_EQ(dialogs.messageBoxes()[0].text, "You may not download from the VX-863 by radio (DTMF Mode)\r\nPlease "
+                                            "connect directly by cable (Serial Port Mode) and try again");
+  EXPECT_TRUE(s.FileLoaded);
+  EXPECT_NE(main->editor(EditorId::Timers), nullptr);
+  EXPECT_TRUE(sim.lines().empty());
+}
+
+TEST_F(DownloadCommand, ASecondDownloadInTheSameMinuteGetsItsOwnFile) {
+  StartMain();
+  ServeController();
+  for (int i = 0; i < 2; ++i) {
+    dialogs.answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::No).answerMsgBox(DialogAnswer::No).answerOk();
+    Action("mnuVX863Download")->trigger();
+  }
+  EXPECT_EQ(s.DatFile, DatName("_2"));
+  EXPECT_EQ(DatFiles().size(), 2u);
+  EXPECT_EQ(main->recentFiles().Entries()[0], DatName("_2"));
+  EXPECT_EQ(main->recentFiles().Entries()[1], DatName());
+}
+
+TEST_F(DownloadCommand, ImportCancelledRtcDialogThenTheAutopatchQuestion) {
+  StartMain();
+  const std::string mainText = MainText();
+  // The main listing saved on another system: lone LF line ends.
+  std::string lf;
+  for (const auto& l : SplitListingLines(mainText)) lf += l + "\n";
+  qvt::testing::WriteBytes(dir / "main.mem", lf);
+  std::string ap;
+  for (const auto& r : qvt::testing::ApRecords(model)) ap += r + "\r";  // old Mac line ends
+  qvt::testing::WriteBytes(dir / "ap.mem", ap);
+
+  dialogs.answerOpenFile((dir / "main.mem").string());
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile(std::nullopt).answerOk();
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile((dir / "ap.mem").string());
+  dialogs.answerOk();                          // saved to file ...
+  // An import asks the controller no version: the load asks the user.
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerInput("550");
+  Action("mnuImportLinux")->trigger();
+
+  const auto titles = Titles();
+  EXPECT_THAT(titles, ElementsAre("Download from RTC", "Download error", "Download from DO1", "Download from VX863",
+                                  "VERSION DIFFERENCE"));
+  EXPECT_EQ(dialogs.messageBoxes()[1].text,
+            "The Linux RTC mem file was not selected\r\n\r\nThe program will proceed without the RTC Option data");
+  ASSERT_TRUE(s.FileLoaded);
+  EXPECT_EQ(s.DatFile, DatName());
+  EXPECT_EQ(s.AutoDial[150], model.AutoDial[150]);
+  EXPECT_EQ(s.Macro[2], model.Macro[2]);
+  EXPECT_TRUE(std::filesystem::exists(AppPaths::programFolder() / "ap.mem.win"));
+  EXPECT_TRUE(sim.lines().empty()) << "an import never talks to the controller";
+}
+
+}  // namespace
+}  // namespace qvt::test
