@@ -122,7 +122,8 @@ TEST_F(OptionDownload, AutopatchRefusalIsNeitherWrittenNorAcknowledged) {
 }
 
 TEST_F(OptionDownload, SilenceAndCancel) {
-  pumpAdvance = std::chrono::milliseconds(100);
+  pumpAdvance = std::chrono::milliseconds(10);
+  onPump = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
   OptionScript silent;
   silent.silentFrom = 3;
   sim::ServeRtcListing(sim, {"T2011", "T2022", "T2033", "T2044"}, silent);

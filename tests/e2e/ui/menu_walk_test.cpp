@@ -110,6 +110,10 @@ std::map<std::string, Step> CommonSteps() {
   steps["mnuCompany"] = {{}, {{}, {"Company"}}};
   steps["tbReset"] = {};
   steps["tbClock"] = {Answer(DialogAnswer::Ok), {{"MsgBox:Done"}, {}}};
+  // The walk leaves the link in DTMF mode, where nothing is downloaded.
+  steps["mnuVX863Download"] = {Answer(DialogAnswer::Ok), {{"MsgBox:Unable to download in DTMF Mode"}, {}}};
+  steps["tbDownload"] = steps["mnuVX863Download"];
+  steps["mnuImportLinux"] = {Cancel(Kind::OpenFile), {{"OpenFile:Open Linux VX-863 memory download file", "Beep:"}, {}}};
   return steps;
 }
 

@@ -108,10 +108,10 @@ TEST_F(MainWindowFrameTest, EveryTabShowsWholeAtTheFirstStartSize) {
     EXPECT_TRUE(strip->rect().contains(strip->tabRect(i))) << strip->tabText(i).toStdString();
 }
 
-TEST_F(MainWindowFrameTest, CommandsNotBuiltYetAreDisabled) {
+TEST_F(MainWindowFrameTest, DownloadAndImportNeedNoLoadedFile) {
   for (const char* name : {"mnuVX863Download", "mnuImportLinux", "tbDownload"}) {
     ASSERT_NE(action(name), nullptr) << name;
-    EXPECT_FALSE(action(name)->isEnabled()) << name;
+    EXPECT_TRUE(action(name)->isEnabled()) << name;
   }
 }
 
