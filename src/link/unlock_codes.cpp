@@ -130,6 +130,16 @@ void UnlockCodes::WriteDatKeys(std::initializer_list<std::pair<std::string, std:
     if (error.empty() && !WriteSetting(file, kSection, key, value)) error = "The value cannot be stored: " + value;
   if (error.empty()) SaveDatFile(file, error);
   if (error.empty()) return;
+  // Unsaved, so the user is asked to save before the codes could be lost.
+  s_.DataSaved = false;
+  if (linkOpen_) {
+    if (unwritten_.empty()) unwritten_ = error;
+    return;
+  }
+  ShowUnwritten(error);
+}
+
+void UnlockCodes::ShowUnwritten(const std::string& error) {
   // The model holds the codes all the same; saving the file later keeps them.
   link_.dialogs.MsgBox("The codes could not be written to the DAT file:\r\n\r\n" + s_.DatFile + "\r\n\r\n" + error +
                            "\r\n\r\nPlease save the file to keep them.",
@@ -181,6 +191,8 @@ void UnlockCodes::SendUnlockChanges() {
 
   s_.CommError = false;
   s_.PortOpenFailed = false;
+  linkOpen_ = true;
+  unwritten_.clear();
   if (serial) {
     if (!SerialPortOpen(link_)) OpenSerialPort(link_);
   } else {
@@ -250,6 +262,8 @@ void UnlockCodes::SendUnlockChanges() {
     KeyTransmitter(link_, false);
   }
   s_.CommError = false;
+  linkOpen_ = false;
+  if (!unwritten_.empty()) ShowUnwritten(std::exchange(unwritten_, {}));
 }
 
 void UnlockCodes::cmdSave_Click() {

@@ -59,8 +59,11 @@ class UnlockCodes {
   // False (after the box) when an unlock code or the lock code in force
   // holds the terminator in force.
   bool ConflictCheck();
-  // Writes keys of section "Unlock" into the DAT file; a failure is told.
+  // Writes keys of section "Unlock" into the DAT file; a failure is told,
+  // while the link is open only once it has been closed (no box waits with
+  // the carrier on the air).
   void WriteDatKeys(std::initializer_list<std::pair<std::string, std::string>> keys);
+  void ShowUnwritten(const std::string& error);
   // The codes in force after the change.
   const std::string& inForce(int box) const { return inForce_[box]; }
 
@@ -70,6 +73,8 @@ class UnlockCodes {
   std::array<std::string, kBoxes + 1> inForce_;  // codes in force after the change
   int editState_ = -1;
   int focusRequest_ = 0;
+  bool linkOpen_ = false;
+  std::string unwritten_;  // the first write failure while the link was open
 };
 
 }  // namespace qvt

@@ -283,6 +283,24 @@ TEST_F(UnlockCodesTest, DtmfSendPlaysEachChangeInItsOwnUnlockedSequence) {
   EXPECT_EQ(DatKey("Terminator"), "C");
 }
 
+TEST_F(UnlockCodesTest, ADatFileThatCannotBeWrittenIsToldOnlyOnceTheCarrierIsOff) {
+  s.ComPort = 0;
+  s.DataSaved = true;
+  s.DatFile = (dir / "no-such-folder" / "site.dat").string();
+  ASSERT_TRUE(Type(Box::kPort1, "45"));
+  std::vector<bool> keyedAtBox;
+  dialogs.onMsgBox = [&](const ScriptedDialogs::Call&) { keyedAtBox.push_back(ptt.keyed()); };
+  AnswerSendYes();
+  dialogs.answerOk().answerOk();
+  codes.cmdSend_Click();
+  EXPECT_EQ(s.CurrentPortUnlock[1], "45");  // the controller took it
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"UPDATE CONTROLLER", "Unlock, Lock, and Terminator",
+                                                "Unlock, Lock, and Terminator"}));
+  EXPECT_EQ(keyedAtBox, std::vector<bool>(keyedAtBox.size(), false));
+  EXPECT_FALSE(ptt.keyed());
+  EXPECT_FALSE(s.DataSaved);
+}
+
 TEST_F(UnlockCodesTest, DtmfSendStopsWhenThePttPortCannotBeOpened) {
   s.ComPort = 0;
   ptt.failOpen = true;
