@@ -6,6 +6,7 @@
 
 #include "link/link_boxes.h"
 #include "link/tone_player.h"
+#include "tables/text_rules.h"
 
 namespace qvt {
 namespace {
@@ -23,12 +24,6 @@ constexpr DtmfSymbol kSymbols[] = {
     {"7", "", 852, 1209},   {"8", "", 852, 1336},   {"9", "", 852, 1477},   {"C", "15", 852, 1633},
     {"*", "11", 941, 1209}, {"0", "", 941, 1336},   {"#", "12", 941, 1477}, {"D", "16", 941, 1633},
 };
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 }  // namespace
 
@@ -114,7 +109,7 @@ void SendUnlockDtmf(LinkContext& ctx, std::string_view port) {
   Settings& s = ctx.settings;
   const int p = port.size() == 1 ? port[0] - '0' : 0;
   if (s.ComPort == 0 && p >= 1 && p <= kPorts) {
-    for (char c : Trim(s.CurrentPortUnlock[p])) PlayDtmfDigit(ctx, std::string_view(&c, 1));
+    for (char c : TrimBlanks(s.CurrentPortUnlock[p])) PlayDtmfDigit(ctx, std::string_view(&c, 1));
     PlayDtmfDigit(ctx, s.Terminator);
   }
   ctx.PumpEvents();

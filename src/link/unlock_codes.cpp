@@ -14,20 +14,13 @@
 #include "model/validators.h"
 #include "platform/ini_file.h"
 #include "platform/user_dialogs.h"
+#include "tables/text_rules.h"
 
 namespace qvt {
 
 namespace {
 
 constexpr const char* kSection = "Unlock";
-
-std::string TrimUpper(const std::string& text) {
-  const auto a = text.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  std::string out = text.substr(a, text.find_last_not_of(' ') - a + 1);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string PortKey(const char* name, int port) { return std::string(name) + "(" + std::to_string(port) + ")"; }
 
@@ -45,7 +38,7 @@ void UnlockCodes::LoadUnlockEditCopies() {
   copy_[kLock] = s_.NewLock;
   copy_[kTerminator] = s_.NewTerminator;
   for (int box = 1; box <= kBoxes; ++box) {
-    copy_[box] = TrimUpper(copy_[box]);
+    copy_[box] = NormalisedToken(copy_[box]);
     inForce_[box] = copy_[box].empty() ? currentText(box) : copy_[box];
   }
 }
@@ -59,7 +52,7 @@ int UnlockCodes::takeFocusRequest() { return std::exchange(focusRequest_, 0); }
 
 void UnlockCodes::change(int box, const std::string& text) {
   if (box < 1 || box > kBoxes) return;
-  copy_[box] = TrimUpper(text);
+  copy_[box] = NormalisedToken(text);
   editState_ = box;
 }
 

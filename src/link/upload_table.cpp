@@ -7,7 +7,6 @@
 #include "link/upload_table.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "link/id_encoders.h"
 #include "tables/text_rules.h"
@@ -83,10 +82,11 @@ constexpr Piece Get(UploadGetter g, Play play = Play::Text) {
 constexpr FlagRef Fl(FlagId id, At at = At::Whole, int arg = 0) { return {id, at, arg}; }
 
 // ---- Values computed from several settings ----
-std::string FourDigits(int v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d", v);
-  return buf;
+// Digits of value with leading zeros up to width.
+std::string WithWidth(int value, int width) {
+  std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+  return digits;
 }
 
 // A set point's day: the day of the week, preceded by the week when the set
@@ -101,8 +101,8 @@ std::string SchedHour(const Settings& s, const UploadIndex& ix) {
 }
 // Both CW tones as four digits each; the second only when it is not 0.
 std::string CwTones(const Settings& s, const UploadIndex& ix) {
-  std::string w = FourDigits(LeadingNumber(s.CWTone1[ix.p]));
-  if (const int second = LeadingNumber(s.CWTone2[ix.p]); second != 0) w += FourDigits(second);
+  std::string w = WithWidth(LeadingNumber(s.CWTone1[ix.p]), 4);
+  if (const int second = LeadingNumber(s.CWTone2[ix.p]); second != 0) w += WithWidth(second, 4);
   return w;
 }
 // A meter alarm is enabled when it has a type.
@@ -487,12 +487,6 @@ constexpr UploadGroup kGroups[] = {
     {'U', "Voice recorder tables", GroupLoop::Once, 0, 0, LockAt::NoDtmf, true, kU},
     {'V', "CW identifiers", GroupLoop::Ports, 0, 0, LockAt::EachPort, false, kV},
 };
-
-std::string WithWidth(int value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
-  return digits;
-}
 
 const std::string& FamilyAt(const Settings& s, FamilyId f, At at, int arg, const UploadIndex& ix) {
   switch (at) {
