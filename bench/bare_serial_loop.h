@@ -1,6 +1,7 @@
-// The floor of the serial benchmarks: a command list sent to the simulated
-// controller by a bare loop (plain write, poll and read on its device, no
-// program code), so a slow machine can be told apart from slow code.
+// What the serial benchmarks share: the program's link to the simulated
+// controller, and their floor: a command list sent to the simulator by a bare
+// loop (plain write, poll and read on its device, no program code), so a slow
+// machine can be told apart from slow code.
 #pragma once
 
 #include <fcntl.h>
@@ -14,9 +15,34 @@
 #include <thread>
 #include <vector>
 
+#include "link/link_context.h"
+#include "platform/posix_serial_port.h"
+#include "platform/scripted_dialogs.h"
 #include "sim/vx863_sim.h"
+#include "support/fake_link_devices.h"
 
 namespace qvt::bench {
+
+// The program's link on the wall clock, with the simulator's device as COM1
+// and no serial delay.
+struct SimLink {
+  SimLink(sim::Vx863Sim& sim, Settings& s)
+      : ctx(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock, [] {}, Com1(sim)) {
+    s.ComPort = 1;
+    s.SerialDelay = 0;
+  }
+  static ComPortMap Com1(sim::Vx863Sim& sim) {
+    std::array<std::string, kComPorts> devices;
+    devices[0] = sim.devicePath();
+    return ComPortMap(devices);
+  }
+
+  ScriptedDialogs dialogs;
+  SystemClock clock;
+  test::FakePttLine ptt{clock};
+  test::CapturingAudio audio{clock};
+  LinkContext ctx;
+};
 
 struct SerialFigures {
   double elapsed = 0;  // seconds

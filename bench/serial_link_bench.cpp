@@ -9,12 +9,8 @@
 #include <vector>
 
 #include "bare_serial_loop.h"
-#include "link/link_context.h"
 #include "link/serial_link.h"
-#include "platform/posix_serial_port.h"
 #include "sim/vx863_sim.h"
-#include "support/fake_link_devices.h"
-#include "support/test_dialogs.h"
 
 int main() {
   using namespace qvt;
@@ -26,15 +22,8 @@ int main() {
     return 1;
   }
   Settings s;
-  ScriptedDialogs dialogs;
-  SystemClock clock;
-  test::FakePttLine ptt(clock);
-  test::CapturingAudio audio(clock);
-  std::array<std::string, kComPorts> devices;
-  devices[0] = sim.devicePath();
-  LinkContext ctx(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock, [] {}, ComPortMap(devices));
-  s.ComPort = 1;
-  s.SerialDelay = 0;
+  bench::SimLink link(sim, s);
+  LinkContext& ctx = link.ctx;
 
   OpenSerialPort(ctx);
   if (s.PortOpenFailed) return 1;

@@ -12,14 +12,10 @@
 #include <vector>
 
 #include "bare_serial_loop.h"
-#include "link/link_context.h"
 #include "link/serial_link.h"
 #include "link/upload_engine.h"
 #include "link/upload_table.h"
-#include "platform/posix_serial_port.h"
-#include "platform/scripted_dialogs.h"
 #include "sim/vx863_sim.h"
-#include "support/fake_link_devices.h"
 #include "support/upload_golden.h"
 
 namespace {
@@ -57,15 +53,8 @@ int main() {
     std::fprintf(stderr, "no pseudo-terminal: %s\n", sim.error().c_str());
     return 1;
   }
-  ScriptedDialogs dialogs;
-  SystemClock clock;
-  test::FakePttLine ptt(clock);
-  test::CapturingAudio audio(clock);
-  std::array<std::string, kComPorts> devices;
-  devices[0] = sim.devicePath();
-  LinkContext ctx(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock, [] {}, ComPortMap(devices));
-  s.ComPort = 1;
-  s.SerialDelay = 0;
+  bench::SimLink link(sim, s);
+  LinkContext& ctx = link.ctx;
   s.DatFile.clear();  // the code keys are not written anywhere
 
   // The program: open (the wake-up CR), walk, close.
