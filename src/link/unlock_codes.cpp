@@ -10,6 +10,7 @@
 #include "link/dtmf_link.h"
 #include "link/dtmf_senders.h"
 #include "link/serial_link.h"
+#include "link/upload_engine.h"
 #include "model/dat_writer.h"
 #include "model/validators.h"
 #include "platform/ini_file.h"
@@ -200,9 +201,7 @@ void UnlockCodes::SendUnlockChanges() {
     for (int p = 1; p <= kPorts; ++p) {
       if (!s_.PortUnlockChanged[p]) continue;
       if (serial) {
-        const std::string command = std::to_string(p) + "*9000" + s_.NewPortUnlock[p];
-        SendStr(link_, command + "\r");
-        CheckInput(link_, command);
+        SendCodeCommandSerial(link_, "Q.1", p, s_.NewPortUnlock[p]);
       } else {
         SendUnlockDtmf(link_, std::to_string(p));
         SendPortUnlockCommandDtmf(link_, s_.NewPortUnlock[p]);
@@ -216,9 +215,7 @@ void UnlockCodes::SendUnlockChanges() {
     }
     if (s_.LockChanged) {
       if (serial) {
-        const std::string command = "1*9010" + s_.NewLock;
-        SendStr(link_, command + "\r");
-        CheckInput(link_, command);
+        SendCodeCommandSerial(link_, "Q.2", 1, s_.NewLock);
       } else {
         SendUnlockDtmf(link_, "1");
         SendLockCommandDtmf(link_, s_.NewLock);
@@ -232,8 +229,7 @@ void UnlockCodes::SendUnlockChanges() {
     }
     if (s_.TerminatorChanged) {
       if (serial) {
-        SendStr(link_, "1*9020" + s_.NewTerminator + "\r");
-        CheckInput(link_, "*9020" + s_.NewTerminator);
+        SendCodeCommandSerial(link_, "A.1", 1, s_.NewTerminator);
       } else {
         SendUnlockDtmf(link_, "1");
         SendTerminatorCommandDtmf(link_, s_.NewTerminator);

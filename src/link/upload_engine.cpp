@@ -182,13 +182,7 @@ class Walk {
     if (!written) s_.DataSaved = false;
   }
 
-  void sendSerial(const Command& command, const UploadIndex& ix) {
-    const std::string text = SerialCommandText(s_, command, ix);
-    SendStr(ctx_, text + "\r");
-    if (s_.CommError) return;  // the port is gone
-    s_.LastCommand = AckText(command, text);
-    CheckInput(ctx_, s_.LastCommand);
-  }
+  void sendSerial(const Command& command, const UploadIndex& ix) { SendCommandSerial(ctx_, command, ix); }
 
   void pause(long ms) {
     if (dtmf_) {
@@ -251,6 +245,22 @@ class Walk {
 };
 
 }  // namespace
+
+void SendCommandSerial(LinkContext& ctx, const Command& command, const UploadIndex& ix) {
+  Settings& s = ctx.settings;
+  const std::string text = SerialCommandText(s, command, ix);
+  SendStr(ctx, text + "\r");
+  if (s.CommError) return;  // the port is gone
+  s.LastCommand = AckText(command, text);
+  CheckInput(ctx, s.LastCommand);
+}
+
+void SendCodeCommandSerial(LinkContext& ctx, std::string_view rowId, int port, const std::string& code) {
+  UploadIndex ix;
+  ix.p = port;
+  ix.code = code;
+  SendCommandSerial(ctx, FindUploadRow(rowId)->sends()[0], ix);
+}
 
 int fSendUpdate(LinkContext& ctx, bool complete, UploadControl* control) {
   LinkOperation operation(ctx);

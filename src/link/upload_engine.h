@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "link/link_context.h"
+#include "link/upload_table.h"
 
 namespace qvt {
 
@@ -42,5 +43,15 @@ struct UploadControl {
 // save before the new code could be lost.  CommError and UploadInterrupted
 // are clear when it returns.
 int fSendUpdate(LinkContext& ctx, bool complete, UploadControl* control = nullptr);
+
+// Sends one command of the command table over serial (the port digit from
+// ix.p) and waits for the controller's answer: CommError tells a refusal, a
+// silence or a port that went away.
+void SendCommandSerial(LinkContext& ctx, const Command& command, const UploadIndex& ix);
+
+// The same for the command that programs a code, by its table row: the
+// terminator "A.1", a port's unlock code "Q.1" (for port) or the lock code
+// "Q.2".
+void SendCodeCommandSerial(LinkContext& ctx, std::string_view rowId, int port, const std::string& code);
 
 }  // namespace qvt

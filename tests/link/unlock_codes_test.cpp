@@ -57,10 +57,11 @@ class UnlockCodesTest : public LinkTest {
 TEST_F(UnlockCodesTest, SerialSendOfAPortCodeAndALockGoesOutInOrderAndEachIsWrittenWhenTaken) {
   ASSERT_TRUE(Type(Box::kPort2, " 45a6 "));  // trimmed and upper-cased
   ASSERT_TRUE(Type(Box::kLock, "9"));
+  ASSERT_TRUE(Type(Box::kTerminator, "c"));
   EXPECT_EQ(codes.newText(Box::kPort2), "45A6");
   EXPECT_TRUE(codes.red(Box::kPort2));
   EXPECT_FALSE(codes.red(Box::kPort1));
-  EXPECT_EQ(codes.editState(), Box::kLock);
+  EXPECT_EQ(codes.editState(), Box::kTerminator);
 
   // The lock's answer is looked at only after port 2's code has been written.
   std::string port2WhenLockSent;
@@ -72,8 +73,8 @@ TEST_F(UnlockCodesTest, SerialSendOfAPortCodeAndALockGoesOutInOrderAndEachIsWrit
   AnswerSendYes();
   EXPECT_TRUE(codes.cmdSend_Click());
 
-  ASSERT_TRUE(sim.waitForLines(3, 2s));
-  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "2*900045A6", "1*90109"}));
+  ASSERT_TRUE(sim.waitForLines(4, 2s));
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "2*900045A6", "1*90109", "1*9020C"}));
   EXPECT_EQ(Titles(), std::vector<std::string>{"UPDATE CONTROLLER"});
   EXPECT_EQ(boxes()[0].style, 3 + 32 + 512);
   EXPECT_EQ(port2WhenLockSent, "45A6");
@@ -86,6 +87,8 @@ TEST_F(UnlockCodesTest, SerialSendOfAPortCodeAndALockGoesOutInOrderAndEachIsWrit
   EXPECT_EQ(DatKey("NewPortUnlock(2)"), "");
   EXPECT_EQ(DatKey("Lock"), "9");
   EXPECT_EQ(DatKey("NewLock"), "");
+  EXPECT_EQ(s.Terminator, "C");
+  EXPECT_EQ(DatKey("Terminator"), "C");
   EXPECT_EQ(DatKey("CurrentPortUnlock(1)"), "111");
   EXPECT_FALSE(SerialPortOpen(*ctx));
   EXPECT_EQ(codes.editState(), -1);
