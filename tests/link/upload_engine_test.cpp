@@ -5,15 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <sndfile.h>
 
 #include "link/dtmf_link.h"
 #include "link/link_test_fixture.h"
 #include "link/serial_link.h"
 #include "platform/ini_file.h"
 #include "support/dtmf_analysis.h"
+#include "support/multimon.h"
 #include "support/temp_dir.h"
 #include "support/upload_golden.h"
 
@@ -395,29 +393,6 @@ TEST_F(UploadTest, APortThatCannotBeOpenedSendsNothing) {
 namespace qvt::test {
 namespace {
 
-// multimon-ng's reading of a mono 8000 Hz recording.
-std::string MultimonDtmf(const std::vector<std::int16_t>& mono, const std::filesystem::path& wav) {
-  SF_INFO info{};
-  info.samplerate = 8000;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* f = sf_open(wav.c_str(), SFM_WRITE, &info);
-  if (!f) return "(cannot write " + wav.string() + ")";
-  sf_write_short(f, mono.data(), static_cast<sf_count_t>(mono.size()));
-  sf_close(f);
-  const std::string cmd = "multimon-ng -q -a DTMF -t wav " + wav.string() + " 2>/dev/null";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return "(multimon-ng did not start)";
-  std::string decoded;
-  char line[256];
-  while (std::fgets(line, sizeof line, p)) {
-    const std::string l(line);
-    if (l.rfind("DTMF: ", 0) == 0) decoded += l.substr(6, 1);
-  }
-  if (::pclose(p) != 0) return "(multimon-ng failed)";
-  return decoded;
-}
-
 class UploadDtmfTest : public UploadTest {
  protected:
   UploadDtmfTest() {
@@ -447,7 +422,9 @@ TEST_F(UploadDtmfTest, ACompleteUploadIsHeardAsTheGoldenSymbolsInOneKeyedTransmi
   ASSERT_FALSE(bursts.empty());
   EXPECT_GE(bursts.front().startMs + clock.ms(t0), clock.ms(ptt.events[0].at) + 300);
   EXPECT_LE(bursts.back().endMs + clock.ms(t0), clock.ms(ptt.events[1].at));
-  EXPECT_EQ(MultimonDtmf(heard, dir / "upload.wav"), golden);
+  const auto decoded = MultimonDtmf(heard, 8000);
+  ASSERT_TRUE(decoded) << "multimon-ng (installed by scripts/setup.sh) could not be run";
+  EXPECT_EQ(*decoded, golden);
 
   const auto serial = LoadSerialGolden(false);
   EXPECT_EQ(RaisedOf(serial, 0, serial.size()), std::set<std::string>{});
