@@ -3,15 +3,11 @@
 #include "link/dtmf_link.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <sstream>
 
 #include "link/link_test_fixture.h"
 #include "link/tone_player.h"
 #include "support/dtmf_analysis.h"
+#include "support/multimon.h"
 
 namespace qvt::test {
 namespace {
@@ -83,32 +79,11 @@ TEST_F(DtmfLinkTest, AnUnlockSequenceIsHeardInOrderInsideTheKeyedInterval) {
     expectedStart += 60;
   }
 
-  // An independent decoder hears the same: write what was heard as a WAV
-  // file and give it to multimon-ng.
+  // An independent decoder hears the same.
   const auto heard = Heard(t0 - 200ms, clock.now() + 200ms);
-  const auto wav = std::filesystem::temp_directory_path() /
-                   ("qvt_unlock_" + std::to_string(::getpid()) + ".wav");
-  SF_INFO info{};
-  info.samplerate = 8000;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* f = sf_open(wav.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(f, nullptr);
-  sf_write_short(f, heard.data(), static_cast<sf_count_t>(heard.size()));
-  sf_close(f);
-  std::string cmd = "multimon-ng -q -a DTMF -t wav " + wav.string() + " 2>/dev/null";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string decoded;
-  char line[256];
-  while (std::fgets(line, sizeof line, p)) {
-    std::string l(line);
-    if (l.rfind("DTMF: ", 0) == 0) decoded += l.substr(6, 1);
-  }
-  const int rc = ::pclose(p);
-  std::filesystem::remove(wav);
-  EXPECT_EQ(rc, 0) << "multimon-ng (installed by scripts/setup.sh) failed";
-  EXPECT_EQ(decoded, "12*#D");
+  const auto decoded = MultimonDtmf(heard, 8000);
+  ASSERT_TRUE(decoded) << "multimon-ng (installed by scripts/setup.sh) could not be run";
+  EXPECT_EQ(*decoded, "12*#D");
 }
 
 TEST_F(DtmfLinkTest, RepeatedDigitsStayApartWithoutAnInterdigitDelay) {
