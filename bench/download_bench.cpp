@@ -2,16 +2,23 @@
 //  1. A full main listing (4096 lines) from the simulated VX863 paced at 9600
 //     baud: the time taken as a ratio to the time its bytes need on the wire
 //     in both directions (goal: at most 1.05).
+//     Then the rest of the road: the RTC listing, the autopatch listing and
+//     the firmware version, against the wire time plus the exchanges' own
+//     fixed pauses (goal: at most 1.05).
 //  2. Decoding a full listing file with LoadEram next to only reading the
 //     same file into lines (goal: decoding costs less than 5 times reading).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "download/listing_reader.h"
+#include "download/option_download.h"
 #include "download/vx863_download.h"
+#include "sim/option_server.h"
 #include "link/link_context.h"
 #include "platform/app_paths.h"
 #include "platform/posix_serial_port.h"
@@ -36,6 +43,7 @@ int main() {
   AppPaths::setProgramFolder(dir.path());
   Settings model;
   qvt::testing::FillListingModel(model);
+  qvt::testing::FillOptionModel(model);
   const std::string listing = qvt::testing::MainListingText(qvt::testing::MainListingBytes(model));
 
   // ---- 1. The paced download ----
@@ -47,6 +55,8 @@ int main() {
     return 1;
   }
   sim::ServeMainListing(sim, SplitListingLines(listing));
+  const auto rtcRecords = qvt::testing::RtcRecords(model);
+  const auto apRecords = qvt::testing::ApRecords(model);
   Settings s;
   ScriptedDialogs dialogs;
   SystemClock clock;
@@ -57,6 +67,8 @@ int main() {
   LinkContext ctx(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock, [] {}, ComPortMap(devices));
   s.ComPort = 1;
   s.SerialDelay = 0;
+  s.Lock = model.Lock;
+  s.Terminator = model.Terminator;
   NoProgress progress;
   const auto memFile = MainListingPath();
 
@@ -78,6 +90,62 @@ int main() {
   std::printf("elapsed %.3f s, wire time %.3f s + fixed pauses %.3f s, ratio %.4f (goal <= 1.05)\n", elapsed, wire,
               pauses, elapsed / (wire + pauses));
 
+  // The rest of the road, one exchange after another.
+  const double byteSeconds = std::chrono::duration<double>(sim::kByteTime).count();
+  struct Leg {
+    const char* name;
+    std::function<int()> run;
+    std::function<double()> pauses;  // the exchange's own fixed pauses, in seconds
+  };
+  // Each option exchange runs on a fresh simulated controller: the simulator
+  // takes in what the program sends only while it is not sending itself, so
+  // the main listing's surplus acknowledgements would otherwise still be
+  // crossing its line when the next request comes.
+  std::unique_ptr<sim::Vx863Sim> legSim;
+  std::unique_ptr<LinkContext> legCtx;
+  auto fresh = [&] {
+    legCtx.reset();
+    legSim = std::make_unique<sim::Vx863Sim>(options);
+    sim::ServeRtcListing(*legSim, rtcRecords);
+    sim::ServeApListing(*legSim, apRecords);
+    sim::ServeVersion(*legSim, {"550+"});
+    sim::IgnoreLockSequence(*legSim, model.Lock + model.Terminator);
+    std::array<std::string, kComPorts> legDevices;
+    legDevices[0] = legSim->devicePath();
+    legCtx = std::make_unique<LinkContext>(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock, [] {},
+                                           ComPortMap(legDevices));
+    return std::pair<sim::Vx863Sim*, LinkContext*>(legSim.get(), legCtx.get());
+  };
+  const Leg legs[] = {
+      // One pass per record (the controller waits for each "r"), each pass
+      // ending in 250 ms; 100 ms before "Complete" is written.
+      {"RTC listing", [&] { return RTCDownload(*legCtx, progress, MainListingPath().parent_path() / "rtcdownload.mem"); },
+       [&] { return 0.25 * static_cast<double>(rtcRecords.size() + 1) + 0.1; }},
+      {"autopatch listing", [&] { return APDownload(*legCtx, progress, MainListingPath().parent_path() / "apdownload.mem"); },
+       [] { return 0.1; }},
+      // 100 ms after the request and 100 ms after the reply.
+      {"version", [&] { return VersionDownload(*legCtx); }, [] { return 0.2; }},
+  };
+  double roadElapsed = elapsed, roadWire = wire, roadPauses = pauses;
+  int roadFailures = 0;
+  for (const Leg& leg : legs) {
+    auto [legSimulator, legLink] = fresh();
+    (void)legLink;
+    const auto t = std::chrono::steady_clock::now();
+    if (leg.run() != 0) ++roadFailures;
+    const double took = Seconds(t);
+    const double legWire =
+        static_cast<double>(std::max(legSimulator->bytesReceived(), legSimulator->bytesSent())) * byteSeconds;
+    std::printf("%s: elapsed %.3f s, wire %.3f s + fixed pauses %.3f s\n", leg.name, took, legWire, leg.pauses());
+    roadElapsed += took;
+    roadWire += legWire;
+    roadPauses += leg.pauses();
+  }
+  std::printf("whole road (main, RTC, autopatch, version): elapsed %.3f s, wire %.3f s + fixed pauses %.3f s, "
+              "ratio %.4f (goal <= 1.05), firmware \"%s\", %d failed\n",
+              roadElapsed, roadWire, roadPauses, roadElapsed / (roadWire + roadPauses), s.FirmwareVersion.c_str(),
+              roadFailures);
+
   // ---- 2. Decoding against reading ----
   constexpr int kRuns = 200;
   double readSeconds = 0, decodeSeconds = 0;
@@ -94,5 +162,5 @@ int main() {
   }
   std::printf("reading a listing: %.3f ms; LoadEram: %.3f ms; ratio %.2f (goal < 5); %d failed\n",
               1000 * readSeconds / kRuns, 1000 * decodeSeconds / kRuns, decodeSeconds / readSeconds, failures);
-  return result == 0 && complete && failures == 0 && lines > 0 ? 0 : 1;
+  return result == 0 && complete && failures == 0 && roadFailures == 0 && lines > 0 ? 0 : 1;
 }
