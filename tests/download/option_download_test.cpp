@@ -94,7 +94,7 @@ TEST_F(OptionDownload, FullAutopatchListing) {
   testing::FillOptionModel(model);
   const auto records = testing::ApRecords(model);
   ASSERT_GT(records.size(), 255u);
-  for (Pieces p : {Pieces::RecordPerWrite, Pieces::JoinPairs, Pieces::LastWithEnd}) {
+  for (Pieces p : {Pieces::RecordPerWrite, Pieces::SplitRecords, Pieces::JoinPairs, Pieces::LastWithEnd}) {
     SCOPED_TRACE(static_cast<int>(p));
     progress.calls.clear();
     OptionScript script;

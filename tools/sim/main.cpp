@@ -10,7 +10,8 @@
 // text with \r and \n escapes, "|" splitting it into writes 50 ms apart.
 // After the script the answer is --reply (default "+").  "1SendEram" sends
 // the main memory listing of --listing FILE (its lines, one image byte each),
-// or a listing of zeros.  Ctrl-C ends it.
+// or a listing of zeros; the RTC and autopatch options send empty listings
+// and "1GetVersion" gets "550+".  Ctrl-C ends it.
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "sim/listing_server.h"
+#include "sim/option_server.h"
 #include "sim/vx863_sim.h"
 
 using qvt::sim::Reply;
@@ -116,6 +118,10 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(in, line);) sim.queueReply(ParseReply(line));
   }
   if (!ServeListingFile(sim, listing)) return 1;
+  // The options answer with empty listings, the version with "550".
+  qvt::sim::ServeRtcListing(sim, {});
+  qvt::sim::ServeApListing(sim, {});
+  qvt::sim::ServeVersion(sim, {"550+"});
   if (std::string error; !link.empty() && !qvt::sim::MakeDeviceLink(link, sim.devicePath(), error)) {
     std::cerr << "vx863sim: " << error << "\n";
     return 1;
