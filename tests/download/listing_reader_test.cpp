@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "download/recording_progress.h"
@@ -219,6 +222,25 @@ TEST(ListingByteDecoders, SingleAndBits) {
   EXPECT_THROW(BitsToExponent("11111111"), std::overflow_error);
   EXPECT_EQ(UnpackMacroCode(std::string("\x21", 1)), "12");
   EXPECT_EQ(UnpackMacroCode(""), "");
+}
+
+TEST(ListingByteDecoders, EveryTripValueUpTo35000ComesBack) {
+  // The controller keeps a trip value as a single-precision number of
+  // hundredths; every valid one decodes to itself.
+  std::vector<int> wrong;
+  for (int trip = 0; trip <= 35000; ++trip) {
+    const float v = static_cast<float>(trip / 100.0);
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    std::map<int, std::vector<int>> patch;
+    std::vector<int> bytes;
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<int>((bits >> (8 * i)) & 0xff));
+    const std::array<unsigned char, 4> b{static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1]),
+                                         static_cast<unsigned char>(bytes[2]), static_cast<unsigned char>(bytes[3])};
+    if (std::lround(std::nearbyint(BytesToSingle(b) * 100.0f)) != trip) wrong.push_back(trip);
+  }
+  EXPECT_THAT(wrong, ElementsAre());
+  EXPECT_EQ(Decoded({{278, {0x66, 0xe6, 0xf6, 0x42}}}).MeterSetPoint[1], "12345");  // 123.45
 }
 
 class LoadEramFile : public ::testing::Test {

@@ -143,6 +143,19 @@ TEST_F(DownloadCommand, AFailedRtcDownloadWarnsAndTheRoadGoesOn) {
   EXPECT_EQ(s.FirmwareVersion, "550");
 }
 
+TEST_F(DownloadCommand, ALockEqualToTheTerminatorAsksForNewCodes) {
+  model.Lock = "D";
+  StartMain();
+  ServeController();
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::No).answerMsgBox(DialogAnswer::No).answerOk();
+  dialogs.answerOk();  // the load's own "Error!" box
+  Action("mnuVX863Download")->trigger();
+  ASSERT_TRUE(s.FileLoaded);
+  EXPECT_EQ(s.Lock, "D");
+  EXPECT_THAT(shown, ElementsAre("frmUnlock"));
+  EXPECT_FALSE(s.LockEqualsTerminator);
+}
+
 TEST_F(DownloadCommand, ABrokenMainListingWritesNoDatFile) {
   StartMain();
   auto lines = SplitListingLines(MainText());
