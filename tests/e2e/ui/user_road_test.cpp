@@ -14,7 +14,12 @@
 #include <QTabBar>
 #include <thread>
 
+#include "download/listing_reader.h"
 #include "e2e/ui/program_fixture.h"
+#include "model/dat_fixture.h"
+#include "sim/listing_server.h"
+#include "sim/option_server.h"
+#include "support/listing_generator.h"
 #include "link/ui/upload_window.h"
 #include "platform/ini_file.h"
 #include "shell/ui/editor_window.h"
@@ -70,6 +75,10 @@ const std::map<std::string, Control>& Controls() {
       {"Scheduler", {EditorId::Scheduler, "HoursSelect", ""}},
       {"Analog", {EditorId::Analog, "VrefSetting", "480"}},
       {"AlarmsRemote", {EditorId::AlarmsRemote, "LogicAlarmEnabled", ""}},
+      {"Macros", {EditorId::Macros, "MacroCodeSet(3)", "4567"}},
+      {"DTMF", {EditorId::DTMF, "DTMFDurSet", "120"}},
+      {"SpecialCodes", {EditorId::SpecialCodes, "RingNumberSet", "5"}},
+      {"MessageMacros", {EditorId::MessageMacros, "MessageSet(2)", "HELLO REPEATER"}},
   };
   return controls;
 }
@@ -231,6 +240,64 @@ TEST_F(UserRoadTest, TheChangesGoOutAsDtmfTonesHeardAsTheGoldenSymbols) {
   ASSERT_FALSE(bursts.empty());
   EXPECT_GE(bursts.front().startMs + clock.ms(t0), clock.ms(ptt.events[0].at) + 300);
   EXPECT_EQ(MultimonDtmf(heard, 8000), std::optional<std::string>(golden));
+}
+
+// The controller's memory (set up by another program: every value the
+// listings carry) comes back by a download into a Dwnld file that loads
+// without a repair into all eleven windows, and an import of the listings the
+// download left beside the program gives the same model.
+TEST_F(UserRoadTest, TheControllersMemoryComesBackByDownloadAndByImport) {
+  const auto path = Copy("e2e_rtc.dat", "site.dat");
+  Start();
+  OpenFile(path);
+  Settings held;
+  qvt::testing::FillListingModel(held);
+  qvt::testing::FillOptionModel(held);
+
+  sim::ServeMainListing(sim, SplitListingLines(qvt::testing::MainListingText(qvt::testing::MainListingBytes(held))));
+  sim::ServeRtcListing(sim, qvt::testing::RtcRecords(held));
+  sim::ServeApListing(sim, qvt::testing::ApRecords(held));
+  sim::ServeVersion(sim, {"5", "50+"});
+  sim::IgnoreLockSequence(sim, held.Lock + held.Terminator);
+  // The transfer's waits count on the manual clock: let the simulator keep
+  // up with the program.
+  pumpAdvance = 1ms;
+  onPump = [] { std::this_thread::sleep_for(std::chrono::microseconds(300)); };
+
+  dialogs.answerMsgBox(DialogAnswer::Yes);  // "Confirm Download"
+  dialogs.answerMsgBox(DialogAnswer::Yes);  // "Download from RTC"
+  dialogs.answerMsgBox(DialogAnswer::Yes);  // "Download from DO1"
+  dialogs.answerOk();                       // "Download from VX863": saved to ...
+  Action("tbDownload")->trigger();
+  ASSERT_TRUE(s().FileLoaded);
+  const std::string dwnld = s().DatFile;
+  EXPECT_EQ(std::filesystem::path(dwnld).parent_path(), AppPaths::programFolder());
+  EXPECT_EQ(std::filesystem::path(dwnld).filename().string().rfind("Dwnld_", 0), 0u) << dwnld;
+  EXPECT_EQ(LogEntries(), 0) << qvt::testing::ReadBytes(AppPaths::errorLog());
+  EXPECT_EQ(s().FirmwareVersion, "550");
+  EXPECT_TRUE(s().HasRTC);
+  EXPECT_EQ(main().recentFiles().Entries().front(), dwnld);
+  for (int i = 0; i < kEditorCount; ++i) EXPECT_NE(main().editor(static_cast<EditorId>(i)), nullptr);
+  EXPECT_EQ(s().HangTime[2], held.HangTime[2]);
+  EXPECT_EQ(s().MessageMacro[70], held.MessageMacro[70]);
+  EXPECT_EQ(s().AutoDial[200], held.AutoDial[200]);
+  const Settings downloaded = s();
+
+  // ---- Import of the listings the download left beside the program ----
+  const auto folder = AppPaths::programFolder();
+  dialogs.answerOpenFile((folder / "download.mem").string());
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile((folder / "rtcdownload.mem").string());
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile((folder / "apdownload.mem").string());
+  dialogs.answerOk();  // "Download from VX863"
+  // An import asks the controller nothing, so the load asks for the version.
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerInput("550");
+  Action("mnuImportLinux")->trigger();
+  ASSERT_TRUE(s().FileLoaded);
+  EXPECT_NE(s().DatFile, dwnld);
+  EXPECT_EQ(LogEntries(), 0) << qvt::testing::ReadBytes(AppPaths::errorLog());
+  Settings imported = s();
+  imported.DatFile = downloaded.DatFile;
+  EXPECT_EQ(qvt::testing::Differences(downloaded, imported), std::vector<std::string>{});
 }
 
 }  // namespace
