@@ -90,6 +90,35 @@ int main() {
   std::printf("elapsed %.3f s, wire time %.3f s + fixed pauses %.3f s, ratio %.4f (goal <= 1.05)\n", elapsed, wire,
               pauses, elapsed / (wire + pauses));
 
+  // The floor on this machine: a bare loop on a fresh simulator that only
+  // reads, acknowledges every piece and looks for the end mark.
+  {
+    sim::Vx863Sim bare(options);
+    sim::ServeMainListing(bare, SplitListingLines(listing));
+    PosixSerialPort port;
+    if (!port.open(bare.devicePath())) return 1;
+    const auto t = std::chrono::steady_clock::now();
+    port.write("1SendEram\r");
+    std::string received;
+    for (;;) {
+      std::string chunk;
+      if (!port.read(chunk)) return 1;
+      if (chunk.empty()) {
+        port.waitForData(std::chrono::milliseconds(10));
+        continue;
+      }
+      received += chunk;
+      port.write("OK\r");
+      if (received.find("Complete") != std::string::npos) break;
+    }
+    const double bareElapsed = Seconds(t);
+    const double bareWire = static_cast<double>(std::max(bare.bytesSent(), bare.bytesReceived())) *
+                            std::chrono::duration<double>(sim::kByteTime).count();
+    std::printf("bare loop: elapsed %.3f s, wire %.3f s, ratio %.4f (the machine's floor); download over the floor "
+                "%.4f\n",
+                bareElapsed, bareWire, bareElapsed / bareWire, elapsed / bareElapsed);
+  }
+
   // The rest of the road, one exchange after another.
   const double byteSeconds = std::chrono::duration<double>(sim::kByteTime).count();
   struct Leg {
