@@ -18,6 +18,12 @@ constexpr long kInt16High = 32767;
 const char kApplyFailText[] = "Changes were NOT applied due to errors";
 const char kApplyFailTitle[] = "APPLY FAIL";
 const char kCancelTail[] = "\r\n\r\nYes to proceed, No to return to editing without cancelling";
+
+// The part of a value a control shows (the whole value for most).
+std::string PartOf(const Field& fd, const std::string& value) {
+  if (!fd.part) return value;
+  return fd.part->first < value.size() ? value.substr(fd.part->first, fd.part->second) : std::string();
+}
 }  // namespace
 
 EditorCore::EditorCore(Settings& settings, UserDialogs& dialogs, Identity identity)
@@ -190,7 +196,23 @@ EditorCore::FieldDecl& EditorCore::FieldDecl::placeholder(std::string text) {
 }
 
 EditorCore::FieldDecl& EditorCore::FieldDecl::tidiesOnLeave(std::function<std::string(const std::string&)> rule) {
+  f().tidy = [rule = std::move(rule)](const std::string& value, const ElementRef&) { return rule(value); };
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::tidiesOnLeave(
+    std::function<std::string(const std::string&, const ElementRef&)> rule) {
   f().tidy = std::move(rule);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::titledBy(std::function<std::string(const ElementRef&)> title) {
+  f().titleOf = std::move(title);
+  return *this;
+}
+
+EditorCore::FieldDecl& EditorCore::FieldDecl::partOfValue(std::size_t offset, std::size_t length) {
+  f().part = std::make_pair(offset, length);
   return *this;
 }
 
@@ -315,7 +337,7 @@ void EditorCore::showControl(int field, int index) {
     return;
   }
   c.element = fd.element(index);
-  const std::string& value = working(c.element);
+  const std::string value = PartOf(fd, working(c.element));
   if (fd.kind == ControlKind::TextBox) {
     c.text = fd.show ? fd.show(value) : value;
     runChange(field, index);
@@ -353,21 +375,29 @@ void EditorCore::showControl(int field, int index) {
 void EditorCore::show(bool allBlack) {
   for (int f = 0; f < fieldCount(); ++f)
     for (int i = 1; i <= field(f).count; ++i) showControl(f, i);
-  if (!allBlack) return;
-  for (int f = 0; f < fieldCount(); ++f)
-    for (int i = 1; i <= field(f).count; ++i) {
-      ctl(f, i).red = false;
-      refresh(f, i);
-    }
+  if (allBlack) {
+    for (int f = 0; f < fieldCount(); ++f)
+      for (int i = 1; i <= field(f).count; ++i) {
+        ctl(f, i).red = false;
+        refresh(f, i);
+      }
+  }
+  afterShow();
 }
 
 void EditorCore::switchElement(const std::function<void()>& select) {
   const int state = editState();
   const auto last = lastChange_;
+  const std::string counter = counter_;
   select();
   show(false);
   lastChange_ = last;
   setEditState(state);
+  // Browsing is no edit: the counter keeps counting the box in use.
+  if (counter_ != counter) {
+    counter_ = counter;
+    extrasChanged();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -375,9 +405,10 @@ void EditorCore::switchElement(const std::function<void()>& select) {
 // ---------------------------------------------------------------------------
 
 void EditorCore::paint(int field, int index) {
+  const Field& fd = this->field(field);
   ControlState& c = ctl(field, index);
-  if (this->field(field).kind == ControlKind::Selector) return;
-  c.red = working(c.element) != model(c.element);
+  if (fd.kind == ControlKind::Selector) return;
+  c.red = PartOf(fd, working(c.element)) != PartOf(fd, model(c.element));
 }
 
 void EditorCore::refresh(int field, int index) {
@@ -428,6 +459,10 @@ void EditorCore::setCounter(const Field& field, const std::string& value) {
   extrasChanged();
 }
 
+void EditorCore::giveFocus(int field, int index) {
+  if (view_) view_->keepFocus(field, index);
+}
+
 void EditorCore::extrasChanged() {
   if (view_) view_->extrasChanged();
 }
@@ -474,7 +509,14 @@ void EditorCore::runClick(int field, int index) {
   }
   const int data = fd.rows[static_cast<std::size_t>(c.selected)].data;
   const bool twoDigits = fd.kind == ControlKind::MacroNumber || fd.twoDigitCodes;
-  workingRef(c.element) = twoDigits ? TwoDigits(data) : std::to_string(data);
+  const std::string code = twoDigits ? TwoDigits(data) : std::to_string(data);
+  std::string& w = workingRef(c.element);
+  if (fd.part) {
+    if (w.size() < fd.part->first) w.resize(fd.part->first, ' ');
+    w.replace(fd.part->first, fd.part->second, code);
+  } else {
+    w = code;
+  }
   paint(field, index);
   setEditState(0);
   if (fd.afterChange) fd.afterChange(index);
@@ -513,7 +555,7 @@ bool EditorCore::checkElement(int field, int index, const ElementRef& element) {
     }
   }
   if (fd.tidy && !(fd.placeholder && working(element) == *fd.placeholder)) {
-    std::string tidied = fd.tidy(working(element));
+    std::string tidied = fd.tidy(working(element), element);
     if (shown)
       change(field, index, fd.show ? fd.show(tidied) : tidied);
     else
@@ -528,7 +570,7 @@ bool EditorCore::checkElement(int field, int index, const ElementRef& element) {
   if (!shown) reveal(element);
   const std::string message = fd.messageFor ? fd.messageFor(working(element), element) : fd.message;
   dialogs_.MsgBox(FillTemplate(message, element.i, element.j, fd.low, fd.high), style::kExclamation,
-                  FillTemplate(fd.title, element.i, element.j, fd.low, fd.high));
+                  fd.titleOf ? fd.titleOf(element) : FillTemplate(fd.title, element.i, element.j, fd.low, fd.high));
   if (view_ && control(field, index).element == element) view_->keepFocus(field, index);
   return false;
 }
@@ -588,6 +630,7 @@ int EditorCore::apply() {
     }
   }
   afterApply(copied);
+  beforeReload();
   loadFromSettings();
   show(true);
   pending_.clear();
@@ -600,6 +643,7 @@ bool EditorCore::cancelChanges() {
   if (dialogs_.MsgBox(identity_.cancelText + kCancelTail, style::kYesNo + style::kQuestion, identity_.cancelTitle) !=
       DialogAnswer::Yes)
     return false;
+  beforeReload();
   loadFromSettings();
   show(true);
   pending_.clear();

@@ -100,6 +100,9 @@ struct Field {
   RefusalText messageFor;                                     // when set, the message instead
   // Typing: the text as the box takes it (a key replaced by another).
   std::function<std::string(const std::string& text)> typed;
+  // In place of the title template, for a title that is more than the
+  // element's indexes ("Macro " and the macro number of a short macro).
+  std::function<std::string(const ElementRef& element)> titleOf;
   long low = 0, high = 0;
   // Apply also checks control (index) when this says so, changed or not (for
   // a check that reads other values, which may have changed instead).
@@ -107,6 +110,9 @@ struct Field {
 
   // Click controls: the entries in list order (item data = code).
   ListRows rows;
+  // A click control that shows and stores only characters [offset, offset +
+  // length) of its element's value (one half of a range, say).
+  std::optional<std::pair<std::size_t, std::size_t>> part;
   // Selectors: makes the chosen entry's element (its item data) the one that
   // control (index) picks; the shown controls are then shown again.
   std::function<void(int index, int data)> select;
@@ -122,9 +128,10 @@ struct Field {
   // puts it back.
   std::optional<std::string> placeholder;
   // On leaving (and at Apply), before the check: the value becomes
-  // tidy(value) (compacted blanks, padding) and the box shows it by its show
-  // rule; the placeholder is left alone.
-  std::function<std::string(const std::string& value)> tidy;
+  // tidy(value) (compacted blanks, padding, a default made from the
+  // element's number) and the box shows it by its show rule; the placeholder
+  // is left alone.
+  std::function<std::string(const std::string& value, const ElementRef& element)> tidy;
   // The window's counter shows count(value) while the box is in use.
   std::function<int(const std::string& value)> counterOf;
   std::function<void(int index)> onFocus;     // runs when the box gets the focus
@@ -250,6 +257,10 @@ class EditorCore {
     // An empty value is shown as, and stored as, this text.
     FieldDecl& placeholder(std::string text);
     FieldDecl& tidiesOnLeave(std::function<std::string(const std::string&)> rule);
+    // A tidying that depends on the element (a default made from its number).
+    FieldDecl& tidiesOnLeave(std::function<std::string(const std::string&, const ElementRef&)> rule);
+    FieldDecl& titledBy(std::function<std::string(const ElementRef&)> title);
+    FieldDecl& partOfValue(std::size_t offset, std::size_t length);
     FieldDecl& counts(std::function<int(const std::string&)> rule);
     FieldDecl& onFocus(std::function<void(int index)> hook);
     FieldDecl& onAccepted(std::function<void(int index)> hook);
@@ -280,6 +291,12 @@ class EditorCore {
   // After Apply copied the values that differ (listed) into the model, before
   // the working copy is reloaded: for an Apply that does more than the rule.
   virtual void afterApply(const std::vector<ElementRef>& /*copied*/) {}
+  // Before Apply (after its copy) and Cancel Changes reload the working copy
+  // from the model and show it: for selections a reload puts back.
+  virtual void beforeReload() {}
+  // After every show of the working copy (load, Apply, Cancel Changes, a
+  // selector): for what the window shows beyond the declared controls.
+  virtual void afterShow() {}
 
   // Shows another element (selector, tab) without counting as an edit: runs
   // `select`, shows the new elements from the working copy (coloured by
@@ -297,6 +314,8 @@ class EditorCore {
   bool setText(int field, int index, const std::string& text) { return change(field, index, text); }
   // Tells the view that the editor's own state changed.
   void extrasChanged();
+  // Puts the focus on a control (after a box of the window's own).
+  void giveFocus(int field, int index);
 
  private:
   struct Value {
