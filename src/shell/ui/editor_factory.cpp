@@ -4,6 +4,9 @@
 #include "editors/logic/ui/alarms_remote_window.h"
 #include "editors/logic/ui/analog_window.h"
 #include "editors/logic/ui/scheduler_window.h"
+#include "editors/logic/ui/dtmf_window.h"
+#include "editors/logic/ui/macros_window.h"
+#include "editors/logic/ui/special_codes_window.h"
 #include "editors/port/ui/courtesy_window.h"
 #include "editors/port/ui/id_window.h"
 #include "editors/port/ui/port_switches_window.h"
@@ -27,6 +30,12 @@ std::unique_ptr<EditorWindow> CreateEditorWindow(EditorId id, const EditorContex
       return std::make_unique<Analog>(context);
     case EditorId::AlarmsRemote:
       return std::make_unique<Alarms_Remote>(context);
+    case EditorId::Macros:
+      return std::make_unique<Macros>(context);
+    case EditorId::DTMF:
+      return std::make_unique<DTMF>(context);
+    case EditorId::SpecialCodes:
+      return std::make_unique<SpecialCodes>(context);
     default:
       return std::make_unique<PlaceholderEditor>(id, context);
   }
