@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <optional>
 
+#include "shell/ui/qvt_main.h"
 #include "tables/macro_text.h"
 #include "tables/port_allow.h"
 #include "tables/ui/list_rows_ui.h"
@@ -178,10 +180,16 @@ void Macros::RcvMacroPortSet_Click(int row) {
 
 void Macros::Erase_Click() {
   if (!link()) return;
-  // Nothing else of this window may start while the controller is talked to.
-  for (QPushButton* b : {applyButton(), cancelButton(), Erase}) b->setEnabled(false);
-  editor().Erase_Click(*link());
-  for (QPushButton* b : {applyButton(), cancelButton(), Erase}) b->setEnabled(true);
+  {
+    // While the controller is talked to, nothing else may start: the main
+    // window holds back its commands (saving among them) and this window's
+    // buttons wait too.
+    std::optional<QVTMain::OperationRunning> running;
+    if (mainWindow()) running.emplace(*mainWindow());
+    for (QPushButton* b : {applyButton(), cancelButton(), Erase}) b->setEnabled(false);
+    editor().Erase_Click(*link());
+    for (QPushButton* b : {applyButton(), cancelButton(), Erase}) b->setEnabled(true);
+  }
   showSelectors();
 }
 
