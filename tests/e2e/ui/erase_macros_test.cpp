@@ -1,12 +1,14 @@
-// Erase All Macros in the whole program: the Macros window's button erases
-// over the main window's link while every other command (saving among them)
-// waits, and leaves the erased macros to be saved.
+// The logic editors' own controller commands in the whole program: Erase All
+// Macros erases over the main window's link while every other command
+// (saving among them) waits, and leaves the erased macros to be saved; the
+// Special Codes window opens the unlock-code window.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 
 #include "e2e/ui/program_fixture.h"
 #include "editors/logic/ui/macros_window.h"
+#include "editors/logic/ui/special_codes_window.h"
 
 namespace qvt::test {
 namespace {
@@ -42,6 +44,23 @@ TEST_F(ProgramTest, EraseAllMacrosHoldsBackEveryOtherCommandWhileItRuns) {
   EXPECT_EQ(s().RcvMacroActive[1], "90");
   EXPECT_TRUE(Action("mnuFileSave")->isEnabled());
   EXPECT_TRUE(macros->Erase->isEnabled());
+}
+
+TEST_F(ProgramTest, SpecialCodesOpensTheUnlockCodeWindow) {
+  const auto path = Copy("e2e_rtc.dat", "site.dat");
+  Start();
+  dialogs.answerOpenFile(path.string());
+  Action("mnuFileOpen")->trigger();
+  ASSERT_TRUE(s().FileLoaded);
+  auto* codes = dynamic_cast<SpecialCodes*>(main().editor(EditorId::SpecialCodes));
+  ASSERT_NE(codes, nullptr);
+  main().tabStrip()->setCurrentIndex(TabOf(EditorId::SpecialCodes));
+  shown.clear();
+  ASSERT_TRUE(codes->cmdUnlock->isEnabled());
+  QTest::mouseClick(codes->cmdUnlock, Qt::LeftButton);
+  EXPECT_EQ(shown, (std::vector<std::string>{"frmUnlock"}));
+  EXPECT_EQ(s().SpecialCodesEditState, -1);
+  EXPECT_TRUE(s().DataSaved);
 }
 
 }  // namespace
