@@ -1,6 +1,7 @@
 // Times loading and saving a full DAT file with the RTC option and compares
 // them with Python's configparser reading and writing the same file in the
 // same run.  Usage: dat_file_bench [runs]   (python3 must be on the PATH).
+// Goal: a load at most a fifth of configparser's parse of the same file.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -153,6 +154,12 @@ int main(int argc, char** argv) {
       std::printf("%-6s %12.3f %18s %8s\n", names[k], ours[k], "n/a", "n/a");
   }
   if (!haveReference) std::printf("(python3 with configparser did not run)\n");
+  // Goal: a whole load, every key checked, costs at most a fifth of what
+  // configparser needs merely to parse the file.
+  constexpr double kLoadGoal = 0.20;
+  if (haveReference)
+    std::printf("goal: load ratio <= %.2f: %s (%.2f)\n", kLoadGoal, ours[0] / ref[0] <= kLoadGoal ? "met" : "NOT met",
+                ours[0] / ref[0]);
   fs::remove_all(dir);
   return 0;
 }

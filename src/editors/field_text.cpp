@@ -3,7 +3,9 @@
 namespace qvt {
 
 std::string TwoDigits(int n) {
-  std::string s = std::to_string(n < 0 ? -n : n);
+  // Widened first: the lowest int has no positive int.
+  const long long wide = n;
+  std::string s = std::to_string(wide < 0 ? -wide : wide);
   if (s.size() < 2) s.insert(0, 2 - s.size(), '0');
   return n < 0 ? "-" + s : s;
 }

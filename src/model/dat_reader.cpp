@@ -104,6 +104,32 @@ bool IsDvr(FamilyId id) { return id == FamilyId::DVRSeconds || id == FamilyId::D
 
 }  // namespace
 
+bool HoldsDatSections(const IniFile& file) {
+  if (file.hasSection(kVersionSection)) return true;
+  for (const FamilyInfo& f : families())
+    if (file.hasSection(f.section)) return true;
+  return false;
+}
+
+namespace {
+
+void RefuseNonDatFile(const std::string& path, UserDialogs& dialogs) {
+  dialogs.Beep();
+  dialogs.MsgBox(JoinLines({"This file is not a VX863 database (.DAT) file:", "", path, "",
+                            "It holds none of the sections of a DAT file.",
+                            "It has not been opened, and nothing has been written into it."}),
+                 style::kOk + style::kExclamation, "File Open Error");
+}
+
+}  // namespace
+
+bool CheckDatFile(const std::string& path, UserDialogs& dialogs) {
+  const IniFile file(path);
+  if (!file.loaded() || HoldsDatSections(file)) return true;
+  RefuseNonDatFile(path, dialogs);
+  return false;
+}
+
 void ReadDatKeys(DatReaderContext& ctx, const DatRules& rules) {
   Settings& s = ctx.settings;
   ForEachKey(ReadSteps(), s.HasRTC, [&](const FamilyInfo& f, int i, int j) {
@@ -159,6 +185,10 @@ void FileLoad(Settings& s, UserDialogs& dialogs, MainMenuState& menu, const DatR
     IniFile file(s.DatFile);
     if (!file.error().empty()) throw std::runtime_error(file.error());
     if (!file.loaded()) throw std::system_error(ENOENT, std::generic_category(), s.DatFile);
+    if (!HoldsDatSections(file)) {
+      RefuseNonDatFile(s.DatFile, dialogs);
+      return;
+    }
     if (!CheckFirmwareVersion(s, file, dialogs)) return;
 
     step = "Open Error File";

@@ -28,6 +28,14 @@ class NoMainMenu : public MainMenuState {
   void EnableRtcMenu() override {}
 };
 
+// True when the file has at least one section of a DAT file.  A file without
+// any (another program's file, a binary file) is not loaded and is never
+// written into.
+bool HoldsDatSections(const IniFile& file);
+// Reads path; when it holds no DAT section, says so in a box and gives false.
+// True for a DAT file, and for a file that cannot be read (FileLoad reports that).
+bool CheckDatFile(const std::string& path, UserDialogs& dialogs);
+
 // Reads every key in reading order through the rules (the walk FileLoad
 // makes once the RTC option is settled); for tests of the rules.
 void ReadDatKeys(DatReaderContext& ctx, const DatRules& rules);

@@ -104,7 +104,7 @@ struct Area {
   }
 };
 
-// Each Part's rows, in reading order.
+// The rows of each group of sections, in reading order (one dat_rules_*.cpp each).
 std::span<const KeyRule> TimerRules();
 std::span<const KeyRule> AlarmSchedulerAnalogRules();
 std::span<const KeyRule> RemoteRules();
@@ -136,7 +136,7 @@ std::string FormatTwoDigits(std::string_view number);
 std::string FormatDecimal(std::string_view number);
 bool AllDigitsText(std::string_view text);
 
-// Preps used by several Parts.
+// Preps shared by the rules of several sections.
 bool ToUpper(std::string& v, Settings&, int);
 
 }  // namespace qvt::datrules

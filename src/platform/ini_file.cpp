@@ -21,9 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A CR that is not part of the line end (a CR LF file whose line ends were
-// converted once more ends its lines in CR CR LF) is a blank like any other.
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A line as the reader sees it: it ends at its first NUL byte (the bytes after
+// it are kept on disk but never read).
+std::string_view visible(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view trimBlanks(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -33,19 +37,12 @@ std::string_view trimBlanks(std::string_view s) {
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return true;
-}
-
 bool holdsLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
 
 enum class LineKind { Blank, Comment, Header, Entry };
 
 LineKind kindOf(std::string_view text) {
-  const std::string_view t = trimBlanks(text);
+  const std::string_view t = trimBlanks(visible(text));
   if (t.empty()) return LineKind::Blank;
   if (t.front() == ';') return LineKind::Comment;
   if (t.front() == '[' && t.find(']') != std::string_view::npos) return LineKind::Header;
@@ -55,6 +52,7 @@ LineKind kindOf(std::string_view text) {
 // The value part of a key line: trimmed, then one pair of matching outer
 // quotes removed.
 std::string valueOf(std::string_view text) {
+  text = visible(text);
   std::string_view v = trimBlanks(text.substr(text.find('=') + 1));
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
     v.remove_prefix(1);
@@ -70,8 +68,9 @@ std::string systemMessage(int err) { return std::strerror(err); }
 IniFile::Line IniFile::makeLine(std::string text, std::string end) {
   Line line{std::move(text), std::move(end), {}};
   if (kindOf(line.text) == LineKind::Entry) {
-    const auto eq = line.text.find('=');
-    if (eq != std::string::npos) line.key = std::string(trimBlanks(std::string_view(line.text).substr(0, eq)));
+    const std::string_view t = visible(line.text);
+    const auto eq = t.find('=');
+    if (eq != std::string_view::npos) line.key = std::string(trimBlanks(t.substr(0, eq)));
   }
   return line;
 }
@@ -106,56 +105,71 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
 
 void IniFile::parse(const std::string& bytes) {
   sections_.assign(1, Section{});
+  sectionIndex_.clear();
   std::size_t pos = 0;
+  // A byte-order mark an editor put in front is not part of the first line;
+  // it is written back as it was.
+  bom_ = std::string_view(bytes).starts_with(kByteOrderMark);
+  if (bom_) pos = kByteOrderMark.size();
+  // CR LF, LF and a lone CR each end a line.
   while (pos < bytes.size()) {
-    std::size_t lf = bytes.find('\n', pos);
+    std::size_t brk = pos;
+    while (brk < bytes.size() && bytes[brk] != '\r' && bytes[brk] != '\n') ++brk;
     std::string text;
     std::string end;
-    if (lf == std::string::npos) {
+    if (brk == bytes.size()) {
       text = bytes.substr(pos);
       pos = bytes.size();
-      if (!text.empty() && text.back() == '\r') {
-        text.pop_back();
-        end = "\r";
-      }
     } else {
-      text = bytes.substr(pos, lf - pos);
-      pos = lf + 1;
-      end = "\n";
-      if (!text.empty() && text.back() == '\r') {
-        text.pop_back();
-        end = "\r\n";
-      }
+      text = bytes.substr(pos, brk - pos);
+      const bool crlf = bytes[brk] == '\r' && brk + 1 < bytes.size() && bytes[brk + 1] == '\n';
+      end = crlf ? "\r\n" : std::string(1, bytes[brk]);
+      pos = brk + end.size();
     }
     if (kindOf(text) == LineKind::Header) {
-      const std::string_view t = trimBlanks(text);
+      const std::string_view t = trimBlanks(visible(text));
       Section s;
       s.name = std::string(trimBlanks(t.substr(1, t.find(']') - 1)));
       s.header = Line{std::move(text), std::move(end), {}};
       sections_.push_back(std::move(s));
+      indexSection(sections_.size() - 1);
     } else {
       sections_.back().lines.push_back(makeLine(std::move(text), std::move(end)));
     }
   }
 }
 
+std::string IniFile::foldName(std::string_view name) {
+  std::string folded(trimBlanks(name));
+  for (char& c : folded) c = lowerAscii(c);
+  return folded;
+}
+
 const IniFile::Section* IniFile::findSection(std::string_view section) const {
-  section = trimBlanks(section);
-  for (const auto& s : sections_)
-    if (s.header && sameName(s.name, section)) return &s;
-  return nullptr;
+  const auto it = sectionIndex_.find(foldName(section));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 IniFile::Section* IniFile::findSection(std::string_view section) {
   return const_cast<Section*>(static_cast<const IniFile*>(this)->findSection(section));
 }
 
+void IniFile::indexSection(std::size_t at) {
+  // The first of duplicate sections is the one every lookup finds.
+  sectionIndex_.try_emplace(foldName(sections_[at].name), at);
+}
+
 int IniFile::findKey(const Section& s, std::string_view key) {
-  key = trimBlanks(key);
-  if (key.empty()) return -1;
-  for (std::size_t i = 0; i < s.lines.size(); ++i)
-    if (sameName(s.lines[i].key, key)) return static_cast<int>(i);
-  return -1;
+  const std::string folded = foldName(key);
+  if (folded.empty()) return -1;
+  if (!s.keysIndexed) {
+    s.keys.clear();
+    for (std::size_t i = 0; i < s.lines.size(); ++i)
+      if (!s.lines[i].key.empty()) s.keys.try_emplace(foldName(s.lines[i].key), static_cast<int>(i));
+    s.keysIndexed = true;
+  }
+  const auto it = s.keys.find(folded);
+  return it == s.keys.end() ? -1 : it->second;
 }
 
 std::optional<std::string> IniFile::find(std::string_view section, std::string_view key) const {
@@ -188,9 +202,14 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
     for (std::size_t j = 0; j < s->lines.size(); ++j)
       if (kindOf(s->lines[j].text) == LineKind::Entry) at = j + 1;
     Line& before = at == 0 ? *s->header : s->lines[at - 1];
-    // A last line without a full line end (none, or a lone CR, which is no
-    // line end when the file is read again) would swallow the new line.
+    // A last line without a line end would swallow the new line; one that
+    // ends in a lone CR gets CR LF like the lines the program writes.
     if (before.end.empty() || before.end == "\r") before.end = "\r\n";
+    if (at == s->lines.size()) {
+      if (s->keysIndexed) s->keys.try_emplace(foldName(key), static_cast<int>(at));
+    } else {
+      s->keysIndexed = false;  // the lines after it move
+    }
     s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), makeLine(std::move(text), "\r\n"));
     return true;
   }
@@ -199,7 +218,7 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
   for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
     Line* last = !it->lines.empty() ? &it->lines.back() : (it->header ? &*it->header : nullptr);
     if (!last) continue;
-    if (last->end.empty() || last->end == "\r") last->end = "\r\n";
+    if (last->end.empty()) last->end = "\r\n";
     break;
   }
   Section s;
@@ -207,6 +226,7 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
   s.header = Line{"[" + s.name + "]", "\r\n", {}};
   s.lines.push_back(makeLine(std::move(text), "\r\n"));
   sections_.push_back(std::move(s));
+  indexSection(sections_.size() - 1);
   return true;
 }
 
@@ -216,11 +236,12 @@ bool IniFile::remove(std::string_view section, std::string_view key) {
   const int i = findKey(*s, key);
   if (i < 0) return false;
   s->lines.erase(s->lines.begin() + i);
+  s->keysIndexed = false;
   return true;
 }
 
 std::string IniFile::text() const {
-  std::string out;
+  std::string out = bom_ ? std::string(kByteOrderMark) : std::string();
   for (const auto& s : sections_) {
     if (s.header) out += s.header->text + s.header->end;
     for (const auto& line : s.lines) out += line.text + line.end;
@@ -319,8 +340,10 @@ bool IniFile::save() {
   return true;
 }
 
-std::string ReadSetting(const IniFile& file, std::string_view section, std::string_view key) {
-  std::string value = file.find(section, key).value_or(std::string());
+namespace {
+
+// ReadSetting's rules applied to a value as find() gives it.
+std::string SettingText(std::string value) {
   if (value == "Default") return {};
   const auto first = value.find_first_not_of(' ');
   if (first == std::string::npos) return {};
@@ -328,8 +351,28 @@ std::string ReadSetting(const IniFile& file, std::string_view section, std::stri
   return value.substr(first, last - first + 1);
 }
 
+// What ReadSetting gives for a value written as text.
+std::string ReadBack(std::string_view written) { return SettingText(valueOf("=" + std::string(written))); }
+
+}  // namespace
+
+std::string ReadSetting(const IniFile& file, std::string_view section, std::string_view key) {
+  return SettingText(file.find(section, key).value_or(std::string()));
+}
+
+std::string SettingAsWritten(std::string_view value) {
+  // As it stands when it reads back unchanged; else inside double quotes,
+  // which the reader strips (a blank inside them keeps "Default" from reading
+  // as the empty text).
+  const std::string candidates[] = {std::string(value), "\"" + std::string(value) + "\"",
+                                    "\" " + std::string(value) + "\""};
+  for (const std::string& c : candidates)
+    if (ReadBack(c) == value) return c;
+  return std::string(value);
+}
+
 bool WriteSetting(IniFile& file, std::string_view section, std::string_view key, std::string_view value) {
-  return file.set(section, key, value);
+  return file.set(section, key, SettingAsWritten(value));
 }
 
 }  // namespace qvt

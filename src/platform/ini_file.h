@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qvt {
@@ -26,8 +27,14 @@ class IniFile {
   // The value of key in section: names match without regard to ASCII case,
   // blanks around names and "=" are ignored, the value is trimmed and one pair
   // of matching outer quotes (' or ") is removed; the first of duplicate keys
-  // or sections wins.  std::nullopt when the section or key is missing.
+  // or sections wins.  CR LF, LF and a lone CR all end lines, a line ends at
+  // its first NUL byte, and a UTF-8 byte-order mark at the start of the file
+  // is skipped (and written back by save()).  std::nullopt when the section or
+  // key is missing.
   std::optional<std::string> find(std::string_view section, std::string_view key) const;
+
+  // True when the file has a section of that name.
+  bool hasSection(std::string_view section) const { return findSection(section) != nullptr; }
 
   // Sets key in section: an existing key is rewritten in place, keeping its
   // spelling; a new key goes after the last entry of its section; a new
@@ -59,25 +66,38 @@ class IniFile {
     std::optional<Line> header;
     std::string name;  // trimmed name between the brackets
     std::vector<Line> lines;
+    // Folded key name -> line of its first occurrence, built when first needed.
+    mutable std::unordered_map<std::string, int> keys;
+    mutable bool keysIndexed = false;
   };
 
   void parse(const std::string& bytes);
   Section* findSection(std::string_view section);
   const Section* findSection(std::string_view section) const;
+  void indexSection(std::size_t at);
   static int findKey(const Section& s, std::string_view key);
   static Line makeLine(std::string text, std::string end);
+  // A name as lookups compare it: trimmed, ASCII lower case.
+  static std::string foldName(std::string_view name);
 
   std::string path_;
   bool loaded_ = false;
   std::string error_;
   std::vector<Section> sections_;
+  // Folded section name -> its first section.
+  std::unordered_map<std::string, std::size_t> sectionIndex_;
+  bool bom_ = false;  // the file began with a UTF-8 byte-order mark
 };
 
 // The program's shared accessors: a missing file, section or key, an empty
 // value and the value "Default" (exactly) all read as "".
 std::string ReadSetting(const IniFile& file, std::string_view section, std::string_view key);
-// Sets the value in memory; the caller saves the file.  False when the value
-// cannot be stored (CR, LF or NUL in it).
+// Sets the value in memory so that ReadSetting gives it back (quoted when the
+// reader would change it as it stands); the caller saves the file.  False when
+// the value cannot be stored (CR, LF or NUL in it).
 bool WriteSetting(IniFile& file, std::string_view section, std::string_view key, std::string_view value);
+// The text WriteSetting puts after "=" for value.  Values with blanks at their
+// ends read back trimmed whatever is written.
+std::string SettingAsWritten(std::string_view value);
 
 }  // namespace qvt

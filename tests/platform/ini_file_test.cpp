@@ -17,6 +17,7 @@ namespace {
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
+using namespace std::string_literals;
 
 IniFile Load(const TempDir& dir, const std::string& text) {
   const auto p = dir / "f.ini";
@@ -59,6 +60,16 @@ TEST(IniFileRead, FollowsThePrivateProfileRules) {
       {"last line without line end", "[S]\r\nK=2", "S", "K", "2"},
       {"last line ending in a lone CR", "[S]\r\nK=2\r", "S", "K", "2"},
       {"lines ending in CR CR LF", "[S]\r\r\nK=2\r\r\n", "S", "K", "2"},
+      {"lines ending in a lone CR", "[S]\rA=1\rK=2\r", "S", "K", "2"},
+      {"a lone CR ends the value", "[S]\rK=2\r3\r", "S", "K", "2"},
+      {"LF CR is two line ends", "[S]\n\rK=2\n\r", "S", "K", "2"},
+      {"a NUL ends the value", "[S]\r\nK=12\0" "34\r\n"s, "S", "K", "12"},
+      {"a NUL ends the line before the quote",
+       "[S]\r\nK=\"a\0b\"\r\n"s, "S", "K", "\"a"},
+      {"a NUL in a name ends the line", "[S]\r\nK\0=1\r\nJ=2\r\n"s, "S", "K", std::nullopt},
+      {"a NUL in a header ends it", "[S\0]\r\nK=1\r\n"s, "S", "K", std::nullopt},
+      {"a byte-order mark before the first section", "\xEF\xBB\xBF[Version]\r\nK=1\r\n", "Version", "K", "1"},
+      {"a byte-order mark elsewhere is text", "[S]\r\nK=\xEF\xBB\xBFx\r\n", "S", "K", "\xEF\xBB\xBFx"},
       {"empty value is present", "[S]\r\nK=\r\n", "S", "K", ""},
       {"missing key", "[S]\r\nK=1\r\n", "S", "J", std::nullopt},
       {"missing section", "[S]\r\nK=1\r\n", "T", "K", std::nullopt},
@@ -152,11 +163,66 @@ TEST(IniFileWrite, BuildsANewFileInWriteOrder) {
   ASSERT_TRUE(WriteSetting(f, "Version", "QVTVersion", "5.502"));
   ASSERT_TRUE(WriteSetting(f, "Timers", "HangTime(1)", "a b"));  // no quotes added
   ASSERT_TRUE(WriteSetting(f, "Version", "HasRTC", "1"));
-  ASSERT_TRUE(WriteSetting(f, "Timers", "Note", "\"quoted\""));
+  ASSERT_TRUE(WriteSetting(f, "Timers", "Note", "\"quoted\""));  // quoted once more: reads back as written
   ASSERT_TRUE(f.save());
   EXPECT_EQ(ReadBytes(p),
-            "[Version]\r\nQVTVersion=5.502\r\nHasRTC=1\r\n[Timers]\r\nHangTime(1)=a b\r\nNote=\"quoted\"\r\n");
+            "[Version]\r\nQVTVersion=5.502\r\nHasRTC=1\r\n[Timers]\r\nHangTime(1)=a b\r\nNote=\"\"quoted\"\"\r\n");
   EXPECT_TRUE(f.loaded());
+}
+
+// Whatever ReadSetting can give, WriteSetting writes so that it reads back the
+// same; quotes are added only where the reader would change the value.
+TEST(IniFileWrite, EveryValueTheReaderGivesReadsBackAsWritten) {
+  struct Case {
+    std::string value;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"a b", "a b"},
+      {"", ""},
+      {"'5'", "\"'5'\""},
+      {"\"x\"", "\"\"x\"\""},
+      {"\"", "\""},
+      {"'x\"", "'x\""},
+      {"a\t", "\"a\t\""},
+      {"\tb", "\"\tb\""},
+      {"\t", "\"\t\""},
+      {"Default", "\" Default\""},
+      {"default", "default"},
+      {"\xEF\xBB\xBF[x]", "\xEF\xBB\xBF[x]"},
+      {"a=b;c", "a=b;c"},
+  };
+  TempDir dir;
+  const auto p = dir / "round.ini";
+  IniFile f(p.string());
+  for (const auto& c : cases) {
+    EXPECT_EQ(SettingAsWritten(c.value), c.written) << c.value;
+    ASSERT_TRUE(WriteSetting(f, "S", "K" + std::to_string(&c - cases), c.value)) << c.value;
+  }
+  ASSERT_TRUE(f.save());
+  const IniFile back(p.string());
+  for (const auto& c : cases) EXPECT_EQ(ReadSetting(back, "S", "K" + std::to_string(&c - cases)), c.value) << c.value;
+}
+
+TEST(IniFileWrite, AByteOrderMarkIsKeptAndItsFirstSectionFound) {
+  TempDir dir;
+  IniFile f = Load(dir, "\xEF\xBB\xBF[Version]\r\nHasRTC=1\r\n");
+  ASSERT_TRUE(WriteSetting(f, "Version", "FirmwareVersion", "550"));
+  ASSERT_TRUE(WriteSetting(f, "Version", "HasRTC", "0"));
+  ASSERT_TRUE(f.save());
+  EXPECT_EQ(ReadBytes(dir / "f.ini"), "\xEF\xBB\xBF[Version]\r\nHasRTC=0\r\nFirmwareVersion=550\r\n");
+}
+
+TEST(IniFileWrite, LoneCrAndNulFilesKeepTheirBytes) {
+  TempDir dir;
+  const std::string text = "[S]\rA=1\0junk\rB=2\r"s;
+  IniFile f = Load(dir, text);
+  EXPECT_EQ(f.text(), text);
+  ASSERT_TRUE(WriteSetting(f, "S", "B", "3"));
+  ASSERT_TRUE(WriteSetting(f, "S", "C", "4"));
+  EXPECT_EQ(f.text(), "[S]\rA=1\0junk\rB=3\r\nC=4\r\n"s);
+  EXPECT_EQ(f.find("S", "A"), "1");
 }
 
 TEST(IniFileWrite, SectionWithOnlyAHeaderOrComments) {
@@ -186,7 +252,7 @@ TEST(IniFileWrite, LastLineEndingInALoneCrGetsAFullLineEnd) {
 TEST(IniFileWrite, RefusesWhatCouldNotReadBack) {
   TempDir dir;
   IniFile f = Load(dir, kMessy);
-  for (std::string bad : {std::string("a\rb"), std::string("a\nb"), std::string("a\0b", 3)})
+  for (std::string bad : {std::string("a\rb"), std::string("a\nb"), "a\0b"s})
     EXPECT_FALSE(WriteSetting(f, "Timers", "HangTime(1)", bad));
   EXPECT_FALSE(f.set("Timers", "", "1"));
   EXPECT_FALSE(f.set("Timers", "A=B", "1"));

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "model/dat_reader.h"
 #include "model/dat_writer.h"
 #include "model/settings.h"
 #include "model/system_error.h"
@@ -114,6 +115,8 @@ void QVTMain::mnuFileOpen_Click() {
       dialogs_.MsgBox("The file does not exist\r\n\r\n" + path, style::kExclamation, "File Open Error");
       return;
     }
+    // Another program's file is refused while the current one stays loaded.
+    if (!CheckDatFile(path, dialogs_)) return;
     step = "call fUpdateFilesList";
     fUpdateFilesList(path);
     step = "set up for newly opened file";
@@ -138,6 +141,7 @@ void QVTMain::mnuFilesList_Click(int index) {
     dialogs_.MsgBox("The file does not exist on this computer", style::kExclamation, "File Open Error");
     return;
   }
+  if (!CheckDatFile(path, dialogs_)) return;
   fUpdateFilesList(path);
   s_.DatFile = path;
   LoadDatFile("mnuFilesList_Click");

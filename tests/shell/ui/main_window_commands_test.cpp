@@ -202,6 +202,35 @@ TEST_F(MainWindowTest, CancellingOpenKeepsTheFileOnScreen) {
   EXPECT_TRUE(Action("mnuFileSave")->isEnabled());
 }
 
+TEST_F(MainWindowTest, AFileThatIsNotADatFileIsRefusedAndTheCurrentFileStays) {
+  const std::string other = MakeDat("notes.dat");
+  const std::string path = MakeDat("site.dat");
+  Start();
+  Open(other);  // so that it stands second in the recent-file list
+  Open(path);
+  const std::string bytes = "[General]\r\nSomething=else\r\n\x01\x02\xff";
+  WriteBytes(other, bytes);
+  const QString caption = Caption();
+  for (const char* how : {"open", "recent"}) {
+    if (std::string(how) == "open") {
+      dialogs.answerOpenFile(other).answerOk();
+      Action("mnuFileOpen")->trigger();
+    } else {
+      dialogs.answerOk();
+      Action("mnuFilesList2")->trigger();
+    }
+    ASSERT_EQ(Titles(), std::vector<std::string>{"File Open Error"}) << how;
+    EXPECT_EQ(ReadBytes(other), bytes) << how;
+    EXPECT_EQ(s.DatFile, path) << how;
+    EXPECT_TRUE(s.FileLoaded) << how;
+    EXPECT_EQ(Editors(), 11) << how;
+    EXPECT_EQ(Caption(), caption) << how;
+    EXPECT_EQ(s.HangTime[1], "51") << how;
+    EXPECT_EQ(RecentMenu().first().toStdString(), path) << how;
+    dialogs = TestDialogs();
+  }
+}
+
 TEST_F(MainWindowTest, OpeningAFileThatIsNotThereSaysSo) {
   Start();
   const std::string missing = (dir / "missing.dat").string();
