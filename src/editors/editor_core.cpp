@@ -237,6 +237,11 @@ EditorCore::FieldDecl& EditorCore::FieldDecl::onAccepted(std::function<void(int)
 
 int EditorCore::editState() const { return settings_.*(identity_.editState); }
 
+std::optional<std::pair<int, int>> EditorCore::editedBox() const {
+  if (editState() <= 0 || !lastChange_) return std::nullopt;
+  return std::pair{lastChange_->field, lastChange_->index};
+}
+
 void EditorCore::setEditState(int state) { settings_.*(identity_.editState) = state; }
 
 const std::string& EditorCore::working(const ElementRef& element) const {

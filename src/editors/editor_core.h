@@ -196,6 +196,9 @@ class EditorCore {
   // The field declared under the name, or -1.
   int findField(std::string_view name) const;
   const ControlState& control(int field, int index) const;
+  // The control (field, index) of the text box the edit state names, while
+  // the edit state names one.
+  std::optional<std::pair<int, int>> editedBox() const;
   // Elements changed since their last successful check.
   std::vector<ElementRef> uncheckedElements() const;
   // The counter's text: the count of the box last changed, entered or left

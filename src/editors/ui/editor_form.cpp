@@ -1,8 +1,10 @@
 #include "editors/ui/editor_form.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace qvt {
 
@@ -38,7 +40,55 @@ QWidget* EditorForm::makeButtons(const QString& cancelCaption, const QString& no
   }
   connect(apply_, &QPushButton::clicked, this, [this] { Apply_Click(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { CancelChanges_Click(); });
+  // Escape cancels the changes of the window that holds the focus.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (cancel_ && cancel_->isEnabled()) CancelChanges_Click();
+  });
   return row;
+}
+
+namespace {
+
+bool TakesTabFocus(const QWidget* w, const QWidget* window) {
+  return window->isAncestorOf(w) && w->isVisibleTo(window) && w->isEnabled() && !w->focusProxy() &&
+         (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+}  // namespace
+
+bool EditorForm::focusNextPrevChild(bool next) {
+  // The next control in this window only: going on into another editor
+  // window would bring that window to the front.
+  QWidget* start = QApplication::focusWidget();
+  if (!start || (start != this && !isAncestorOf(start))) return EditorWindow::focusNextPrevChild(next);
+  for (QWidget* w = start;;) {
+    w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == start) return false;
+    if (TakesTabFocus(w, this)) {
+      w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+}
+
+void EditorForm::takeFocus() {
+  if (binder_ && core_) {
+    if (const auto box = core_->editedBox()) {
+      if (binder_->widget(box->first, box->second)) {
+        binder_->keepFocus(box->first, box->second);
+        return;
+      }
+    }
+  }
+  QWidget* last = focusWidget();
+  if (last && last != this && TakesTabFocus(last, this)) {
+    last->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  setFocus(Qt::OtherFocusReason);
+  focusNextPrevChild(true);
 }
 
 void EditorForm::loadEditor() { core_->load(); }

@@ -1,8 +1,10 @@
 // Base of the editor windows built on the shared machinery: holds the
-// editor's core and its binder, and makes the "&Apply" and "Cancel Changes"
+// editor's core and its binder, and makes the "&Apply" and "&Cancel Changes"
 // buttons.  The buttons never take the focus, so pressing them runs no leave
 // check: Apply makes its own checks, and a refused box shows its message
-// before "Changes were NOT applied due to errors".
+// before "Changes were NOT applied due to errors".  From the keyboard they are
+// Alt+A and Alt+C, and Escape is Cancel Changes; none of them moves the focus.
+// Tab and Shift+Tab go round the window's own controls only.
 #pragma once
 
 #include <memory>
@@ -23,6 +25,9 @@ class EditorForm : public EditorWindow {
   ~EditorForm() override;
 
   int DoApply() override { return Apply_Click(); }
+  // To the box whose edit is not applied, else to the control that had the
+  // focus last, else to the first control.
+  void takeFocus() override;
   // 0 applied, 8 refused.
   int Apply_Click();
   void CancelChanges_Click();
@@ -33,11 +38,12 @@ class EditorForm : public EditorWindow {
   QPushButton* cancelButton() const { return cancel_; }
 
  protected:
+  bool focusNextPrevChild(bool next) override;
   // Called first by the derived window: the window owns its core from then on.
   void attach(std::unique_ptr<EditorCore> core);
   // The two buttons in a row, right-aligned; with a note, each button has it
   // as a label beside it ("All Ports").
-  QWidget* makeButtons(const QString& cancelCaption = QStringLiteral("Cancel Changes"), const QString& note = {});
+  QWidget* makeButtons(const QString& cancelCaption = QStringLiteral("&Cancel Changes"), const QString& note = {});
   // The window's load, once every control is bound.
   void loadEditor();
 

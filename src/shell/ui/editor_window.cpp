@@ -13,6 +13,8 @@ EditorWindow::EditorWindow(EditorId id, const EditorContext& context, QWidget* p
 
 EditorWindow::~EditorWindow() = default;
 
+void EditorWindow::takeFocus() { setFocus(Qt::OtherFocusReason); }
+
 int EditorWindow::editState() const { return context_.settings.*info().editState; }
 
 void EditorWindow::setEditState(int state) { context_.settings.*info().editState = state; }

@@ -55,6 +55,11 @@ class EditorWindow : public QWidget {
   // is in the model (or there was nothing to apply), 8 when refused.
   virtual int DoApply() = 0;
 
+  // Gives the keyboard focus to the window as it is brought to the front (a
+  // tab chosen, the unapplied-edit guard sending the user back): to the
+  // control the user was working in.  The base gives it to the window.
+  virtual void takeFocus();
+
  protected:
   void setEditState(int state);
   Settings& settings() const { return context_.settings; }

@@ -329,7 +329,10 @@ void QVTMain::activateEditor(int tab) {
   if (frame->isMinimized()) frame->showNormal();
   mdi_->setActiveSubWindow(frame);
   frame->raise();
-  if (QWidget* widget = frame->widget()) widget->setFocus(Qt::OtherFocusReason);
+  if (auto* editor = qobject_cast<EditorWindow*>(frame->widget()))
+    editor->takeFocus();
+  else if (QWidget* widget = frame->widget())
+    widget->setFocus(Qt::OtherFocusReason);
   activating_ = false;
 }
 
@@ -345,6 +348,8 @@ int QVTMain::CheckUnappliedChanges() {
     const QSignalBlocker block(SSTab1);
     SSTab1->setCurrentIndex(CurrentTab);
   }
+  // Back into the box that holds the edit, so the user can go on typing.
+  activateEditor(CurrentTab);
   return 8;
 }
 

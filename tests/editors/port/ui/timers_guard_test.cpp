@@ -81,6 +81,54 @@ TEST_F(TimersGuardTest, ClickChangeKeepsTheUserOnTheTabUntilCancelChanges) {
   EXPECT_FALSE(s.TOTResetChanged[1]);
 }
 
+// After the guard's box the user is back in the box that holds the edit and
+// can go on typing, however the window was left.
+TEST_F(TimersGuardTest, TheFocusGoesBackToTheEditedBoxAfterTheGuard) {
+  ASSERT_NE(timers, nullptr);
+  auto* hang = timers->findChild<QLineEdit*>("HangTimer(1)");
+  hang->setFocus(Qt::MouseFocusReason);
+  hang->selectAll();
+  QTest::keyClicks(hang, "2");
+
+  dialogs.answerOk();
+  clickTab(EditorId::Macros);
+  EXPECT_EQ(QApplication::focusWidget(), hang);
+
+  // Another editor window brought to the front takes the focus with it.
+  dialogs.answerOk();
+  main.mdiArea()->setActiveSubWindow(main.editorFrame(EditorId::Analog));
+  Settle();
+  ASSERT_EQ(dialogs.messageBoxes().size(), 2u);
+  EXPECT_EQ(main.mdiArea()->activeSubWindow(), main.editorFrame(EditorId::Timers));
+  EXPECT_EQ(QApplication::focusWidget(), hang);
+
+  dialogs.answerOk();
+  EXPECT_FALSE(main.mnuFileExit_Click());
+  EXPECT_EQ(QApplication::focusWidget(), hang);
+
+  QTest::keyClicks(QApplication::focusWidget(), "5");
+  EXPECT_EQ(hang->text(), "25");
+}
+
+// Tab and Shift+Tab go round the Timers window's own controls: the focus never
+// moves on into another editor window, which would bring it to the front.
+TEST_F(TimersGuardTest, TabStaysInTheEditorWindow) {
+  ASSERT_NE(timers, nullptr);
+  auto* hang = timers->findChild<QLineEdit*>("HangTimer(1)");
+  hang->setFocus(Qt::TabFocusReason);
+  for (const auto key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+    for (int i = 0; i < 120; ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, key);
+      Settle();
+      ASSERT_TRUE(timers->isAncestorOf(QApplication::focusWidget())) << i;
+      ASSERT_EQ(main.mdiArea()->activeSubWindow(), main.editorFrame(EditorId::Timers)) << i;
+    }
+  }
+  EXPECT_TRUE(dialogs.messageBoxes().empty());
+}
+
 // Inside the main window the focus passes through the Timers window's frame
 // when the window's own tab page changes: leaving an invalid box that way is
 // refused like leaving it for another box.  A click on a label leaves the
