@@ -11,25 +11,26 @@ namespace qvt {
 namespace {
 
 // A sound output that makes no progress for this long is given up on, so a
-// stuck device cannot freeze the program.
+// stuck device cannot freeze the program; the sound counts as refused.
 constexpr std::chrono::seconds kStallLimit{3};
 
-constexpr const char* kTonesStoppedText = "The sound output stopped while playing the DTMF tones";
+constexpr const char* kSoundStoppedText = "The sound output stopped playing";
 
 // Waits while more than `lead` is still to be heard (lead 0: until drained).
-void WaitForAudio(LinkContext& ctx, std::chrono::microseconds lead) {
+// False when the output stopped taking sound: what was queued is dropped.
+bool WaitForAudio(LinkContext& ctx, std::chrono::microseconds lead) {
   auto lastQueued = ctx.audio.queued();
   auto lastProgress = ctx.clock.now();
   for (;;) {
     const auto queued = ctx.audio.queued();
-    if (lead.count() == 0 ? ctx.audio.drained() : queued <= lead) return;
+    if (lead.count() == 0 ? ctx.audio.drained() : queued <= lead) return true;
     const auto now = ctx.clock.now();
     if (queued < lastQueued) {
       lastQueued = queued;
       lastProgress = now;
     } else if (now - lastProgress > kStallLimit) {
       ctx.audio.stop();
-      return;
+      return false;
     }
     Clock::Duration step = kPumpInterval;
     if (queued > lead) step = std::min<Clock::Duration>(step, queued - lead);
@@ -42,7 +43,7 @@ void WaitForAudio(LinkContext& ctx, std::chrono::microseconds lead) {
 
 bool EnsureStream(LinkContext& ctx, const AudioFormat& format) {
   if (ctx.audio.isOpen() && ctx.streamFormat == format) return true;
-  if (ctx.audio.isOpen()) FinishStream(ctx);
+  if (ctx.audio.isOpen() && !FinishStream(ctx)) return false;
   if (!ctx.audio.open(format)) return false;
   ctx.streamFormat = format;
   ctx.soundStopped = false;  // a new sound: an earlier StopSound is done with
@@ -58,8 +59,9 @@ bool QueueSamples(LinkContext& ctx, std::span<const std::int16_t> samples) {
     const size_t n = std::min(samples.size(), std::max<size_t>(slice, 2));
     if (!ctx.audio.write(samples.first(n))) return false;
     samples = samples.subspan(n);
-    WaitForAudio(ctx, kAudioLead);
+    const bool heard = WaitForAudio(ctx, kAudioLead);
     if (ctx.soundStopped) return false;  // stopped meanwhile (an event handler)
+    if (!heard) return false;
   }
   return true;
 }
@@ -79,10 +81,11 @@ bool QueueSilence(LinkContext& ctx, long ms) {
   return true;
 }
 
-void FinishStream(LinkContext& ctx) {
-  if (!ctx.audio.isOpen()) return;
-  WaitForAudio(ctx, std::chrono::microseconds(0));
+bool FinishStream(LinkContext& ctx) {
+  if (!ctx.audio.isOpen()) return true;
+  const bool heard = WaitForAudio(ctx, std::chrono::microseconds(0));
   ctx.audio.close();
+  return heard || ctx.soundStopped;
 }
 
 void SoundOutputFailed(LinkContext& ctx, const std::string& what) {
@@ -109,8 +112,9 @@ bool PlaySamples(LinkContext& ctx, const AudioFormat& format, std::span<const st
     return false;
   }
   bool ok = QueueSamples(ctx, samples);
-  if (!ok && ctx.transmitting) SoundOutputFailed(ctx, kTonesStoppedText);
-  if (!ctx.transmitting || !(format == kToneFormat)) FinishStream(ctx);
+  // A transmission's tone stream stays open for what follows.
+  if (!ctx.transmitting || !(format == kToneFormat)) ok = FinishStream(ctx) && ok;
+  if (!ok && !ctx.soundStopped) SoundOutputFailed(ctx, ctx.transmitting ? kTonesStoppedText : kSoundStoppedText);
   return ok;
 }
 

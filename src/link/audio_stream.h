@@ -12,6 +12,8 @@
 
 namespace qvt {
 
+inline constexpr const char* kTonesStoppedText = "The sound output stopped while playing the DTMF tones";
+
 // How far the link writes ahead of what is heard inside a transmission.
 inline constexpr std::chrono::milliseconds kAudioLead{400};
 
@@ -22,13 +24,16 @@ bool EnsureStream(LinkContext& ctx, const AudioFormat& format);
 
 // Queues samples on the open stream and waits until no more than kAudioLead
 // is left to be heard.  False when the stream is not open or refuses them,
-// or when StopSound was called meanwhile.
+// when the output stops taking sound (nothing heard for a few seconds), or
+// when StopSound was called meanwhile.
 bool QueueSamples(LinkContext& ctx, std::span<const std::int16_t> samples);
 // Queues ms milliseconds of silence.
 bool QueueSilence(LinkContext& ctx, long ms);
 
 // Waits until everything written has been heard, then closes the stream.
-void FinishStream(LinkContext& ctx);
+// False when the output stopped taking sound before that (the rest was
+// dropped); the caller reports it.
+bool FinishStream(LinkContext& ctx);
 
 // Shows the sound output's box for sound it refused.  Inside a transmission
 // only the first refusal is shown: from then on the transmission plays

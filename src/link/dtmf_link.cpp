@@ -48,7 +48,7 @@ void KeyTransmitter(LinkContext& ctx, bool keyUp) {
   if (!keyUp) {
     // Unkeying before the stream has been heard would cut off the last
     // symbol on the air.
-    if (ctx.transmitting) FinishStream(ctx);
+    if (ctx.transmitting && !FinishStream(ctx)) SoundOutputFailed(ctx, kTonesStoppedText);
     ctx.transmitting = false;
     ctx.soundFailed = false;
     ctx.ptt.unkey();

@@ -78,7 +78,10 @@ bool PlayWaveFile(LinkContext& ctx, const std::string& path) {
     Refuse(ctx, path, sf_strerror(file.f));
     ok = false;
   }
-  FinishStream(ctx);
+  if (!FinishStream(ctx) && ok) {
+    SoundOutputFailed(ctx, "The sound output stopped while playing " + path);
+    ok = false;
+  }
   return ok;
 }
 

@@ -189,6 +189,35 @@ TEST_F(DtmfLinkTest, SoundRefusedDuringATransmissionIsReportedOnceAndTheRestPlay
   }
 }
 
+// A sound output that takes sound but never plays it (a hung or suspended
+// sink) fails the transmission as a refusal does: one box, with the carrier
+// already off the air, and CommError for the caller.
+TEST_F(DtmfLinkTest, ASoundOutputThatStopsPlayingFailsTheTransmission) {
+  s.DTMFInterdigitDelay = 70;
+  dialogs.answerOk();
+  bool keyedAtBox = true;
+  dialogs.onMsgBox = [&](const ScriptedDialogs::Call&) { keyedAtBox = ptt.keyed(); };
+  const auto t0 = clock.now();
+  KeyTransmitter(*ctx, true);
+  ASSERT_FALSE(s.PortOpenFailed);
+  audio.stalled = true;
+  PlayDtmfString(*ctx, "*100050D");
+  PlayDtmfString(*ctx, "*2D");
+  SendLockSequence(*ctx);
+  KeyTransmitter(*ctx, false);
+  audio.stalled = false;
+  dialogs.onMsgBox = nullptr;
+
+  EXPECT_TRUE(s.CommError);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Sound Output Error");
+  EXPECT_EQ(boxes()[0].text.rfind("The sound output stopped while playing the DTMF tones", 0), 0u) << boxes()[0].text;
+  EXPECT_FALSE(keyedAtBox) << "no carrier left on the air while the box waits";
+  EXPECT_FALSE(ptt.keyed());
+  // Given up once, not once for every symbol still to come.
+  EXPECT_LT(clock.now() - t0, std::chrono::seconds(10));
+}
+
 TEST_F(DtmfLinkTest, WhichSendChoosesTheKeyingLine) {
   const struct {
     int whichSend;

@@ -103,6 +103,30 @@ TEST_F(WaveFileTest, InsideATransmissionTheFileGoesOutKeyedBetweenTones) {
   EXPECT_EQ(Symbols(FindToneBursts(audio.heard(t0, clock.now(), 8000), 8000)), "*7002#");
 }
 
+TEST_F(WaveFileTest, AVoiceTrackNeverHeardIsAFailure) {
+  const std::string path = MakeWav("track.wav", 11025, 1, 0.3);
+  dialogs.answerOk();
+  KeyTransmitter(*ctx, true);
+  PlayDtmfString(*ctx, "*70");
+  audio.stalled = true;
+  EXPECT_FALSE(PlayWaveFile(*ctx, path));
+  KeyTransmitter(*ctx, false);
+  audio.stalled = false;
+  EXPECT_TRUE(s.CommError);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Sound Output Error");
+  EXPECT_FALSE(ptt.keyed());
+
+  // Outside a transmission too: the file is reported as not played.
+  s.CommError = false;
+  dialogs.answerOk();
+  audio.stalled = true;
+  EXPECT_FALSE(PlayWaveFile(*ctx, path));
+  audio.stalled = false;
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_NE(boxes()[1].text.find("The sound output stopped while playing " + path), std::string::npos);
+}
+
 TEST_F(WaveFileTest, AVoiceTrackRefusedInsideATransmissionEndsItsSound) {
   const std::string path = MakeWav("track.wav", 11025, 1, 0.3);
   const auto t0 = clock.now();

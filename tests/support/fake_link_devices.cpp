@@ -37,7 +37,7 @@ bool CapturingAudio::open(const AudioFormat& format) {
 }
 
 void CapturingAudio::update() {
-  if (!open_ || runs.empty() || written_ == played_) return;
+  if (!open_ || runs.empty() || written_ == played_ || stalled) return;
   const auto elapsed = clock_.now() - runs.back().start;
   const auto frames = static_cast<size_t>(std::chrono::duration<double>(elapsed).count() * format_.sampleRate);
   played_ = std::min(written_, frames);

@@ -73,6 +73,7 @@ class CapturingAudio : public AudioOut {
   explicit CapturingAudio(Clock& clock) : clock_(clock) {}
   bool refuseOpen = false;
   bool refuseWrite = false;  // as a device that has stopped taking sound
+  bool stalled = false;      // a hung sink: takes sound, plays none of it
   int opens = 0;
   std::vector<HeardRun> runs;
 
