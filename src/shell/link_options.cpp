@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/com_ports.h"
 #include "shell/option_file.h"
 
 namespace qvt {
@@ -54,16 +55,23 @@ std::optional<std::string> AskDelay(UserDialogs& dialogs, const std::string& pro
 
 }  // namespace
 
+std::string ComPortProbe::Device(int comPort) const { return ComPortMap().device(comPort); }
+
 void CheckComPort(Settings& s, UserDialogs& dialogs, ComPortProbe& port) {
   const int chosen = s.ComPort != 0 ? s.ComPort : s.DTMFComPort;
   bool opened = true;
   if (!port.IsOpen()) opened = chosen >= 1 && chosen <= 8 && port.Open(chosen);
   port.Close();
   if (!opened) {
-    dialogs.MsgBox("ComPort " + std::to_string(chosen) +
+    const std::string n = std::to_string(chosen);
+    const std::string device = port.Device(chosen);
+    dialogs.MsgBox("ComPort " + n + (device.empty() ? "" : " (" + device + ")") +
                        " does not currently exist on this system.\r\n\r\n"
-                       "This is normal in Windows if you are using a USB cable and you do not currently have the "
-                       "cable plugged into the computer.",
+                       "This is normal if you are using a USB-to-serial adapter and it is not plugged into the "
+                       "computer.\r\n\r\n"
+                       "COM" + n + " can name another device in qvt.ini, section [Ports] (for example COM" + n +
+                       "=/dev/ttyACM0).  If the device is there, you may not be allowed to use it: add your user "
+                       "to the 'dialout' group (sudo usermod -aG dialout $USER), then log out and back in.",
                    style::kInformation, "Com Port");
   }
 }

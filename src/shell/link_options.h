@@ -20,6 +20,8 @@ class ComPortProbe {
   // Opens COM<port>; false when there is no such port or it cannot be opened.
   virtual bool Open(int comPort) = 0;
   virtual void Close() = 0;
+  // The Linux device behind COM<port>, as the boxes name it.
+  virtual std::string Device(int comPort) const;
 };
 
 // Tries the chosen port (ComPort in serial mode, else DTMFComPort) and closes

@@ -119,8 +119,12 @@ TEST_F(LinkOptionsTest, AMissingPortIsReportedAndStaysChosen) {
   ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
   const auto box = dialogs.messageBoxes()[0];
   EXPECT_EQ(box.text,
-            "ComPort 3 does not currently exist on this system.\r\n\r\nThis is normal in Windows if you are using a "
-            "USB cable and you do not currently have the cable plugged into the computer.");
+            "ComPort 3 (/dev/ttyS2) does not currently exist on this system.\r\n\r\n"
+            "This is normal if you are using a USB-to-serial adapter and it is not plugged into the computer.\r\n\r\n"
+            "COM3 can name another device in qvt.ini, section [Ports] (for example COM3=/dev/ttyACM0).  If the "
+            "device is there, you may not be allowed to use it: add your user to the 'dialout' group (sudo usermod "
+            "-aG dialout $USER), then log out and back in.");
+  EXPECT_EQ(box.text.find("Windows"), std::string::npos);
   EXPECT_EQ(box.style, 64);
   EXPECT_EQ(box.title, "Com Port");
   EXPECT_EQ(s.ComPort, 3);

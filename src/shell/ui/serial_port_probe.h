@@ -20,6 +20,7 @@ class SerialPortProbe : public ComPortProbe {
   bool IsOpen() const override { return port_.isOpen(); }
   bool Open(int comPort) override;
   void Close() override { port_.close(); }
+  std::string Device(int comPort) const override { return deviceFor_(comPort); }
 
  private:
   std::function<std::string(int)> deviceFor_;
