@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QStyle>
 #include <QTabBar>
@@ -128,6 +129,16 @@ void QVTMain::buildMenus() {
   mnuErrorLog->setIcon(ThemeIcon("text-x-generic", QStyle::SP_FileIcon));
   mnuFile->addSeparator()->setObjectName(QStringLiteral("dash2"));
   mnuFileExit = addAction(mnuFile, "mnuFileExit", QStringLiteral("E&xit"));
+  // The desktop's own keys for the four file commands.
+  const auto standardKeys = [](QKeySequence::StandardKey key, const char* otherwise) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty()) keys << QKeySequence(QString::fromLatin1(otherwise));
+    return keys;
+  };
+  mnuFileOpen->setShortcuts(standardKeys(QKeySequence::Open, "Ctrl+O"));
+  mnuFileSave->setShortcuts(standardKeys(QKeySequence::Save, "Ctrl+S"));
+  mnuFileSaveAs->setShortcuts(standardKeys(QKeySequence::SaveAs, "Ctrl+Shift+S"));
+  mnuFileExit->setShortcuts(standardKeys(QKeySequence::Quit, "Ctrl+Q"));
   mnuFileExit->setIcon(ThemeIcon("application-exit", QStyle::SP_DialogCloseButton));
   mnuFilesList[0] = mnuFile->addSeparator();
   mnuFilesList[0]->setObjectName(QStringLiteral("mnuFilesList0"));

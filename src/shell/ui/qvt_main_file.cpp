@@ -178,7 +178,10 @@ bool QVTMain::mnuFileSaveAs_Click() {
   request.fileName = s_.DatFile;
   if (!s_.DatFile.empty()) request.initialDir = std::filesystem::path(s_.DatFile).parent_path().string();
   request.confirmOverwrite = false;  // asked below, in the program's own words
-  const std::string path = Trimmed(dialogs_.SaveFile(request).value_or(""));
+  request.defaultExt = "dat";
+  std::string path = Trimmed(dialogs_.SaveFile(request).value_or(""));
+  // A name typed without an extension gets ".dat", as Open lists only those.
+  if (!path.empty() && std::filesystem::path(path).extension().empty()) path += ".dat";
   if (path.empty()) {
     dialogs_.MsgBox("A SaveAs file was not selected\r\n\r\nThe data was NOT saved", style::kExclamation,
                     "Save As Cancelled");

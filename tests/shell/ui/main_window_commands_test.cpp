@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTest>
 #include <filesystem>
 
 #include "model/dat_fixture.h"
@@ -229,6 +230,48 @@ TEST_F(MainWindowTest, AFileThatIsNotADatFileIsRefusedAndTheCurrentFileStays) {
     EXPECT_EQ(RecentMenu().first().toStdString(), path) << how;
     dialogs = TestDialogs();
   }
+}
+
+TEST_F(MainWindowTest, SaveAsAddsDatToANameTypedWithoutAnExtension) {
+  const std::string path = MakeDat("site.dat");
+  Start();
+  Open(path);
+  const std::string typed = (dir / "copy1").string();
+  dialogs.answerSaveFile(typed);
+  Action("mnuFileSaveAs")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(typed + ".dat"));
+  EXPECT_FALSE(std::filesystem::exists(typed));
+  EXPECT_EQ(s.DatFile, typed + ".dat");
+  EXPECT_EQ(RecentMenu().first().toStdString(), typed + ".dat");
+  EXPECT_EQ(dialogs.callsOf(Kind::SaveFile).back().file.defaultExt, "dat");
+
+  // The name with its ".dat" is the one asked about when it exists.
+  dialogs.answerSaveFile(typed).answerMsgBox(DialogAnswer::No);
+  Action("mnuFileSaveAs")->trigger();
+  EXPECT_EQ(Titles(), std::vector<std::string>{"Save Database"});
+  // A name with an extension of its own keeps it.
+  dialogs.answerSaveFile((dir / "copy2.txt").string());
+  Action("mnuFileSaveAs")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(dir / "copy2.txt"));
+}
+
+TEST_F(MainWindowTest, FileCommandsHaveTheDesktopsShortcuts) {
+  Start();
+  const std::pair<const char*, QKeySequence::StandardKey> commands[] = {{"mnuFileOpen", QKeySequence::Open},
+                                                                        {"mnuFileSave", QKeySequence::Save},
+                                                                        {"mnuFileSaveAs", QKeySequence::SaveAs},
+                                                                        {"mnuFileExit", QKeySequence::Quit}};
+  for (const auto& [name, key] : commands) {
+    EXPECT_FALSE(Action(name)->shortcut().isEmpty()) << name;
+    const auto standard = QKeySequence::keyBindings(key);
+    if (!standard.isEmpty()) {
+      EXPECT_EQ(Action(name)->shortcuts(), standard) << name;
+    }
+  }
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+  dialogs.answerOpenFile(std::nullopt);
+  QTest::keySequence(main.get(), Action("mnuFileOpen")->shortcut());
+  EXPECT_EQ(dialogs.callsOf(Kind::OpenFile).size(), 1u);
 }
 
 TEST_F(MainWindowTest, OpeningAFileThatIsNotThereSaysSo) {
