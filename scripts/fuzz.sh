@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang, libFuzzer and the address and undefined
+# behaviour sanitizers into build-fuzz/ (or $QVT_FUZZ_BUILD_DIR), then runs the
+# DAT file round trip for the given number of seconds (default 600), starting
+# from the golden DAT files.  Installs clang from Debian when it is missing;
+# the ordinary build and the tests never need it.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QVT_FUZZ_BUILD_DIR:-$here/build-fuzz}"
+seconds="${1:-600}"
+"$here/scripts/setup.sh"
+if ! command -v clang++ >/dev/null; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  # Debian's clang brings libFuzzer and the sanitizer runtimes with it.
+  $sudo apt-get install -y -qq clang </dev/null
+fi
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DQVT_BUILD_FUZZ=ON -DQVT_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "${QVT_JOBS:-$(nproc)}" --target dat_round_trip_fuzz
+corpus="$build/dat-corpus"
+mkdir -p "$corpus"
+"$build/fuzz/dat_round_trip_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=60 -rss_limit_mb=4096 \
+  -print_final_stats=1 "$corpus" "$here/tests/data"
