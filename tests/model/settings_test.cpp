@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 namespace qvt {
 namespace {
 
@@ -75,41 +78,36 @@ TEST(ClearSettings, EmptiesEverythingButWhatItKeeps) {
   fillEverything(s);
   ClearSettings(s);
 
-  // Kept values.
-  for (int p = 1; p <= 3; ++p) EXPECT_EQ(s.TOTReset[p], "x");
-  EXPECT_EQ(s.IDStartSelect, "x");
-  EXPECT_EQ(s.DVRSeconds[64], "x");
-  EXPECT_EQ(s.DVRTracks[20], "x");
-  EXPECT_EQ(s.DVRRowsUsed[1], "x");
-  // Every other family element is empty, over the full bounds.
+  // The values the reset keeps, named here rather than taken from the
+  // family table's own marks: every element of these holds what it held,
+  // every element of every other family is empty, over the full bounds.
+  const std::set<std::string_view> keptValues = {"TOTReset", "IDStartSelect", "DVRSeconds", "DVRTracks",
+                                                 "DVRRowsUsed"};
   for (const auto& f : families()) {
-    if (f.keepOnClear) continue;
+    const bool kept = keptValues.contains(f.name);
     const int n = f.shape == Shape::Scalar ? 1 : (f.shape == Shape::Grid ? kPorts : f.size);
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= (f.shape == Shape::Grid ? f.size : 1); ++j)
-        EXPECT_EQ(s.value(f.id, i, j), "") << f.name << "(" << i << "," << j << ")";
+        EXPECT_EQ(s.value(f.id, i, j), kept ? "x" : "") << f.name << "(" << i << "," << j << ")";
   }
   EXPECT_EQ(s.VoiceID2WordCount[2], "");
   EXPECT_EQ(s.CWID1Length[3], "");
 
-  // Kept flags; all others cleared, TOTResetChanged included.
-  for (const char* kept : {"IDStartSelectChanged", "DTMFTestPrefixChanged", "PreAccessPrefixChanged",
-                           "PreProgramPrefixChanged", "MacroSubsetChanged", "MacroSubsetEnableChanged"}) {
-    bool found = false;
-    for (const auto& g : flags())
-      if (g.name == kept) {
-        found = true;
-        EXPECT_TRUE(s.flag(g.id)) << kept;
-      }
-    EXPECT_TRUE(found) << kept;
-  }
+  // Kept changed flags, named likewise; all others cleared, TOTResetChanged
+  // included.
+  const std::set<std::string_view> keptFlags = {"IDStartSelectChanged",    "DTMFTestPrefixChanged",
+                                                "PreAccessPrefixChanged",  "PreProgramPrefixChanged",
+                                                "MacroSubsetChanged",      "MacroSubsetEnableChanged"};
+  std::size_t keptFound = 0;
   for (const auto& g : flags()) {
-    if (g.keepOnClear) continue;
+    const bool kept = keptFlags.contains(g.name);
+    keptFound += kept;
     const int n = g.shape == Shape::Scalar ? 1 : (g.shape == Shape::Grid ? kPorts : g.size);
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= (g.shape == Shape::Grid ? g.size : 1); ++j)
-        EXPECT_FALSE(s.flag(g.id, i, j)) << g.name << "(" << i << "," << j << ")";
+        EXPECT_EQ(s.flag(g.id, i, j), kept) << g.name << "(" << i << "," << j << ")";
   }
+  EXPECT_EQ(keptFound, keptFlags.size());
   EXPECT_FALSE(s.TOTResetChanged[2]);
 
   for (int* e : s.editStates()) EXPECT_EQ(*e, -1);
