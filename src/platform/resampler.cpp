@@ -1,77 +1,65 @@
-// Windowed-sinc sample-rate conversion.
+// Sample-rate conversion through libsamplerate.
 #include "platform/resampler.h"
 
-#include <algorithm>
+#include <samplerate.h>
+
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace qvt {
-namespace {
-constexpr int kZeroCrossings = 16;
-constexpr double kPi = 3.14159265358979323846;
-}  // namespace
+
+void Resampler::Closer::operator()(SRC_STATE_tag* state) const { src_delete(state); }
 
 Resampler::Resampler(int inRate, int outRate, int channels)
     : inRate_(inRate), outRate_(outRate), channels_(channels) {
-  const double ratio = std::min(1.0, static_cast<double>(outRate) / inRate);
-  cutoff_ = 0.5 * ratio * 0.92;
-  halfWidth_ = kZeroCrossings / ratio;
+  int error = 0;
+  state_.reset(src_new(SRC_SINC_MEDIUM_QUALITY, channels, &error));
+  if (!state_) throw std::runtime_error(std::string("Sample-rate converter: ") + src_strerror(error));
 }
+
+Resampler::~Resampler() = default;
+Resampler::Resampler(Resampler&&) noexcept = default;
+Resampler& Resampler::operator=(Resampler&&) noexcept = default;
 
 void Resampler::reset() {
-  history_.clear();
-  base_ = inputFrames_ = outputFrames_ = 0;
+  src_reset(state_.get());
+  inputFrames_ = outputFrames_ = 0;
 }
 
-double Resampler::kernel(double x) const {
-  if (std::abs(x) >= halfWidth_) return 0;
-  const double arg = 2 * cutoff_ * x;
-  const double sinc = std::abs(arg) < 1e-12 ? 1.0 : std::sin(kPi * arg) / (kPi * arg);
-  const double w = 0.42 + 0.5 * std::cos(kPi * x / halfWidth_) + 0.08 * std::cos(2 * kPi * x / halfWidth_);
-  return 2 * cutoff_ * sinc * w;
-}
-
-void Resampler::produce(std::vector<float>& out, std::int64_t inputLimit) {
-  const std::int64_t available = base_ + static_cast<std::int64_t>(history_.size()) / channels_;
-  const auto reach = static_cast<std::int64_t>(std::ceil(halfWidth_));
+void Resampler::run(std::span<const float> in, bool endOfInput, std::vector<float>& out) {
+  constexpr long kChunkFrames = 4096;
+  float buffer[kChunkFrames * 2];
+  const long chunk = kChunkFrames * 2 / channels_;
+  const double ratio = static_cast<double>(outRate_) / inRate_;
   for (;;) {
-    const double t = static_cast<double>(outputFrames_) * inRate_ / outRate_;
-    if (t >= static_cast<double>(inputLimit)) break;
-    const auto centre = static_cast<std::int64_t>(std::floor(t));
-    if (centre + reach >= available) break;
-    const std::int64_t first = std::max<std::int64_t>(centre - reach + 1, 0);
-    const std::int64_t last = centre + reach;
-    for (int c = 0; c < channels_; ++c) {
-      double sum = 0, gain = 0;
-      for (std::int64_t i = first; i <= last; ++i) {
-        const double k = kernel(t - static_cast<double>(i));
-        gain += k;
-        if (i >= base_) sum += k * history_[static_cast<size_t>((i - base_) * channels_ + c)];
-      }
-      // Normalising by the kernel's sum keeps a constant level constant
-      // whatever the fractional position.
-      out.push_back(static_cast<float>(gain != 0 ? sum / gain : 0));
-    }
-    ++outputFrames_;
-  }
-  // Input no later output needs can go.
-  const double next = static_cast<double>(outputFrames_) * inRate_ / outRate_;
-  const std::int64_t keepFrom = std::max<std::int64_t>(static_cast<std::int64_t>(std::floor(next)) - reach, base_);
-  if (keepFrom > base_) {
-    history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>((keepFrom - base_) * channels_));
-    base_ = keepFrom;
+    SRC_DATA data{};
+    data.data_in = in.data();
+    data.input_frames = static_cast<long>(in.size()) / channels_;
+    data.data_out = buffer;
+    data.output_frames = chunk;
+    data.end_of_input = endOfInput ? 1 : 0;
+    data.src_ratio = ratio;
+    if (const int error = src_process(state_.get(), &data))
+      throw std::runtime_error(std::string("Sample-rate converter: ") + src_strerror(error));
+    out.insert(out.end(), buffer, buffer + data.output_frames_gen * channels_);
+    outputFrames_ += data.output_frames_gen;
+    inputFrames_ += data.input_frames_used;
+    in = in.subspan(static_cast<std::size_t>(data.input_frames_used * channels_));
+    if (in.empty() && data.output_frames_gen == 0) return;
   }
 }
 
-void Resampler::process(std::span<const float> in, std::vector<float>& out) {
-  history_.insert(history_.end(), in.begin(), in.end());
-  inputFrames_ += static_cast<std::int64_t>(in.size()) / channels_;
-  produce(out, INT64_MAX);
-}
+void Resampler::process(std::span<const float> in, std::vector<float>& out) { run(in, false, out); }
 
 void Resampler::flush(std::vector<float>& out) {
-  const auto reach = static_cast<size_t>(std::ceil(halfWidth_)) + 1;
-  history_.insert(history_.end(), reach * static_cast<size_t>(channels_), 0.0f);
-  produce(out, inputFrames_);
+  // The converter holds back what its filter still needs: silence after the
+  // input brings it out, and the output ends where the input's length says.
+  const auto wanted = static_cast<std::int64_t>(
+      std::llround(static_cast<double>(inputFrames_) * outRate_ / inRate_));
+  const std::vector<float> silence(static_cast<std::size_t>(256 * channels_), 0.0f);
+  for (int i = 0; i < 1000 && outputFrames_ < wanted; ++i) run(silence, false, out);
+  if (outputFrames_ > wanted) out.resize(out.size() - static_cast<std::size_t>((outputFrames_ - wanted) * channels_));
   reset();
 }
 
