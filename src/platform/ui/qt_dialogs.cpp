@@ -7,11 +7,14 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qvt {
 
@@ -113,6 +116,16 @@ DialogAnswer QtDialogs::MsgBox(const std::string& text, int style, const std::st
   return AnswerOfMessageBox(*box, style);
 }
 
+void FitWindowTitle(QWidget& window) {
+  // The title bar's own font may be larger than the window's: measured with
+  // some room to spare, plus the bar's icon and three buttons.
+  constexpr int kTitleBarExtras = 170;
+  QFont font = window.font();
+  font.setBold(true);
+  const int title = QFontMetrics(font).horizontalAdvance(window.windowTitle()) * 6 / 5;
+  window.setMinimumWidth(std::max(window.minimumWidth(), title + kTitleBarExtras));
+}
+
 std::unique_ptr<QInputDialog> MakeInputDialog(const std::string& prompt, const std::string& title,
                                               const std::string& defaultText, QWidget* parent) {
   auto dialog = std::make_unique<QInputDialog>(parent);
@@ -120,6 +133,10 @@ std::unique_ptr<QInputDialog> MakeInputDialog(const std::string& prompt, const s
   dialog->setWindowTitle(Q(title));
   dialog->setLabelText(Lines(prompt));
   dialog->setTextValue(Q(defaultText));
+  // The box's layout sets its width from the contents: the text field is
+  // made wide enough for the title.
+  FitWindowTitle(*dialog);
+  if (auto* edit = dialog->findChild<QLineEdit*>()) edit->setMinimumWidth(dialog->minimumWidth() - 40);
   return dialog;
 }
 

@@ -40,6 +40,10 @@ class QtDialogs : public UserDialogs {
 // what Escape does); the text is shown as plain text, "\r\n" as line breaks.
 // Boxes that insist on a choice (Yes/No, Abort/Retry/Ignore) ignore Escape
 // and the window's close button.
+// Makes the window at least wide enough for its title to show whole in the
+// title bar (beside the bar's icon and buttons).
+void FitWindowTitle(QWidget& window);
+
 std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, int style, const std::string& title,
                                             QWidget* parent = nullptr);
 // The answer of a box made by MakeMessageBox once it has been closed.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/qt_dialogs.h"
 #include "shell/version_texts.h"
 #include "version.h"
 
@@ -43,6 +44,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
   big.setBold(true);
   lblProductName->setFont(big);
   lblVersion = AddLabel(layout, "lblVersion", QString::fromStdString(VersionLabel()), this);
+  FitWindowTitle(*this);
   AddLabel(layout, "Label1", QStringLiteral("Programmer for the VX863 repeater controller"), this);
   AddLabel(layout, "Label2", QStringLiteral("Keep a saved copy of your DAT file before every upload."), this);
   AddOk(layout, this);
@@ -56,6 +58,7 @@ CompanyWindow::CompanyWindow(QWidget* parent) : QDialog(parent) {
            this);
   AddLabel(layout, "lblVersion", QString::fromStdString(VersionLabel()), this);
   AddOk(layout, this);
+  FitWindowTitle(*this);
 }
 
 }  // namespace qvt

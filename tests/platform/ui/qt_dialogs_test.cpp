@@ -103,6 +103,17 @@ TEST(QtInputBox, CancelIsNotAnEmptyAnswer) {
   EXPECT_EQ(d->textValue(), QStringLiteral("abc"));
 }
 
+// A short prompt must not make the box so narrow that its title is cut.
+TEST(QtDialogs, InputBoxesAreWideEnoughForTheirTitles) {
+  for (const char* title : {"DTMF Interdigit Delay", "Serial Port Delay", "Enter Firmware Version"}) {
+    auto d = MakeInputDialog("Enter the delay time in milliseconds", title, "");
+    d->adjustSize();
+    QFont bold = d->font();
+    bold.setBold(true);
+    EXPECT_GT(d->width(), QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(title)) + 150) << title;
+  }
+}
+
 TEST(QtFileDialogs, FiltersBecomeQtNameFilters) {
   const std::pair<std::string, QString> cases[] = {
       {"DAT Files (*.dat)|*.dat|All Files (*.*)|*.*", "DAT Files (*.dat);;All Files (*)"},

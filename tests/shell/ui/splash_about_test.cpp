@@ -60,6 +60,9 @@ TEST(About, NamesTheProductAndVersion) {
   CompanyWindow company;
   EXPECT_EQ(LabelText(company, "lblProductName"), "QVT VX863 Programmer");
   EXPECT_EQ(LabelText(company, "lblVersion"), "Version 5.50.2");
+  // Its title shows whole beside the title bar's buttons.
+  company.adjustSize();
+  EXPECT_GT(company.width(), company.fontMetrics().horizontalAdvance(company.windowTitle()) + 150);
 }
 
 TEST(About, HelpMenuOpensBothWindowsModally) {
