@@ -97,10 +97,16 @@ void QVTMain::RestorePlacement() {
   if (p.state && *p.state == 2) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+// The keys hold the place of the window's frame and the size of its inside,
+// in every state: a window closed maximised or minimised keeps its normal
+// place and size, which mean the same as those of a window closed as it is
+// (the normal geometry is the inside's, so its place is moved out by the
+// frame).
 void QVTMain::SavePlacement() {
   const bool special = isMaximized() || isMinimized();
   const QRect normal = normalGeometry();
-  const QPoint at = special && normal.isValid() ? normal.topLeft() : pos();
+  const QPoint frame = geometry().topLeft() - frameGeometry().topLeft();
+  const QPoint at = special && normal.isValid() ? normal.topLeft() - frame : pos();
   const QSize size = special && normal.isValid() ? normal.size() : this->size();
   SavedPlacement p;
   p.width = size.width() * kTwipsPerPixel;

@@ -522,6 +522,27 @@ TEST_F(MainWindowTest, ClosingTheWindowRunsExitAndIsRefusedByTheGuard) {
   EXPECT_FALSE(ReadOption("Main", "Window State").empty());
 }
 
+TEST_F(MainWindowTest, AWindowClosedMaximisedComesBackAtItsNormalPlace) {
+  Start();
+  main->move(150, 120);
+  main->resize(700, 500);
+  const QRect normal = main->geometry();
+  const QPoint at = main->pos();  // what an ordinary exit writes
+  main->showMaximized();
+  QTRY_VERIFY(main->isMaximized());
+  EXPECT_TRUE(main->mnuFileExit_Click());
+  EXPECT_EQ(ReadOption("Main", "Window Left"), std::to_string(at.x() * 15));
+  EXPECT_EQ(ReadOption("Main", "Window Top"), std::to_string(at.y() * 15));
+  EXPECT_EQ(ReadOption("Main", "Window Width"), "10500");
+  EXPECT_EQ(ReadOption("Main", "Window Height"), "7500");
+  EXPECT_EQ(ReadOption("Main", "Window State"), "2");
+
+  Start();
+  main->showNormal();
+  QTRY_VERIFY(!main->isMaximized());
+  EXPECT_EQ(main->geometry(), normal);
+}
+
 TEST_F(MainWindowTest, PlacementComesBackInTwipsButNeverMinimisedOrOffScreen) {
   WriteBytes(dir / "qvt.ini",
              "[Main]\r\nWindow Width=9000\r\nWindow Height=6000\r\nWindow Top=1500\r\nWindow Left=3000\r\n"
