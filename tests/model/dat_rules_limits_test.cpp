@@ -101,6 +101,14 @@ const std::vector<Limit>& Limits() {
         Code("PreProgram", "PreProgramPrefix", F::PreProgramPrefix, 1, 1, 4),
         Range("DTMFMuteDigitSelect", "DTMFMuteDigitSelect", F::DTMFMuteDigitSelect, 1, 1, 2),
         Code("Remote", "RemoteBasePrefix", F::RemoteBasePrefix, 1, 1, 5),
+        // Remote base memory fields (memories 1-10 must be filled).
+        Range("Remote", "CTCSS(1)", F::CTCSS, 1, 0, 49, true),
+        Range("Remote", "CTCSSMode(2)", F::CTCSSMode, 2, 0, 2),
+        Range("Remote", "RadioMode(3)", F::RadioMode, 3, 1, 5),
+        // The frequency's last digit is the offset, 1-3.
+        {"Remote", "FreqString(4)", F::FreqString, 4, 1, "1465200", "1465201", "1465203", "1465204"},
+        // The macro subset: first and last macro, 1-90 each, two digits each.
+        {"MacroSubset", "MacroSubset", F::MacroSubset, 1, 1, "0090", "0190", "9090", "9091"},
         // Macro keys.
         Code("Macros", "MacroCode(1)", F::MacroCode, 1, 1, 8),
         Code("Macros", "ShortMacroCode(50)", F::ShortMacroCode, 50, 1, 8),
