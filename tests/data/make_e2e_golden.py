@@ -89,6 +89,9 @@ EDITS = [
     ("Scheduler", "SayHour", (), "1", "SayHourChanged"),
     ("Analog", "Vref", (), "480", "MeterChanged(9)"),
     ("AlarmsRemote", "Alarm", (1,), "0", "AlarmChanged(1)"),
+    ("Macros", "MacroCode", (3,), "4567", "MacroCodeChanged(3)"),
+    ("DTMF", "DTMFDur", (), "120", "DTMFDurChanged"),
+    ("SpecialCodes", "RingNumber", (), "5", "RingNumberChanged"),
 ]
 
 
