@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, libFuzzer and the address and undefined
-# behaviour sanitizers into build-fuzz/ (or $QVT_FUZZ_BUILD_DIR), then runs the
-# DAT file round trip for the given number of seconds (default 600), starting
-# from the golden DAT files.  Installs clang from Debian when it is missing;
+# behaviour sanitizers into build-fuzz/ (or $QVT_FUZZ_BUILD_DIR), then runs one
+# target for the given number of seconds (default 600): the DAT file round trip
+# from the golden DAT files (target "dat", the default), or the main listing
+# or the option listings ("main_listing", "option_listings") from listings made
+# by fuzz_seeds.  Installs clang from Debian when it is missing;
 # the ordinary build and the tests never need it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QVT_FUZZ_BUILD_DIR:-$here/build-fuzz}"
 seconds="${1:-600}"
+target="${2:-dat}"
 "$here/scripts/setup.sh"
 if ! command -v clang++ >/dev/null; then
   sudo=""
@@ -19,8 +22,17 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQVT_BUILD_FUZZ=ON -DQVT_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "${QVT_JOBS:-$(nproc)}" --target dat_round_trip_fuzz
-corpus="$build/dat-corpus"
+if [ "$target" = dat ]; then
+  cmake --build "$build" -j "${QVT_JOBS:-$(nproc)}" --target dat_round_trip_fuzz
+  corpus="$build/dat-corpus"
+  mkdir -p "$corpus"
+  "$build/fuzz/dat_round_trip_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=60 -rss_limit_mb=4096 \
+    -print_final_stats=1 "$corpus" "$here/tests/data"
+  exit
+fi
+cmake --build "$build" -j "${QVT_JOBS:-$(nproc)}" --target "${target}_fuzz" fuzz_seeds
+"$build/fuzz/fuzz_seeds" "$build/seeds"
+corpus="$build/$target-corpus"
 mkdir -p "$corpus"
-"$build/fuzz/dat_round_trip_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=60 -rss_limit_mb=4096 \
-  -print_final_stats=1 "$corpus" "$here/tests/data"
+"$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=49152 -timeout=60 -rss_limit_mb=4096 \
+  -dict="$here/fuzz/$target.dict" -print_final_stats=1 "$corpus" "$build/seeds/$target"

@@ -1,0 +1,53 @@
+// Writes starting corpora for the fuzz targets: fuzz_seeds DIR makes
+// DIR/main_listing (a full main listing, with and without the text before
+// the comma) and DIR/option_listings (RTC and autopatch listings with CR LF
+// and with LF line ends).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "model/settings.h"
+#include "support/listing_generator.h"
+
+using namespace qvt;
+
+namespace {
+
+void Write(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string Join(const std::vector<std::string>& lines, const char* end) {
+  std::string out;
+  for (const auto& l : lines) out += l + end;
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  Settings m;
+  testing::FillListingModel(m);
+  testing::FillOptionModel(m);
+  const std::vector<int> bytes = testing::MainListingBytes(m);
+  Write(dir / "main_listing" / "with_addresses", testing::MainListingText(bytes, 4058));
+  std::string bare;
+  for (int i = 0; i < 4058; ++i) bare += std::to_string(i < static_cast<int>(bytes.size()) ? bytes[i] : 0) + "\r\n";
+  Write(dir / "main_listing" / "bare", bare);
+  auto rtc = testing::RtcRecords(m);
+  rtc.push_back("Complete");
+  auto ap = testing::ApRecords(m);
+  ap.push_back("Complete");
+  Write(dir / "option_listings" / "rtc_crlf", Join(rtc, "\r\n"));
+  Write(dir / "option_listings" / "rtc_lf", Join(rtc, "\n"));
+  Write(dir / "option_listings" / "ap_crlf", Join(ap, "\r\n"));
+  Write(dir / "option_listings" / "ap_lf", Join(ap, "\n"));
+  return 0;
+}

@@ -1,0 +1,187 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+#include "model/dat_reader.h"
+#include "model/dat_rules.h"
+#include "model/dat_writer.h"
+#include "platform/app_paths.h"
+#include "support/listing_generator.h"
+
+namespace qvt::fuzz {
+
+const std::filesystem::path& WorkFolder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qvt-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) Fail("cannot make a work folder");
+    AppPaths::setProgramFolder(pattern);
+    return std::filesystem::path(pattern);
+  }();
+  return folder;
+}
+
+void WriteFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (!out) Fail("cannot write " + path.string());
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "FUZZ CHECK FAILED: %s\n", what.c_str());
+  std::abort();
+}
+
+namespace {
+
+template <class Visit>
+void ForEachValue(const Settings& s, Visit visit) {
+  for (const FamilyInfo& f : families()) {
+    const int rows = f.shape == Shape::Grid ? kPorts : f.shape == Shape::List ? f.size : 1;
+    const int cols = f.shape == Shape::Grid ? f.size : 1;
+    for (int i = 1; i <= rows; ++i)
+      for (int j = 1; j <= cols; ++j) visit(f, i, j, s.value(f.id, i, j));
+  }
+}
+
+std::string Where(const FamilyInfo& f, int i, int j) {
+  return std::string(f.name) + "(" + std::to_string(i) + "," + std::to_string(j) + ")";
+}
+
+std::string Shown(const std::string& v) {
+  std::string out = "\"";
+  for (unsigned char c : v) {
+    if (c < 32 || c > 126) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::tm FixedTime() {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 11;
+  t.tm_mday = 12;
+  t.tm_hour = 9;
+  return t;
+}
+
+// m saved into name and loaded back; whether the load reported repairs.
+Settings SaveAndLoad(Settings& m, const std::string& name, bool& reported, const char* who) {
+  m.FirmwareVersion = "550";
+  m.HasRTC = true;
+  m.DatFile = (WorkFolder() / name).string();
+  std::filesystem::remove(m.DatFile);
+  QuietDialogs dialogs;
+  if (!FileWrite(m, dialogs)) Fail(std::string(who) + ": the DAT writer refused the decoded model");
+  Settings loaded;
+  loaded.ProgramFirmwarePrefix = "550";
+  loaded.DatFile = m.DatFile;
+  NoMainMenu menu;
+  FileLoad(loaded, dialogs, menu, KeyRules(), FixedTime);
+  if (!loaded.FileLoaded) Fail(std::string(who) + ": the saved model did not load back");
+  reported = false;
+  for (const std::string& title : dialogs.titles) {
+    if (title == "DAT File Errors")
+      reported = true;
+    else
+      Fail(std::string(who) + ": the save and load showed the box \"" + title + "\"");
+  }
+  return loaded;
+}
+
+}  // namespace
+
+const Settings& CleanModel() {
+  static const Settings clean = [] {
+    Settings m;
+    testing::FillListingModel(m);
+    testing::FillOptionModel(m);
+    bool reported = false;
+    Settings loaded = SaveAndLoad(m, "clean.dat", reported, "the clean model");
+    return loaded;
+  }();
+  return clean;
+}
+
+Settings MarkedModel() {
+  Settings s;
+  ForEachValue(s, [&](const FamilyInfo& f, int i, int j, const std::string&) {
+    s.value(f.id, i, j) = "m" + std::to_string(static_cast<int>(f.id)) + "." + std::to_string(i) + "." +
+                          std::to_string(j);
+  });
+  return s;
+}
+
+std::string FirstDifference(const Settings& a, const Settings& b) {
+  std::string found;
+  ForEachValue(a, [&](const FamilyInfo& f, int i, int j, const std::string& v) {
+    if (found.empty() && v != b.value(f.id, i, j))
+      found = Where(f, i, j) + ": " + Shown(v) + " against " + Shown(b.value(f.id, i, j));
+  });
+  return found;
+}
+
+void CheckValuesFitDatFile(const Settings& s, const char* who) {
+  ForEachValue(s, [&](const FamilyInfo& f, int i, int j, const std::string& v) {
+    if (v.find_first_of(std::string("\0\r\n", 3)) != std::string::npos)
+      Fail(std::string(who) + " stored " + Shown(v) + " in " + Where(f, i, j));
+  });
+}
+
+namespace {
+
+std::string_view Trimmed(std::string_view t) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
+// What a load does to a value without reporting it: blanks around it go, a
+// negative trip value's "-" becomes its "A", and a scheduler hour "0A" (every
+// hour) is held as "99".
+bool SameAfterLoad(const FamilyInfo& f, const std::string& saved, const std::string& loaded) {
+  if (Trimmed(saved) == Trimmed(loaded)) return true;
+  if (!saved.empty() && saved[0] == '-' && !loaded.empty() && loaded[0] == 'A' &&
+      Trimmed(saved.substr(1)) == Trimmed(loaded.substr(1)))
+    return true;
+  return f.id == FamilyId::Hours && saved == "0A" && loaded == "99";
+}
+
+}  // namespace
+
+void CheckDatRoundTrip(const Settings& decoded, const char* who) {
+  Settings written = decoded;
+  bool reported = false;
+  Settings loaded = SaveAndLoad(written, "first.dat", reported, who);
+  if (!reported) {
+    ForEachValue(written, [&](const FamilyInfo& f, int i, int j, const std::string& v) {
+      if (!SameAfterLoad(f, v, loaded.value(f.id, i, j)))
+        Fail(std::string(who) + ": a load that reported nothing changed " + Where(f, i, j) + ": " + Shown(v) +
+             " against " + Shown(loaded.value(f.id, i, j)));
+    });
+  }
+  Settings again = loaded;
+  bool reportedAgain = false;  // warnings about kept values stay
+  const Settings second = SaveAndLoad(again, "second.dat", reportedAgain, who);
+  const std::string d = FirstDifference(again, second);
+  if (!d.empty()) Fail(std::string(who) + ": a second save and load changed " + d);
+}
+
+}  // namespace qvt::fuzz
