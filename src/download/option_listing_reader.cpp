@@ -33,8 +33,16 @@ int FieldNumber(std::string_view line, std::size_t from, std::size_t length) {
   return n;
 }
 
+// A text a record stores as it stands.  A DAT file holds one value a line:
+// a NUL, CR or LF in it (a listing with other line ends, or a damaged one)
+// fails the decode rather than reach the model.
 std::string Field(std::string_view line, std::size_t from, std::size_t length = std::string_view::npos) {
-  return line.size() > from ? std::string(line.substr(from, length)) : std::string();
+  const std::string_view f = line.size() > from ? line.substr(from, length) : std::string_view();
+  const auto bad = f.find_first_of(std::string_view("\0\r\n", 3));
+  if (bad != std::string_view::npos)
+    throw std::invalid_argument("Invalid character: record \"" + std::string(line.substr(0, 5)) +
+                                "...\" holds the character " + std::to_string(static_cast<unsigned char>(f[bad])));
+  return std::string(f);
 }
 
 int RecordNumber(std::string_view line, std::size_t digits, int high) {
@@ -108,8 +116,8 @@ void DecodeRtcRecords(const std::vector<std::string>& records, Settings& s) {
     } else if (Tag(line, "T3")) {
       const int m = RecordNumber(line, 2, 30) + 20;
       std::string text;
-      for (std::size_t i = 4; i + 2 < line.size(); ++i) {
-        text += line[i];
+      for (char digit : Field(line.substr(0, line.size() >= 2 ? line.size() - 2 : 0), 4)) {
+        text += digit;
         text += ' ';
       }
       s.DTMFMemory[m] = text;

@@ -1,0 +1,78 @@
+// Damaged or foreign listings: what the decoders refuse, and that a refusal
+// leaves the model as it was.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "download/option_listing_reader.h"
+#include "download/recording_progress.h"
+#include "platform/app_paths.h"
+#include "support/temp_dir.h"
+#include "support/test_dialogs.h"
+
+namespace qvt {
+namespace {
+
+using ::testing::HasSubstr;
+
+class DamagedListing : public ::testing::Test {
+ protected:
+  DamagedListing() {
+    AppPaths::setProgramFolder(dir / "prog");
+    before.AutoDial[1] = "kept";
+    before.FreqString[11] = "kept";
+    before.DTMFMemory[21] = "kept";
+    before.AnswerCode = "kept";
+  }
+  std::filesystem::path Write(const std::string& text) {
+    testing::WriteBytes(dir / "listing.mem", text);
+    return dir / "listing.mem";
+  }
+  testing::TempDir dir;
+  Settings before;
+  testing::TestDialogs dialogs;
+  testing::RecordingProgress progress;
+};
+
+// A DAT file keeps one value a line: a record whose stored text holds a NUL,
+// CR or LF fails the decode instead of reaching the model.  An autopatch
+// listing with LF line ends handed over without conversion is one record
+// holding all the others.
+TEST_F(DamagedListing, RecordTextWithLineBreakOrNulFailsAndKeepsTheModel) {
+  struct Case {
+    bool rtc;
+    std::string text;
+  };
+  const Case cases[] = {
+      {false, "RA0015551001\nRA0025551002\nRS6297\n"},
+      {false, "RA001555\r1001\r\nRS6297\r\n"},
+      {false, std::string("RS62\0" "97\r\n", 7)},
+      {false, "RR3\n\r\n"},
+      {true, std::string("T1011466\0" "12111\r\n", 16)},
+      {true, "T3011\n23xy\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Settings s = before;
+    dialogs.answerOk();
+    const int rc = c.rtc ? LoadRTCEram(s, dialogs, progress, Write(c.text))
+                         : LoadAPEram(s, dialogs, progress, Write(c.text));
+    EXPECT_EQ(rc, 8);
+    EXPECT_THAT(dialogs.messageBoxes().back().text,
+                HasSubstr(c.rtc ? "Error in RTC download" : "Error in Autopatch download"));
+    EXPECT_TRUE(s.AutoDial == before.AutoDial);
+    EXPECT_EQ(s.AnswerCode, "kept");
+    EXPECT_EQ(s.RingNumber, "");
+    EXPECT_TRUE(s.FreqString == before.FreqString);
+    EXPECT_TRUE(s.DTMFMemory == before.DTMFMemory);
+  }
+}
+
+// The last two characters of a T3 record are no digits, whatever they hold.
+TEST_F(DamagedListing, T3RecordEndsAreNotChecked) {
+  Settings s = before;
+  ASSERT_EQ(LoadRTCEram(s, dialogs, progress, Write(std::string("T301123\0\n\r\n", 11))), 0);
+  EXPECT_EQ(s.DTMFMemory[21], "1 2 3 ");
+}
+
+}  // namespace
+}  // namespace qvt
