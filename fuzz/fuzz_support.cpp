@@ -22,6 +22,11 @@ const std::filesystem::path& WorkFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qvt-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) Fail("cannot make a work folder");
     AppPaths::setProgramFolder(pattern);
+    static const std::string* const made = new std::string(pattern);  // outlives the static path
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*made, ignored);
+    });
     return std::filesystem::path(pattern);
   }();
   return folder;

@@ -108,11 +108,19 @@ class Cursor {
   std::size_t next_ = 0;
 };
 
+// The character a text field takes from a byte.  A DAT file keeps one value
+// a line: a byte 10 or 13 fails the decode rather than reach the model.
+char TextChar(int byte) {
+  if (byte == '\r' || byte == '\n')
+    throw std::invalid_argument("Invalid character: a text field holds the byte " + std::to_string(byte));
+  return static_cast<char>(byte);
+}
+
 std::string CharField(const ValueLines& v) {
   std::string out;
   for (int i = 0; i < v.size(); ++i) {
     if (v.byte[i] == 0) break;  // byte 0 ends the field
-    if (i < v.size() - 1) out += static_cast<char>(v.byte[i]);
+    if (i < v.size() - 1) out += TextChar(v.byte[i]);
   }
   return out;
 }
@@ -219,7 +227,7 @@ std::string DtmfMemory(const ValueLines& v) {
   std::string text;
   for (int i = 0; i < v.size(); ++i) {
     if (v.byte[i] == 255 || v.byte[i] == 0) break;
-    text += static_cast<char>(v.byte[i]);
+    text += TextChar(v.byte[i]);
     text += ' ';
   }
   std::string out(TrimBlanks(text));
@@ -232,7 +240,7 @@ std::string RemotePrefix(const ValueLines& v) {
   for (int i = 0; i < v.size() - 1; ++i) {
     const int b = v.byte[i];
     if (b == 252 || b == 253 || b == '0' || b == 0) continue;
-    out += static_cast<char>(b);
+    out += TextChar(b);
   }
   return out;
 }
@@ -242,7 +250,7 @@ std::string FreqMemory(const ValueLines& v) {
   for (int i = 0; i < v.size() - 1; ++i) {
     if (v.byte[i] == 0) break;
     if (v.byte[i] == 255) continue;
-    out += static_cast<char>(v.byte[i]);
+    out += TextChar(v.byte[i]);
   }
   return out.empty() ? "NONE STORED" : out;
 }

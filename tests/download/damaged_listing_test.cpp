@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "download/listing_reader.h"
 #include "download/option_listing_reader.h"
 #include "download/recording_progress.h"
 #include "platform/app_paths.h"
+#include "support/listing_generator.h"
 #include "support/temp_dir.h"
 #include "support/test_dialogs.h"
 
@@ -65,6 +67,37 @@ TEST_F(DamagedListing, RecordTextWithLineBreakOrNulFailsAndKeepsTheModel) {
     EXPECT_TRUE(s.FreqString == before.FreqString);
     EXPECT_TRUE(s.DTMFMemory == before.DTMFMemory);
   }
+}
+
+// The same for a byte 10 or 13 that a main listing's text field would keep.
+TEST_F(DamagedListing, LineBreakByteInATextFieldFailsAtItsField) {
+  Settings model;
+  testing::FillListingModel(model);
+  const std::vector<int> good = testing::MainListingBytes(model);
+  struct Case {
+    int line, byte;
+    const char* step;
+  };
+  const Case cases[] = {
+      {0, 13, "PreAccess Prefix (0-3)"},
+      {1686, 10, "DTMF Memories (1686 - 1905)"},
+      {3909, 13, "Remote Base Prefix (3909 - 3914)"},
+      {3946, 10, "RB Memories (3946 - 4065)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    std::vector<int> bytes = good;
+    bytes[static_cast<std::size_t>(c.line)] = c.byte;
+    Settings s = before;
+    dialogs.answerOk();
+    EXPECT_EQ(LoadEram(s, dialogs, progress, Write(testing::MainListingText(bytes, 4058))), 8);
+    EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr(c.step));
+    EXPECT_EQ(s.PreAccessPrefix, "");
+    EXPECT_TRUE(s.DTMFMemory == before.DTMFMemory);
+  }
+  Settings s = before;
+  ASSERT_EQ(LoadEram(s, dialogs, progress, Write(testing::MainListingText(good, 4058))), 0);
+  EXPECT_EQ(s.PreAccessPrefix, model.PreAccessPrefix);
 }
 
 // The last two characters of a T3 record are no digits, whatever they hold.
