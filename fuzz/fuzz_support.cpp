@@ -103,7 +103,10 @@ Settings SaveAndLoad(Settings& m, const std::string& name, bool& reported, const
   if (!loaded.FileLoaded) Fail(std::string(who) + ": the saved model did not load back");
   reported = false;
   for (const std::string& title : dialogs.titles) {
-    if (title == "DAT File Errors")
+    // The log's offer, the boxes about a lock, unlock or terminator code
+    // replaced by the factory one, and the one about a lock equal to the
+    // terminator, are how a load reports what it found.
+    if (title == "DAT File Errors" || title.rfind("INVALID ", 0) == 0 || title == "Error!")
       reported = true;
     else
       Fail(std::string(who) + ": the save and load showed the box \"" + title + "\"");
@@ -159,10 +162,12 @@ std::string_view Trimmed(std::string_view t) {
 }
 
 // What a load does to a value without reporting it: blanks around it go, a
-// negative trip value's "-" becomes its "A", and a scheduler hour "0A" (every
-// hour) is held as "99".
+// negative trip value's "-" becomes its "A", a scheduler hour "0A" (every
+// hour) is held as "99", and an empty memory or message reads as "NONE" or
+// "NONE STORED".
 bool SameAfterLoad(const FamilyInfo& f, const std::string& saved, const std::string& loaded) {
   if (Trimmed(saved) == Trimmed(loaded)) return true;
+  if (Trimmed(saved).empty() && (loaded == "NONE" || loaded == "NONE STORED")) return true;
   if (!saved.empty() && saved[0] == '-' && !loaded.empty() && loaded[0] == 'A' &&
       Trimmed(saved.substr(1)) == Trimmed(loaded.substr(1)))
     return true;
