@@ -191,8 +191,9 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
           break;
         }
         step = "test buffer contents for data";
-        // A piece that brought a record or part of one is acknowledged.
-        if (wroteAny || !pending.empty()) {
+        // A piece that brought a record or part of one is acknowledged, once:
+        // a pass that read nothing sends nothing and does not count as data.
+        if (!chunk.empty() && (wroteAny || !pending.empty())) {
           s.SerialTimerTicks = 0;
           SerialWrite(ctx, x.ack);
         }

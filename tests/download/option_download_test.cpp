@@ -153,6 +153,33 @@ TEST_F(OptionDownload, SilenceAndCancel) {
   EXPECT_FALSE(s.DownloadCancel);
 }
 
+// The controller sends part of a record and then nothing: that one piece is
+// acknowledged once, and the silence ends the exchange after five seconds.
+TEST_F(OptionDownload, ARecordLeftHalfSentIsAcknowledgedOnceAndTimesOut) {
+  pumpAdvance = std::chrono::milliseconds(10);
+  onPump = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+  const struct {
+    const char* request;
+    const char* piece;
+    const char* ack;
+    int (*download)(LinkContext&, DownloadProgress&, const std::filesystem::path&);
+  } cases[] = {{"1SendRTCEram", "T2011", "r", RTCDownload}, {"1SendAPEram", "RA0015551", "o", APDownload}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    sim.clearLog();
+    const std::string piece = c.piece;
+    sim.onCommand(c.request, [piece](sim::Session& session, const std::string&) { session.send(piece); });
+    sim.onCommand(c.ack, [](sim::Session&, const std::string&) {});
+    dialogs.answerOk();
+    EXPECT_EQ(c.download(*ctx, progress, memFile), 8);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().title, "Serial Timeout");
+    ExpectLockedAtTheEnd();
+    EXPECT_EQ(Count(c.ack), 1);
+    EXPECT_THAT(Written(), ElementsAre());
+  }
+}
+
 TEST_F(OptionDownload, VersionIsGatheredUntilItsPlus) {
   const struct {
     std::vector<std::string> pieces;
