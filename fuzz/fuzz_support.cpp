@@ -163,11 +163,19 @@ std::string_view Trimmed(std::string_view t) {
 
 // What a load does to a value without reporting it: blanks around it go, a
 // negative trip value's "-" becomes its "A", a scheduler hour "0A" (every
-// hour) is held as "99", and an empty memory or message reads as "NONE" or
-// "NONE STORED".
+// hour) is held as "99", an empty memory or message reads as "NONE" or
+// "NONE STORED", and a DTMF memory's blanks are tidied.
 bool SameAfterLoad(const FamilyInfo& f, const std::string& saved, const std::string& loaded) {
   if (Trimmed(saved) == Trimmed(loaded)) return true;
   if (Trimmed(saved).empty() && (loaded == "NONE" || loaded == "NONE STORED")) return true;
+  // A DTMF memory is digits between blanks; a load closes up blank runs.
+  if (f.id == FamilyId::DTMFMemory) {
+    auto digits = [](std::string t) {
+      std::erase(t, ' ');
+      return t;
+    };
+    if (digits(saved) == digits(loaded)) return true;
+  }
   if (!saved.empty() && saved[0] == '-' && !loaded.empty() && loaded[0] == 'A' &&
       Trimmed(saved.substr(1)) == Trimmed(loaded.substr(1)))
     return true;
