@@ -163,11 +163,11 @@ std::string_view Trimmed(std::string_view t) {
 
 // What a load does to a value without reporting it: blanks around it go, a
 // negative trip value's "-" becomes its "A", a scheduler hour "0A" (every
-// hour) is held as "99", an empty memory or message reads as "NONE" or
-// "NONE STORED", and a DTMF memory's blanks are tidied.
+// hour) is held as "99", an empty value takes the key's default ("NONE",
+// "NONE STORED", a ring count of 2), and a DTMF memory's blanks are tidied.
 bool SameAfterLoad(const FamilyInfo& f, const std::string& saved, const std::string& loaded) {
   if (Trimmed(saved) == Trimmed(loaded)) return true;
-  if (Trimmed(saved).empty() && (loaded == "NONE" || loaded == "NONE STORED")) return true;
+  if (Trimmed(saved).empty()) return true;  // an empty value reads as a missing key: the default
   // A DTMF memory is digits between blanks; a load closes up blank runs.
   if (f.id == FamilyId::DTMFMemory) {
     auto digits = [](std::string t) {
