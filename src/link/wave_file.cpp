@@ -19,31 +19,61 @@ void Refuse(LinkContext& ctx, const std::string& path, const std::string& why) {
                      "Sound File Error");
 }
 
-struct SndFile {
+}  // namespace
+
+struct WaveFile::Sound {
   SNDFILE* f = nullptr;
-  ~SndFile() {
+  SF_INFO info{};
+  ~Sound() {
     if (f) sf_close(f);
   }
 };
 
-}  // namespace
+WaveFile::WaveFile() = default;
+WaveFile::~WaveFile() = default;
+WaveFile::WaveFile(WaveFile&&) noexcept = default;
+WaveFile& WaveFile::operator=(WaveFile&&) noexcept = default;
 
-bool PlayWaveFile(LinkContext& ctx, const std::string& path) {
+bool WaveFile::isOpen() const { return sound_ != nullptr; }
+
+bool WaveFile::open(const std::string& path, std::string& why) {
+  sound_.reset();
+  path_ = path;
+  auto sound = std::make_unique<Sound>();
+  sound->f = sf_open(path.c_str(), SFM_READ, &sound->info);
+  if (!sound->f) {
+    why = sf_strerror(nullptr);
+    return false;
+  }
+  const SF_INFO& info = sound->info;
+  if (info.channels < 1 || info.samplerate < kMinRate || info.samplerate > kMaxRate) {
+    why = "Unsupported format: " + std::to_string(info.channels) + " channel(s) at " +
+          std::to_string(info.samplerate) + " Hz";
+    return false;
+  }
+  if (info.frames <= 0) {
+    why = "The file holds no sound";
+    return false;
+  }
+  sound_ = std::move(sound);
+  return true;
+}
+
+bool OpenWaveFile(LinkContext& ctx, const std::string& path, WaveFile& file) {
+  std::string why;
+  if (file.open(path, why)) return true;
+  Refuse(ctx, path, why);
+  return false;
+}
+
+bool PlayWaveFile(LinkContext& ctx, WaveFile& file) {
   if (ctx.refuseSecondOperation()) return false;
   if (TransmissionSoundFailed(ctx)) return false;
-  SF_INFO info{};
-  SndFile file;
-  file.f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file.f) {
-    Refuse(ctx, path, sf_strerror(nullptr));
-    return false;
-  }
-  if (info.channels < 1 || info.samplerate < kMinRate || info.samplerate > kMaxRate) {
-    Refuse(ctx, path,
-           "Unsupported format: " + std::to_string(info.channels) + " channel(s) at " +
-               std::to_string(info.samplerate) + " Hz");
-    return false;
-  }
+  if (!file.sound_) return false;
+  // Played once: the file is closed whatever happens.
+  const std::unique_ptr<WaveFile::Sound> sound = std::move(file.sound_);
+  const SF_INFO& info = sound->info;
+  const std::string& path = file.path();
   // More than two channels are mixed down to one.
   const int outChannels = info.channels <= 2 ? info.channels : 1;
   const AudioFormat format{info.samplerate, outChannels};
@@ -56,7 +86,7 @@ bool PlayWaveFile(LinkContext& ctx, const std::string& path) {
   std::vector<std::int16_t> out;
   bool ok = true;
   for (;;) {
-    const sf_count_t got = sf_readf_short(file.f, in.data(), sliceFrames);
+    const sf_count_t got = sf_readf_short(sound->f, in.data(), sliceFrames);
     if (got <= 0) break;
     out.clear();
     if (info.channels <= 2) {
@@ -74,8 +104,8 @@ bool PlayWaveFile(LinkContext& ctx, const std::string& path) {
       break;
     }
   }
-  if (ok && sf_error(file.f) != SF_ERR_NO_ERROR) {
-    Refuse(ctx, path, sf_strerror(file.f));
+  if (ok && sf_error(sound->f) != SF_ERR_NO_ERROR) {
+    Refuse(ctx, path, sf_strerror(sound->f));
     ok = false;
   }
   if (!FinishStream(ctx) && ok) {
@@ -83,6 +113,13 @@ bool PlayWaveFile(LinkContext& ctx, const std::string& path) {
     ok = false;
   }
   return ok;
+}
+
+bool PlayWaveFile(LinkContext& ctx, const std::string& path) {
+  if (ctx.refuseSecondOperation()) return false;
+  if (TransmissionSoundFailed(ctx)) return false;
+  WaveFile file;
+  return OpenWaveFile(ctx, path, file) && PlayWaveFile(ctx, file);
 }
 
 }  // namespace qvt

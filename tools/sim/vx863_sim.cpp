@@ -120,9 +120,20 @@ bool Vx863Sim::waitForLines(std::size_t count, std::chrono::milliseconds timeout
   return lineAdded_.wait_for(lock, timeout, [&] { return log_.size() >= count; });
 }
 
+std::string Vx863Sim::received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+bool Vx863Sim::waitForBytes(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return lineAdded_.wait_for(lock, timeout, [&] { return received_.size() >= count; });
+}
+
 void Vx863Sim::clearLog() {
   std::lock_guard lock(mutex_);
   log_.clear();
+  received_.clear();
 }
 
 void Vx863Sim::setLineObserver(std::function<void(const std::string&)> observer) {
@@ -158,6 +169,11 @@ bool Vx863Sim::pump(std::chrono::milliseconds timeout) {
       arrivals_.push_back(at);
     }
     bytesIn_ += static_cast<std::size_t>(n);
+    {
+      std::lock_guard lock(mutex_);
+      received_.append(buf, static_cast<std::size_t>(n));
+    }
+    lineAdded_.notify_all();
   }
   return true;
 }

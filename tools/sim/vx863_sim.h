@@ -98,6 +98,11 @@ class Vx863Sim {
   void setLineObserver(std::function<void(const std::string&)> observer);
 
   std::size_t bytesReceived() const { return bytesIn_; }
+  // Every byte received so far, in order, line ends and bytes outside any
+  // line (single-character commands) included.
+  std::string received() const;
+  // Waits until at least count bytes have been received.
+  bool waitForBytes(std::size_t count, std::chrono::milliseconds timeout) const;
   std::size_t bytesSent() const { return bytesOut_; }
 
  private:
@@ -126,6 +131,7 @@ class Vx863Sim {
   mutable std::mutex mutex_;
   mutable std::condition_variable lineAdded_;
   std::vector<std::string> log_;
+  std::string received_;
   std::deque<Reply> script_;
   Reply defaultReply_ = Reply::Ack();
   std::map<std::string, Handler> handlers_;

@@ -10,6 +10,7 @@
 #include "editors/port/ui/courtesy_window.h"
 #include "editors/port/ui/id_window.h"
 #include "editors/port/ui/port_switches_window.h"
+#include "editors/port/ui/message_macros_window.h"
 #include "editors/port/ui/timers_window.h"
 
 namespace qvt {
@@ -36,6 +37,8 @@ std::unique_ptr<EditorWindow> CreateEditorWindow(EditorId id, const EditorContex
       return std::make_unique<DTMF>(context);
     case EditorId::SpecialCodes:
       return std::make_unique<SpecialCodes>(context);
+    case EditorId::MessageMacros:
+      return std::make_unique<MessageMacros>(context);
     default:
       return std::make_unique<PlaceholderEditor>(id, context);
   }
