@@ -92,6 +92,7 @@ EDITS = [
     ("Macros", "MacroCode", (3,), "4567", "MacroCodeChanged(3)"),
     ("DTMF", "DTMFDur", (), "120", "DTMFDurChanged"),
     ("SpecialCodes", "RingNumber", (), "5", "RingNumberChanged"),
+    ("MessageMacros", "MessageMacro", (2,), "HELLO REPEATER", "MessageMacroChanged(2)"),
 ]
 
 
