@@ -32,6 +32,13 @@ struct ListItem {
 };
 using ListRows = std::vector<ListItem>;
 
+// The rows one of the list fillers gives, for a control that keeps its own.
+inline ListRows FilledRows(void (*fill)(ListRows&)) {
+  ListRows rows;
+  fill(rows);
+  return rows;
+}
+
 // Appends every row of the table in row order: the display text, with the
 // leading number of the code as item data.  Never clears the list first.
 void AppendTableRows(ListRows& list, const LookupTable& table);

@@ -16,12 +16,6 @@ const std::string kNoPrefix = "No Prefix";  // shown for the prefix "0"
 const std::string kYaesu = "3";             // the radio type with a Yaesu sub-type
 const std::string kNonYaesu = "0";
 
-ListRows Rows(void (*fill)(ListRows&)) {
-  ListRows rows;
-  fill(rows);
-  return rows;
-}
-
 // A memory field: an empty box means "not entered".
 std::string StoreMemoryField(const std::string& text) {
   const std::string value(TrimBlanks(text));
@@ -75,12 +69,12 @@ AlarmsRemoteEditor::AlarmsRemoteEditor(Settings& settings, UserDialogs& dialogs)
 
   // Frame "Remote Base Setup".  Only a Yaesu radio has a Yaesu type; any
   // other radio switches the Yaesu type off and back to Non-Yaesu.
-  RadioType = choice("RadioType", F::RadioType, Rows(FillRadioTypeCombo)).afterChange([this](int) {
+  RadioType = choice("RadioType", F::RadioType, FilledRows(FillRadioTypeCombo)).afterChange([this](int) {
     const bool yaesu = working({F::RadioType}) == kYaesu;
     setEnabled(YaesuType, 1, yaesu);
     if (!yaesu) click(YaesuType, 1, 0);
   });
-  YaesuType = choice("YaesuType", F::YaesuType, Rows(FillYaesuTypeCombo));
+  YaesuType = choice("YaesuType", F::YaesuType, FilledRows(FillYaesuTypeCombo));
   // 1-5 DTMF characters, upper case; the prefix "0" shows as "No Prefix",
   // which stands for "0" again; an emptied box takes the default "#6".
   RemoteBasePrefixSet =

@@ -6,14 +6,6 @@
 
 namespace qvt {
 
-namespace {
-ListRows Rows(void (*fill)(ListRows&)) {
-  ListRows rows;
-  fill(rows);
-  return rows;
-}
-}  // namespace
-
 AnalogEditor::AnalogEditor(Settings& settings, UserDialogs& dialogs)
     : EditorCore(settings, dialogs,
                  {"Analog Channels Configuration",
@@ -27,7 +19,7 @@ AnalogEditor::AnalogEditor(Settings& settings, UserDialogs& dialogs)
     edits(f);
 
   // The channel tabs: control arrays indexed by channel.
-  MeterType = choice("MeterType", F::Meter, Rows(FillMeterTypeCombo)).items(kChannels);
+  MeterType = choice("MeterType", F::Meter, FilledRows(FillMeterTypeCombo)).items(kChannels);
   RealLowSetting = textBox(kRealLowSetting, "RealLowSetting", F::RealLow)
                        .items(kChannels)
                        .range(0, 32767, "Real Low invalid, must be between {low} and {high}", "Real Low");
@@ -44,13 +36,13 @@ AnalogEditor::AnalogEditor(Settings& settings, UserDialogs& dialogs)
   // The last tab.
   VrefSetting =
       textBox(kVrefSetting, "VrefSetting", F::Vref).range(0, 520, "VREF invalid, must be between {low} and {high}", "VREF");
-  MeterAlarmNumSet = selector("MeterAlarmNumSet", Rows(FillMeterAlarmNumberCombo), [this](int, int alarm) {
+  MeterAlarmNumSet = selector("MeterAlarmNumSet", FilledRows(FillMeterAlarmNumberCombo), [this](int, int alarm) {
     currentAlarm_ = alarm;
   });
   auto alarm = [this](F family) { return [this, family](int) { return alarmElement(family); }; };
   MeterAlarmTypeSet =
-      choice("MeterAlarmTypeSet", F::MeterAlarmType, Rows(FillMeterAlarmTypeCombo)).controls(1, alarm(F::MeterAlarmType));
-  MeterNumSet = choice("MeterNumSet", F::MeterNum, Rows(FillMeterNumberCombo)).controls(1, alarm(F::MeterNum));
+      choice("MeterAlarmTypeSet", F::MeterAlarmType, FilledRows(FillMeterAlarmTypeCombo)).controls(1, alarm(F::MeterAlarmType));
+  MeterNumSet = choice("MeterNumSet", F::MeterNum, FilledRows(FillMeterNumberCombo)).controls(1, alarm(F::MeterNum));
   // A negative trip value is written with a leading A; a typed minus becomes one.
   MeterSetPointSet =
       textBox(kMeterSetPointSet, "MeterSetPointSet", F::MeterSetPoint)

@@ -7,12 +7,6 @@
 namespace qvt {
 
 namespace {
-ListRows Rows(void (*fill)(ListRows&)) {
-  ListRows rows;
-  fill(rows);
-  return rows;
-}
-
 const char kCancelText[] =
     "This will cancel all Scheduler changes made since your last Scehduler 'Apply' or Scheduler 'Cancel'\r\n\r\n"
     "It does not cancel any 'Set Clock' or 'Date Format' changes because those were processed immediately upon your "
@@ -41,16 +35,16 @@ SchedulerEditor::SchedulerEditor(Settings& settings, UserDialogs& dialogs)
               F::ClockCorrection})
     edits(f);
 
-  SetPointNumSet = selector("SetPointNumSet", Rows(FillSetPointNumberCombo), [this](int, int setPoint) {
+  SetPointNumSet = selector("SetPointNumSet", FilledRows(FillSetPointNumberCombo), [this](int, int setPoint) {
     currentSetPoint_ = setPoint;
   });
   auto setPoint = [this](F family) { return [this, family](int) { return ElementRef{family, currentSetPoint_, 1}; }; };
   HoursSet =
-      choice("HoursSet", F::Hours, Rows(FillSchedHourCombo)).controls(1, setPoint(F::Hours)).twoDigitCodes();
+      choice("HoursSet", F::Hours, FilledRows(FillSchedHourCombo)).controls(1, setPoint(F::Hours)).twoDigitCodes();
   MinutesSet =
-      choice("MinutesSet", F::Minutes, Rows(FillMinutesCombo)).controls(1, setPoint(F::Minutes)).twoDigitCodes();
-  DOWSet = choice("DOWSet", F::DOW, Rows(FillSchedDayCombo)).controls(1, setPoint(F::DOW));
-  WeekSet = choice("WeekSet", F::Week, Rows(FillSchedWeekCombo)).controls(1, setPoint(F::Week));
+      choice("MinutesSet", F::Minutes, FilledRows(FillMinutesCombo)).controls(1, setPoint(F::Minutes)).twoDigitCodes();
+  DOWSet = choice("DOWSet", F::DOW, FilledRows(FillSchedDayCombo)).controls(1, setPoint(F::DOW));
+  WeekSet = choice("WeekSet", F::Week, FilledRows(FillSchedWeekCombo)).controls(1, setPoint(F::Week));
   MacroSet = macroNumber("MacroSet", F::MacroToRun).controls(1, setPoint(F::MacroToRun));
   // The week of the month means something only for a monthly set point.
   DOMEnable = check("DOMEnable", F::Monthly).controls(1, setPoint(F::Monthly)).afterChange([this](int) {

@@ -35,12 +35,6 @@ constexpr BoxDecl kBoxes[CourtesyEditor::kBoxCount] = {
     {"Tone8Set", FamilyId::CourtesyTone8, 3500, "Tone invalid, must be between {low} and {high}", ": Tone8"},
 };
 
-ListRows ToneRows() {
-  ListRows rows;
-  FillCourtesyToneCombo(rows);
-  return rows;
-}
-
 }  // namespace
 
 CourtesyEditor::CourtesyEditor(Settings& settings, UserDialogs& dialogs)
@@ -54,7 +48,7 @@ CourtesyEditor::CourtesyEditor(Settings& settings, UserDialogs& dialogs)
   for (const BoxDecl& b : kBoxes) edits(b.family);
 
   // Tab p shows courtesy tone selectedTone_(p) of port p.
-  CTSet = selector("CTSet", ToneRows(), [this](int p, int tone) { selectedTone_[p] = tone; }).items(kPorts);
+  CTSet = selector("CTSet", FilledRows(FillCourtesyToneCombo), [this](int p, int tone) { selectedTone_[p] = tone; }).items(kPorts);
   for (int n = 1; n <= kBoxCount; ++n) {
     const BoxDecl& b = kBoxes[n - 1];
     const FamilyId family = b.family;

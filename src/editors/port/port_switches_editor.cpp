@@ -16,12 +16,6 @@ constexpr FamilyId kSentPerPort[] = {
     FamilyId::COSClose,
 };
 
-ListRows AccessModes() {
-  ListRows rows;
-  FillAccessModeCombo(rows);
-  return rows;
-}
-
 }  // namespace
 
 PortSwitchesEditor::PortSwitchesEditor(Settings& settings, UserDialogs& dialogs)
@@ -42,7 +36,7 @@ PortSwitchesEditor::PortSwitchesEditor(Settings& settings, UserDialogs& dialogs)
   RxEnable = check("RxEnable", F::RxEnable).perPort();
   DisableTimeout = check("DisableTimeout", F::DisableTimeout).perPort();
   FDup = check("FDup", F::FDup).perPort();
-  AccessMode = choice("AccessMode", F::PLAccess, AccessModes()).perPort();
+  AccessMode = choice("AccessMode", F::PLAccess, FilledRows(FillAccessModeCombo)).perPort();
   DTMFEnable = check("DTMFEnable", F::DTMFEnable).perPort();
   DTMFNeedPL = check("DTMFNeedPL", F::DTMFNeedPL).perPort();
   DTMFMute = check("DTMFMute", F::DTMFMute).perPort();

@@ -8,12 +8,6 @@
 namespace qvt {
 
 namespace {
-ListRows Rows(void (*fill)(ListRows&)) {
-  ListRows rows;
-  fill(rows);
-  return rows;
-}
-
 // Message slot k (1-9) of the port tabs: slots 1-3 of port 1, 2 and 3.
 ElementRef MessageSlot(int k) {
   static constexpr FamilyId kPortSlots[] = {FamilyId::P1MessageNum, FamilyId::P2MessageNum, FamilyId::P3MessageNum};
@@ -93,14 +87,14 @@ TimersEditor::TimersEditor(Settings& settings, UserDialogs& dialogs)
                        .perPort()
                        .range(0, 254, "Tail Counter Port {n} invalid.  Must be between {low} and {high}", "Tail Counter")
                        .storesWhen([this](int p) { return working({FamilyId::TailMessageNum, p}) != "0"; });
-  TailMessageNumSet = choice("TailMessageNumSet", F::TailMessageNum, Rows(FillTailMessageCombo))
+  TailMessageNumSet = choice("TailMessageNumSet", F::TailMessageNum, FilledRows(FillTailMessageCombo))
                           .perPort()
                           .afterChange([this](int p) {
                             const bool on = working({FamilyId::TailMessageNum, p}) != "0";
                             setEnabled(TailCounterSet, p, on);
                             setEnabled(AnnounceTimer, p, on);
                           });
-  TOTResetSet = choice("TOTResetSet", F::TOTReset, Rows(FillTOTResetCombo)).perPort();
+  TOTResetSet = choice("TOTResetSet", F::TOTReset, FilledRows(FillTOTResetCombo)).perPort();
   MessageNumSet = macroNumber("MessageNumSet", F::P1MessageNum).controls(9, MessageSlot);
 
   // The "Global" tab.
