@@ -26,12 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "model/dat_fixture.h"
-#include "model/dat_writer.h"
 #include "platform/app_paths.h"
 #include "platform/scripted_dialogs.h"
 #include "shell/ui/program.h"
 #include "shell/ui/qvt_main.h"
+#include "full_rtc_file.h"
 
 extern char** environ;
 
@@ -130,12 +129,8 @@ int main(int argc, char** argv) {
               Median(fromStart), Median(fromMain), runs);
 
   QApplication app(argc, argv);
-  Settings model;
-  testing::FillValid(model);
-  model.HasRTC = true;
-  model.DatFile = (folder / "full_rtc.dat").string();
-  ScriptedDialogs quiet;
-  if (!FileWrite(model, quiet)) {
+  const std::string datFile = bench::WriteFullRtcFile(folder);
+  if (datFile.empty()) {
     std::cerr << "cannot write the DAT file\n";
     return 1;
   }
@@ -148,7 +143,7 @@ int main(int argc, char** argv) {
   WaitUntil([&] { return Exposed(&main); });
   std::vector<double> opens;
   for (int i = 0; i < runs; ++i) {
-    dialogs.answerOpenFile(model.DatFile);
+    dialogs.answerOpenFile(datFile);
     const auto chosen = Clock::now();
     main.mnuFileOpen_Click();
     WaitUntil([&] {

@@ -15,11 +15,10 @@
 #include <iostream>
 #include <string>
 
-#include "model/dat_fixture.h"
-#include "model/dat_writer.h"
 #include "platform/app_paths.h"
 #include "platform/scripted_dialogs.h"
 #include "shell/ui/qvt_main.h"
+#include "full_rtc_file.h"
 
 namespace {
 
@@ -50,12 +49,8 @@ int main(int argc, char** argv) {
   AppPaths::setProgramFolder(folder);
   QApplication app(argc, argv);
 
-  Settings model;
-  testing::FillValid(model);
-  model.HasRTC = true;
-  model.DatFile = (folder / "full_rtc.dat").string();
-  ScriptedDialogs quiet;
-  if (!FileWrite(model, quiet)) {
+  const std::string datFile = bench::WriteFullRtcFile(folder);
+  if (datFile.empty()) {
     std::cerr << "cannot write the DAT file\n";
     return 1;
   }
@@ -67,7 +62,7 @@ int main(int argc, char** argv) {
   main.show();
   Settle();
   const double idle = StatusMb("VmRSS");
-  dialogs.answerOpenFile(model.DatFile);
+  dialogs.answerOpenFile(datFile);
   main.mnuFileOpen_Click();
   Settle();
   const int shown = main.mdiArea()->subWindowList().size();
