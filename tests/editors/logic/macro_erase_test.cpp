@@ -13,6 +13,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "editors/logic/empty_macros.h"
 #include "editors/logic/macros_editor.h"
 #include "link/link_test_fixture.h"
 #include "link/serial_link.h"
@@ -54,15 +55,7 @@ class MacroEraseTest : public LinkTest {
  protected:
   MacroEraseTest() {
     pumpAdvance = 250ms;  // so a controller that stays silent times out in a few dozen passes
-    for (int i = 1; i <= 40; ++i) {
-      s.Macro[i] = "NONE STORED";
-      s.MacroCode[i] = DefaultMacroCode(i);
-    }
-    for (int j = 1; j <= 50; ++j) {
-      s.ShortMacro[j] = "NONE STORED";
-      s.ShortMacroCode[j] = DefaultMacroCode(40 + j);
-    }
-    for (int n = 1; n <= 90; ++n) s.PortToAllow[n] = "123";
+    qvt::testing::EmptyMacros(s);
     s.Macro[1] = "001 116";
     s.MacroCode[1] = "99";
     s.ShortMacro[50] = "256";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editors/logic/empty_macros.h"
 #include "model/dat_rules.h"
 #include "model/settings.h"
 #include "support/test_dialogs.h"
@@ -23,15 +24,7 @@ std::string Repeat(const std::string& code, int n) {
 }
 
 void FillMacrosModel(Settings& s) {
-  for (int i = 1; i <= 40; ++i) {
-    s.Macro[i] = "NONE STORED";
-    s.MacroCode[i] = DefaultMacroCode(i);
-  }
-  for (int j = 1; j <= 50; ++j) {
-    s.ShortMacro[j] = "NONE STORED";
-    s.ShortMacroCode[j] = DefaultMacroCode(40 + j);
-  }
-  for (int n = 1; n <= 90; ++n) s.PortToAllow[n] = "123";
+  qvt::testing::EmptyMacros(s);
   s.Macro[2] = "001 116";
   s.ShortMacro[5] = "256 300";
   s.PortToAllow[1] = "12";

@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 
+#include "editors/logic/empty_macros.h"
 #include "editors/logic/ui/dtmf_window.h"
 #include "editors/logic/ui/macros_window.h"
 #include "editors/logic/ui/special_codes_window.h"
@@ -31,15 +32,7 @@ namespace qvt::testing {
 namespace {
 
 void FillLogicModel(Settings& s) {
-  for (int i = 1; i <= 40; ++i) {
-    s.Macro[i] = "NONE STORED";
-    s.MacroCode[i] = DefaultMacroCode(i);
-  }
-  for (int j = 1; j <= 50; ++j) {
-    s.ShortMacro[j] = "NONE STORED";
-    s.ShortMacroCode[j] = DefaultMacroCode(40 + j);
-  }
-  for (int n = 1; n <= 90; ++n) s.PortToAllow[n] = "123";
+  qvt::testing::EmptyMacros(s);
   s.ShortMacro[5] = "256 300";
   s.Macro[2] = "001 116";
   for (int p = 1; p <= 3; ++p) s.RcvMacroActive[p] = s.RcvMacroInactive[p] = "90";
