@@ -18,8 +18,8 @@
 
 namespace qvt {
 
-std::filesystem::path MainListingPath() { return AppPaths::programFolder() / "download.mem"; }
-std::filesystem::path EramWorkPath() { return AppPaths::programFolder() / "download.era"; }
+std::filesystem::path MainListingPath() { return AppPaths::dataFolder() / "download.mem"; }
+std::filesystem::path EramWorkPath() { return AppPaths::dataFolder() / "download.era"; }
 
 std::string& ListingTargetElement(Settings& s, ListingTarget target, int k) {
   switch (target) {

@@ -164,7 +164,7 @@ std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& pat
       }
     }
     if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out += "\r\n";
-    const std::filesystem::path copy = AppPaths::programFolder() / (path.filename().string() + ".win");
+    const std::filesystem::path copy = AppPaths::dataFolder() / (path.filename().string() + ".win");
     errno = 0;
     std::ofstream file(copy, std::ios::binary | std::ios::trunc);
     file << out;

@@ -1,9 +1,6 @@
-// Where the program keeps its own files: beside the executable when the
-// program may write there (a copy unpacked into a folder of its own), else in
-// the user's data folder (an installed copy under /usr).
+// Deciding the program's folders once, from where the executable is and what
+// the environment says.
 #include "platform/app_paths.h"
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -15,43 +12,66 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<fs::path>& chosenFolder() {
-  static std::optional<fs::path> folder;
-  return folder;
+constexpr const char* kIniName = "qvt.ini";
+
+std::optional<Folders>& chosenFolders() {
+  static std::optional<Folders> folders;
+  return folders;
 }
 
-fs::path userDataFolder() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "qvt";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".local" / "share" / "qvt";
-  return fs::temp_directory_path() / "qvt";
+// An XDG base folder: the variable when it holds an absolute path (a relative
+// one is to be ignored), else the usual place under the home folder.
+fs::path BaseFolder(const EnvLookup& env, std::string_view variable, const fs::path& underHome) {
+  const fs::path set(env(variable));
+  if (set.is_absolute()) return set;
+  const std::string home = env("HOME");
+  if (!home.empty()) return fs::path(home) / underHome;
+  std::error_code ec;
+  fs::path temp = fs::temp_directory_path(ec);
+  return ec ? fs::path("/tmp") : temp;
 }
 
-fs::path decideFolder() {
+std::string Environment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value ? value : "";
+}
+
+fs::path ExecutableFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && exe.has_parent_path()) {
-    const fs::path dir = exe.parent_path();
-    if (::access(dir.c_str(), W_OK) == 0) return dir;
-  }
-  return userDataFolder();
+  return ec ? fs::path() : exe.parent_path();
+}
+
+const Folders& Current() {
+  auto& folders = chosenFolders();
+  if (!folders) folders = DecideFolders(ExecutableFolder(), Environment);
+  return *folders;
+}
+
+// A failure to create shows later, when a file is written there.
+const fs::path& Created(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  return folder;
 }
 
 }  // namespace
 
-fs::path programFolder() {
-  auto& folder = chosenFolder();
-  if (!folder) folder = decideFolder();
+Folders DecideFolders(const fs::path& programDir, const EnvLookup& env) {
   std::error_code ec;
-  fs::create_directories(*folder, ec);  // a failure shows later, when a file is written there
-  return *folder;
+  if (!programDir.empty() && fs::is_regular_file(programDir / kIniName, ec)) return {programDir, programDir};
+  return {BaseFolder(env, "XDG_CONFIG_HOME", ".config") / "qvt",
+          BaseFolder(env, "XDG_DATA_HOME", fs::path(".local") / "share") / "qvt"};
 }
 
-void setProgramFolder(const fs::path& folder) { chosenFolder() = folder; }
+fs::path configFolder() { return Created(Current().config); }
 
-fs::path qvtIni() { return programFolder() / "qvt.ini"; }
+fs::path dataFolder() { return Created(Current().data); }
 
-fs::path errorLog() { return programFolder() / "error.log"; }
+void setProgramFolder(const fs::path& folder) { chosenFolders() = Folders{folder, folder}; }
+
+fs::path qvtIni() { return configFolder() / kIniName; }
+
+fs::path errorLog() { return dataFolder() / "error.log"; }
 
 }  // namespace qvt::AppPaths

@@ -273,7 +273,7 @@ TEST_F(LoadEramFile, DecodesWithAnyLineEndAndMakesTheWorkFile) {
     EXPECT_EQ(pumps, 1);
     EXPECT_THAT(progress.calls, ElementsAre("show Decoding ERAM / lblDecodeController / 0", "hide"));
   }
-  EXPECT_TRUE(std::filesystem::exists(AppPaths::programFolder() / "download.era"));
+  EXPECT_TRUE(std::filesystem::exists(AppPaths::dataFolder() / "download.era"));
   EXPECT_TRUE(dialogs.calls().empty());
 }
 

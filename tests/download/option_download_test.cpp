@@ -282,7 +282,7 @@ TEST_F(OptionDecode, ConversionTakesEveryLineEndAndWritesInTheProgramFolder) {
     SCOPED_TRACE(end.size());
     const auto path = Write("ap linux.mem", lines, end);
     const std::string copy = convert_Linux(dialogs, path);
-    EXPECT_EQ(copy, (AppPaths::programFolder() / "ap linux.mem.win").string());
+    EXPECT_EQ(copy, (AppPaths::dataFolder() / "ap linux.mem.win").string());
     EXPECT_EQ(testing::ReadBytes(copy), expected);
     EXPECT_EQ(testing::ReadBytes(path).find("\r\n") == std::string::npos, end != "\r\n") << "the user's file is left alone";
   }

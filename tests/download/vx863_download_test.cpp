@@ -39,7 +39,7 @@ class MainDownload : public test::LinkTest, public RoundTripFiles {
     EXPECT_EQ(boxes()[0].style, 0);
   }
 
-  std::filesystem::path memFile = AppPaths::programFolder() / "download.mem";
+  std::filesystem::path memFile = AppPaths::dataFolder() / "download.mem";
   testing::RecordingProgress progress;
 };
 

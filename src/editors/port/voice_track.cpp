@@ -1,5 +1,7 @@
 #include "editors/port/voice_track.h"
 
+#include <filesystem>
+
 #include "link/audio_stream.h"
 #include "link/dtmf_link.h"
 #include "link/serial_link.h"
@@ -71,11 +73,12 @@ ListRows DvrTrackRows() {
   return rows;
 }
 
-std::string ChooseWavFile(UserDialogs& dialogs, const std::string& current) {
+std::string ChooseWavFile(UserDialogs& dialogs, const std::string& current, const std::string& soundFolder) {
   FileDialogRequest request;
   request.title = "Open Wav File";
   request.filter = "Wav Files (*.wav)|*.wav";
   request.fileName = current;
+  request.initialDir = current.empty() ? soundFolder : std::filesystem::path(current).parent_path().string();
   const std::optional<std::string> chosen = dialogs.OpenFile(request);
   return chosen && !chosen->empty() ? *chosen : current;
 }

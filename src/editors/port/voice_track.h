@@ -18,8 +18,9 @@ inline constexpr int kDvrTracks = 19;
 ListRows DvrTrackRows();
 
 // The open dialog of "Load Wav": the chosen file, or `current` when the user
-// cancels.
-std::string ChooseWavFile(UserDialogs& dialogs, const std::string& current);
+// cancels.  It starts beside the current file, or in `soundFolder` while
+// there is none.
+std::string ChooseWavFile(UserDialogs& dialogs, const std::string& current, const std::string& soundFolder);
 
 // Records the file into the track (1-19).  The file is opened and checked
 // before anything goes to the controller; no file, a file that cannot be

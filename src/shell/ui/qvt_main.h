@@ -183,6 +183,8 @@ class QVTMain : public QMainWindow, public MainMenuState {
   // Asks whether to save unsaved changes before the model is replaced; false
   // when the command must stop (Cancel, or a Save As that did not save).
   bool SaveBeforeReplacing(const std::string& lastLine);
+  // The folder the DAT file dialogs start in.
+  std::string DatFolder() const;
   // Unloads the editors, loads DatFile and shows it when the load succeeded;
   // procedure names the command in a system-error box.
   void LoadDatFile(const char* procedure);

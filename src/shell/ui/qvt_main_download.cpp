@@ -43,7 +43,7 @@ std::string QVTMain::DownloadDatName(std::string& stamp) const {
   stamp = text;
   // A second download in the same minute gets a file of its own instead of
   // merging into the first one.
-  const auto folder = AppPaths::programFolder();
+  const auto folder = AppPaths::dataFolder();
   std::filesystem::path path = folder / ("Dwnld_" + stamp + ".dat");
   for (int n = 2; std::filesystem::exists(path); ++n) path = folder / ("Dwnld_" + stamp + "_" + std::to_string(n) + ".dat");
   return path.string();
@@ -92,7 +92,7 @@ void QVTMain::mnuVX863Download_Click() {
       UpdateFileCommands();
       ClearSettings(s_);
       s_.DownloadCancel = false;
-      const auto folder = AppPaths::programFolder();
+      const auto folder = AppPaths::dataFolder();
       memFile_ = (folder / "download.mem").string();
       const std::string apMemFile = (folder / "apdownload.mem").string();
       const std::string rtcMemFile = (folder / "rtcdownload.mem").string();
@@ -168,6 +168,7 @@ void QVTMain::mnuImportLinux_Click() {
       FileDialogRequest request;
       request.filter = kMemFilter;
       request.title = "Open Linux VX-863 memory download file";
+      request.initialDir = AppPaths::dataFolder().string();  // where downloads keep their listings
       const std::string mainFile = dialogs_.OpenFile(request).value_or("");
       if (mainFile.empty()) {
         dialogs_.Beep();
@@ -180,6 +181,8 @@ void QVTMain::mnuImportLinux_Click() {
       s_.DatFile = DownloadDatName(stamp);
       step = "Process mem file";
       memFile_ = mainFile;
+      // The option listings are looked for beside the main one.
+      request.initialDir = std::filesystem::path(mainFile).parent_path().string();
       if (LoadEram(s_, dialogs_, progress, mainFile, [this] { link().PumpEvents(); }) != 0) {
         dialogs_.MsgBox(kDecodeError, kWarning, "ERAM Decode Error");
         return;

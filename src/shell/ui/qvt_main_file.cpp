@@ -11,6 +11,7 @@
 #include "model/dat_writer.h"
 #include "model/settings.h"
 #include "model/system_error.h"
+#include "platform/app_paths.h"
 #include "platform/user_dialogs.h"
 #include "shell/link_options.h"
 #include "shell/ui/please_wait.h"
@@ -34,6 +35,14 @@ std::string Trimmed(const std::string& text) {
 constexpr const char* kBeforeOpening = "Do you want to save the current .DAT file before opening a different .DAT file?";
 
 }  // namespace
+
+// Where the DAT files are: beside the file in use, else beside the newest
+// recent one, else where downloads are saved.
+std::string QVTMain::DatFolder() const {
+  for (const std::string& file : {s_.DatFile, recent_.Entry(1)})
+    if (!file.empty()) return std::filesystem::path(file).parent_path().string();
+  return AppPaths::dataFolder().string();
+}
 
 bool QVTMain::SaveBeforeReplacing(const std::string& lastLine) {
   if (s_.DataSaved) return true;
@@ -102,7 +111,7 @@ void QVTMain::mnuFileOpen_Click() {
     FileDialogRequest request;
     request.title = "Open Controller Database File";
     request.filter = "VX863 Database Files (*.dat)|*.dat|All files (*.*)|*.*";
-    if (!s_.DatFile.empty()) request.initialDir = std::filesystem::path(s_.DatFile).parent_path().string();
+    request.initialDir = DatFolder();
     const std::string path = Trimmed(dialogs_.OpenFile(request).value_or(""));
     if (path.empty()) {
       // The file and editors on screen stay as they were.
@@ -176,7 +185,7 @@ bool QVTMain::mnuFileSaveAs_Click() {
   request.title = "Save Controller Database File";
   request.filter = "VX863 Database Files (*.dat) | *.dat";
   request.fileName = s_.DatFile;
-  if (!s_.DatFile.empty()) request.initialDir = std::filesystem::path(s_.DatFile).parent_path().string();
+  request.initialDir = DatFolder();
   request.confirmOverwrite = false;  // asked below, in the program's own words
   request.defaultExt = "dat";
   std::string path = Trimmed(dialogs_.SaveFile(request).value_or(""));

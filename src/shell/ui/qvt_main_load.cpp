@@ -38,7 +38,7 @@ void QVTMain::MDIForm_Load() {
     }
   };
   step([this] { StartupMain(s_); });
-  step([this] { memFile_ = (AppPaths::programFolder() / "download.mem").string(); });
+  step([this] { memFile_ = (AppPaths::dataFolder() / "download.mem").string(); });
   step([this] {
     recent_.Restore(FileExists);
     UpdateRecentFilesMenu();

@@ -271,7 +271,7 @@ TEST_F(UserRoadTest, TheControllersMemoryComesBackByDownloadAndByImport) {
   Action("tbDownload")->trigger();
   ASSERT_TRUE(s().FileLoaded);
   const std::string dwnld = s().DatFile;
-  EXPECT_EQ(std::filesystem::path(dwnld).parent_path(), AppPaths::programFolder());
+  EXPECT_EQ(std::filesystem::path(dwnld).parent_path(), AppPaths::dataFolder());
   EXPECT_EQ(std::filesystem::path(dwnld).filename().string().rfind("Dwnld_", 0), 0u) << dwnld;
   EXPECT_EQ(LogEntries(), 0) << qvt::testing::ReadBytes(AppPaths::errorLog());
   EXPECT_EQ(s().FirmwareVersion, "550");
@@ -284,7 +284,7 @@ TEST_F(UserRoadTest, TheControllersMemoryComesBackByDownloadAndByImport) {
   const Settings downloaded = s();
 
   // ---- Import of the listings the download left beside the program ----
-  const auto folder = AppPaths::programFolder();
+  const auto folder = AppPaths::dataFolder();
   dialogs.answerOpenFile((folder / "download.mem").string());
   dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile((folder / "rtcdownload.mem").string());
   dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile((folder / "apdownload.mem").string());

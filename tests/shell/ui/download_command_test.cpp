@@ -68,13 +68,13 @@ class DownloadCommand : public MainLinkTest {
     return loaded;
   }
   std::string DatName(const std::string& suffix = "") {
-    return (AppPaths::programFolder() / ("Dwnld_20261212_0905" + suffix + ".dat")).string();
+    return (AppPaths::dataFolder() / ("Dwnld_20261212_0905" + suffix + ".dat")).string();
   }
   std::string Log() { return qvt::testing::ReadBytes(AppPaths::errorLog()); }
   std::string HeaderOnly(const std::string& dat) { return LogHeaderText(dat, true, LocalNow()).substr(0, 40); }
   std::vector<std::filesystem::path> DatFiles() {
     std::vector<std::filesystem::path> out;
-    for (const auto& e : std::filesystem::directory_iterator(AppPaths::programFolder()))
+    for (const auto& e : std::filesystem::directory_iterator(AppPaths::dataFolder()))
       if (e.path().extension() == ".dat" && e.path().filename().string().rfind("Dwnld_", 0) == 0) out.push_back(e.path());
     return out;
   }
@@ -115,7 +115,7 @@ TEST_F(DownloadCommand, WholeRoadAnsweredYesYes) {
   EXPECT_EQ(log.rfind("RESULTS OF dat EDIT/VALIDATION\r\nDownload from controller into file: " + DatName(), 0), 0u);
   EXPECT_EQ(main->recentFiles().Entries().front(), DatName());
   EXPECT_EQ(IniFile(AppPaths::qvtIni().string()).find("Main", "MemFile"),
-            (AppPaths::programFolder() / "download.mem").string());
+            (AppPaths::dataFolder() / "download.mem").string());
   EXPECT_NE(main->editor(EditorId::Timers), nullptr);
   ASSERT_FALSE(heldBack.empty());
   EXPECT_THAT(heldBack, ::testing::Each(false));
@@ -206,14 +206,17 @@ TEST_F(DownloadCommand, ImportCancelledRtcDialogThenTheAutopatchQuestion) {
   // The main listing saved on another system: lone LF line ends.
   std::string lf;
   for (const auto& l : SplitListingLines(mainText)) lf += l + "\n";
-  qvt::testing::WriteBytes(dir / "main.mem", lf);
+  // Listings brought on a stick, not where downloads keep theirs.
+  const auto stick = dir / "stick";
+  std::filesystem::create_directories(stick);
+  qvt::testing::WriteBytes(stick / "main.mem", lf);
   std::string ap;
   for (const auto& r : qvt::testing::ApRecords(model)) ap += r + "\r";  // old Mac line ends
-  qvt::testing::WriteBytes(dir / "ap.mem", ap);
+  qvt::testing::WriteBytes(stick / "ap.mem", ap);
 
-  dialogs.answerOpenFile((dir / "main.mem").string());
+  dialogs.answerOpenFile((stick / "main.mem").string());
   dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile(std::nullopt).answerOk();
-  dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile((dir / "ap.mem").string());
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile((stick / "ap.mem").string());
   dialogs.answerOk();                          // saved to file ...
   // An import asks the controller no version: the load asks the user.
   dialogs.answerMsgBox(DialogAnswer::Yes).answerInput("550");
@@ -228,7 +231,12 @@ TEST_F(DownloadCommand, ImportCancelledRtcDialogThenTheAutopatchQuestion) {
   EXPECT_EQ(s.DatFile, DatName());
   EXPECT_EQ(s.AutoDial[150], model.AutoDial[150]);
   EXPECT_EQ(s.Macro[2], model.Macro[2]);
-  EXPECT_TRUE(std::filesystem::exists(AppPaths::programFolder() / "ap.mem.win"));
+  EXPECT_TRUE(std::filesystem::exists(AppPaths::dataFolder() / "ap.mem.win"));
+  // The main listing is looked for where downloads keep theirs, the option
+  // listings beside the main one.
+  std::vector<std::filesystem::path> startFolders;
+  for (const auto& c : dialogs.callsOf(ScriptedDialogs::Kind::OpenFile)) startFolders.push_back(c.file.initialDir);
+  EXPECT_THAT(startFolders, ElementsAre(AppPaths::dataFolder(), stick, stick));
   EXPECT_TRUE(sim.lines().empty()) << "an import never talks to the controller";
 }
 

@@ -174,6 +174,24 @@ TEST_F(MainWindowTest, OpeningADatFileShowsElevenEditorsTheCaptionAndTab0) {
   EXPECT_EQ(s.HangTime[2], "52");
 }
 
+TEST_F(MainWindowTest, OpenStartsWhereTheDatFilesAre) {
+  std::filesystem::create_directories(dir / "site");
+  std::filesystem::create_directories(dir / "hill");
+  const std::string site = MakeDat("site/a.dat"), hill = MakeDat("hill/b.dat");
+  auto startFolderOfOpen = [&] {
+    dialogs.answerOpenFile(std::nullopt);
+    Action("mnuFileOpen")->trigger();
+    return std::filesystem::path(dialogs.callsOf(Kind::OpenFile).back().file.initialDir);
+  };
+  Start();
+  EXPECT_EQ(startFolderOfOpen(), AppPaths::dataFolder()) << "nothing yet: where downloads are saved";
+  WriteOption("Main", "LastVXFile(1)", site);
+  Start();
+  EXPECT_EQ(startFolderOfOpen(), dir / "site") << "beside the newest recent file";
+  Open(hill);
+  EXPECT_EQ(startFolderOfOpen(), dir / "hill") << "beside the file in use";
+}
+
 TEST_F(MainWindowTest, OpenIsRefusedWhileTheCurrentEditorHoldsUnappliedEdits) {
   const std::string first = MakeDat("first.dat"), second = MakeDat("second.dat");
   Start();

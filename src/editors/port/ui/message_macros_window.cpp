@@ -1,12 +1,16 @@
 #include "editors/port/ui/message_macros_window.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <optional>
@@ -127,7 +131,12 @@ void MessageMacros::DVRTrackSet_Click(int row) {
   if (row >= 0 && row < DVRTrackSet->count()) selectedDvrTrack_ = ItemData(*DVRTrackSet, row);
 }
 
-void MessageMacros::GetFile_Click() { wavFile_ = ChooseWavFile(dialogs(), wavFile_); }
+void MessageMacros::GetFile_Click() {
+  // Until a file is chosen, the dialog starts where the desktop keeps sounds.
+  QString sounds = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+  if (!QFileInfo(sounds).isDir()) sounds = QDir::homePath();
+  wavFile_ = ChooseWavFile(dialogs(), wavFile_, QFile::encodeName(sounds).toStdString());
+}
 
 int MessageMacros::SendTo863_Click() {
   LinkContext* link = this->link();

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <filesystem>
 
 #include "editors/port/ui/word_list_fixture.h"
 
@@ -198,9 +199,14 @@ TEST_F(MessageMacrosWindowTest, TrackAndFileChoicesAreKeptUntilReplaced) {
   const auto request = dialogs.callsOf(ScriptedDialogs::Kind::OpenFile).back().file;
   EXPECT_EQ(request.title, "Open Wav File");
   EXPECT_EQ(request.filter, "Wav Files (*.wav)|*.wav");
+  // No file yet: the dialog starts in a folder of the user's, not wherever
+  // the program was started from.
+  EXPECT_TRUE(std::filesystem::is_directory(request.initialDir)) << request.initialDir;
+  EXPECT_NE(std::filesystem::path(request.initialDir), std::filesystem::current_path());
   dialogs.answerOpenFile(std::nullopt);  // cancelled: the earlier file stays
   QTest::mouseClick(window->GetFile, Qt::LeftButton);
   EXPECT_EQ(window->wavFile(), "/tmp/first.wav");
+  EXPECT_EQ(dialogs.callsOf(ScriptedDialogs::Kind::OpenFile).back().file.initialDir, "/tmp");
 }
 
 TEST_F(MessageMacrosWindowTest, CancelChangesAsksWithTheMessageMacroText) {
