@@ -173,7 +173,7 @@ std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& pat
     return copy.string();
   } catch (...) {
     ShowSystemError(dialogs, CurrentRuntimeError(), "QVTMain", "convert_Linux", "",
-                    "Error while converting file " + path.string() + " from Linux to Windows");
+                    "Error while converting file " + path.string() + " to CR LF line ends");
   }
   return {};
 }

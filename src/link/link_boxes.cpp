@@ -8,17 +8,19 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-std::string OpenFailureText(const std::string& firstLine, const std::string& wrongPortHint) {
+std::string OpenFailureText(const std::string& firstLine, const std::string& wrongPortHint, int com) {
+  const std::string name = "COM" + std::to_string(com);
+  const std::string unplugged = "3. You are using a USB-to-serial adapter that is not plugged in, or that has another "
+                                "device name (" + name + " can name it in qvt.ini, section [Ports], for example " +
+                                name + "=/dev/ttyACM0)";
   std::string t = firstLine;
   t += kCrLf;
   t += kCrLf;
   t += "This is most likely caused by one of the following reasons:";
   for (const char* line :
        {"1. Your serial cable (or USB cable) is not connected to the computer", wrongPortHint.c_str(),
-        "3. You are using a USB cable and have not loaded the drivers for the USB-to-serial adapter",
-        "4. You do not have power to the VX-863",
-        "5. Your USB-to-serial adapter is not working properly (often happens with less expensive adapters "
-        "based on the 'Prolific' adapter chip)",
+        unplugged.c_str(), "4. You do not have power to the VX-863",
+        "5. Your USB-to-serial adapter is not working properly (often happens with less expensive adapters)",
         "6. The serial port is in use by another program",
         "7. You are not allowed to use the device: add your user to the 'dialout' group "
         "(sudo usermod -aG dialout $USER), then log out and back in"}) {
@@ -37,15 +39,24 @@ void ShowSerialPortOpenError(LinkContext& ctx) {
   const int com = ctx.settings.ComPort;
   ctx.dialogs.MsgBox(
       OpenFailureText(ctx.ports.label(com) + " could not be opened",
-                      "2. You have configured QVT with the wrong serial port (Configure QVT --> Use Serial Port --> Com#)"),
+                      "2. You have configured QVT with the wrong serial port (Configure QVT --> Use Serial Port --> Com#)",
+                      com),
       style::kExclamation, "Serial Port Error");
 }
 
 void ShowPttPortOpenError(LinkContext& ctx) {
   const int com = ctx.settings.DTMFComPort;
+  if (ctx.ports.device(com).empty()) {
+    // No port chosen (or one outside COM1-COM8): nothing could be tried.
+    ctx.dialogs.MsgBox("No serial port is chosen to key the transmitter" + std::string(kCrLf) + kCrLf +
+                           "Please choose one (Configure QVT --> Use DTMF --> Use Com# for PTT) and try again",
+                       style::kExclamation, "Com Port for PTT Port Error");
+    return;
+  }
   ctx.dialogs.MsgBox(
       OpenFailureText(ctx.ports.label(com) + " could not be opened to key the transmitter",
-                      "2. You have configured QVT with the wrong DTMF port (Configure QVT --> Use DTMF --> Com # For PTT)"),
+                      "2. You have configured QVT with the wrong DTMF port (Configure QVT --> Use DTMF --> Com # For PTT)",
+                      com),
       style::kExclamation, "Com Port for PTT Port Error");
 }
 

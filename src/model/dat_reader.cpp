@@ -153,7 +153,7 @@ void OfferErrorLog(const Settings& s, UserDialogs& dialogs) {
        "The error log is located at ", s.ErrorLogPath, "", "Do you want to view the error log now?",
        "  YES to view error log", "  NO to bypass viewing for now",
        "  (you can always view it later by clicking File|View Error Log",
-       "   or by opening it with Notepad or some other text editor)"});
+       "   or by opening it with a text editor)"});
   if (dialogs.MsgBox(text, style::kYesNo + style::kExclamation, "DAT File Errors") == DialogAnswer::Yes)
     dialogs.ShowTextFile(s.ErrorLogPath, "error.log");
 }

@@ -292,7 +292,7 @@ TEST_F(OptionDecode, ConversionTakesEveryLineEndAndWritesInTheProgramFolder) {
     dialogs.answerOk();
     EXPECT_EQ(convert_Linux(dialogs, dir / name), "");
     EXPECT_THAT(dialogs.messageBoxes().back().text,
-                ::testing::HasSubstr("Error while converting file " + (dir / name).string() + " from Linux to Windows"));
+                ::testing::HasSubstr("Error while converting file " + (dir / name).string() + " to CR LF line ends"));
   }
 }
 

@@ -253,15 +253,28 @@ TEST_F(DtmfLinkTest, APttPortThatCannotBeOpenedShowsTheBoxAndNothingIsPlayed) {
             "This is most likely caused by one of the following reasons:\r\n"
             "1. Your serial cable (or USB cable) is not connected to the computer\r\n"
             "2. You have configured QVT with the wrong DTMF port (Configure QVT --> Use DTMF --> Com # For PTT)\r\n"
-            "3. You are using a USB cable and have not loaded the drivers for the USB-to-serial adapter\r\n"
+            "3. You are using a USB-to-serial adapter that is not plugged in, or that has another device name "
+            "(COM4 can name it in qvt.ini, section [Ports], for example COM4=/dev/ttyACM0)\r\n"
             "4. You do not have power to the VX-863\r\n"
-            "5. Your USB-to-serial adapter is not working properly (often happens with less expensive "
-            "adapters based on the 'Prolific' adapter chip)\r\n"
+            "5. Your USB-to-serial adapter is not working properly (often happens with less expensive adapters)\r\n"
             "6. The serial port is in use by another program\r\n"
             "7. You are not allowed to use the device: add your user to the 'dialout' group "
             "(sudo usermod -aG dialout $USER), then log out and back in\r\n"
             "\r\n"
             "Please check your connections and try again");
+}
+
+TEST_F(DtmfLinkTest, NoPttPortChosenSaysSoAndWhereToChooseOne) {
+  s.DTMFComPort = 0;  // as after "Com1"-"Com8" or on a first start
+  dialogs.answerOk();
+  Transmit([&] { PlayDtmfString(*ctx, "*1000" "50" "D"); });
+  EXPECT_TRUE(s.PortOpenFailed);
+  EXPECT_TRUE(audio.runs.empty());
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Com Port for PTT Port Error");
+  EXPECT_EQ(boxes()[0].text,
+            "No serial port is chosen to key the transmitter\r\n\r\n"
+            "Please choose one (Configure QVT --> Use DTMF --> Use Com# for PTT) and try again");
 }
 
 TEST_F(DtmfLinkTest, ASoundOutputThatRefusesLeavesTheTransmitterUnkeyed) {

@@ -139,7 +139,7 @@ TEST_F(DatReader, BadKeyIsRepairedLoggedAndOffered) {
             "  YES to view error log\r\n"
             "  NO to bypass viewing for now\r\n"
             "  (you can always view it later by clicking File|View Error Log\r\n"
-            "   or by opening it with Notepad or some other text editor)");
+            "   or by opening it with a text editor)");
   EXPECT_EQ(calls[1].kind, Kind::ShowTextFile);
   EXPECT_EQ(calls[1].text, AppPaths::errorLog().string());
 }

@@ -44,7 +44,7 @@ Splash::Splash(std::function<void()> showMain, int intervalMs, QWidget* parent)
   QFont sub = lblCompanyProduct->font();
   sub.setPointSizeF(sub.pointSizeF() * 1.6);
   lblCompanyProduct->setFont(sub);
-  lblPlatform = Label("lblPlatform", QStringLiteral("2000/XP/Vista/Win7"), frame, layout);
+  lblPlatform = Label("lblPlatform", QStringLiteral("Linux"), frame, layout);
   lblVersion = Label("lblVersion", QString(), frame, layout);
 
   Timer1.setSingleShot(true);

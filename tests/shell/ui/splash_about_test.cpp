@@ -33,7 +33,7 @@ TEST(Splash, ShowsTheVersionThenHandsOverAfterItsTimer) {
   EXPECT_EQ(LabelText(splash, "lblVersion"), "Version 5.50.2");
   EXPECT_EQ(LabelText(splash, "lblProductName"), "QVT");
   EXPECT_EQ(LabelText(splash, "lblCompanyProduct"), "VX863 Programmer");
-  EXPECT_EQ(LabelText(splash, "lblPlatform"), "2000/XP/Vista/Win7");
+  EXPECT_EQ(LabelText(splash, "lblPlatform"), "Linux");
   EXPECT_EQ(shown, 0);
   EXPECT_TRUE(QTest::qWaitFor([&] { return shown > 0; }, 2000));
   EXPECT_EQ(shown, 1);

@@ -70,8 +70,7 @@ QWidget* Scheduler::makeClockFrame() {
 
   auto* dateFormat = new QGroupBox(tr("Date Format"));
   FormRows dateRows(dateFormat);
-  dateRows.note(tr("Date Format is taken from the Windows Regional setting in your computer (Control Panel | Regional "
-                   "and Language Options)"));
+  dateRows.note(tr("Date Format is taken from the regional format setting of your desktop (the locale)"));
   rows.widget(dateFormat);
   rows.stretch();
   return frame;

@@ -67,8 +67,7 @@ TEST_F(SchedulerWindowTest, EveryCaptionSitsOnItsControl) {
                           "system time"),
             1);
   EXPECT_EQ(LabelsReading(*window,
-                          "Date Format is taken from the Windows Regional setting in your computer (Control Panel | "
-                          "Regional and Language Options)"),
+                          "Date Format is taken from the regional format setting of your desktop (the locale)"),
             1);
   EXPECT_EQ(window->WOMLabel->objectName(), "WOMLabel");
 }
