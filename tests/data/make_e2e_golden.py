@@ -10,6 +10,9 @@ road of the tests changes one value in each of the eleven editors.  It writes:
 
   e2e_rtc.dat                 the full RTC DAT file the road opens (the new
                               codes empty, as a saved file holds them)
+  ../../samples/sample_rtc.dat
+                              the same file, shipped for trying the program
+                              without a controller
   e2e_edits.txt               the eleven changes, one a line: window, DAT
                               section, "key=value" and the changed flag the
                               upload tests name, separated by TABs
@@ -186,8 +189,9 @@ def dtmf_changes(changed):
 
 def main():
     valid_model()
-    with open("e2e_rtc.dat", "wb") as f:
-        f.write(render_dat().encode("ascii"))
+    for name in ("e2e_rtc.dat", "../../samples/sample_rtc.dat"):
+        with open(name, "wb") as f:
+            f.write(render_dat().encode("ascii"))
     for window, family, idx, value, _flag in EDITS:
         up.model[(family,) + idx] = value
     with open("e2e_edits.txt", "w") as f:

@@ -206,6 +206,15 @@ TEST_F(UserRoadTest, EditSaveUploadTheChangesThenEverythingAfterANewStart) {
   EXPECT_TRUE(RaisedFlags(s()).empty());
 }
 
+// The README sends a newcomer without a controller to the shipped sample: it
+// is the file the road above opens and loads without a repair.
+TEST(SampleFile, IsTheFileTheUsersRoadOpens) {
+  const auto sample = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+                      "samples" / "sample_rtc.dat";
+  ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
+  EXPECT_EQ(qvt::testing::ReadBytes(sample), E2eData("e2e_rtc.dat"));
+}
+
 TEST_F(UserRoadTest, TheChangesGoOutAsDtmfTonesHeardAsTheGoldenSymbols) {
   const auto path = Copy("e2e_rtc.dat", "site.dat");
   Start();
