@@ -94,14 +94,6 @@ void DetermineRtc(Settings& s, IniFile& file, UserDialogs& dialogs, MainMenuStat
   menu.SetRtcChecks(s.HasRTC, !s.HasRTC);
 }
 
-// The voice recorder tables come from the controller's memory and have no
-// check: an empty value reads as "0".
-void DvrRule(DatReaderContext&, DatKeyRead& key) {
-  if (key.value.empty()) key.value = "0";
-}
-
-bool IsDvr(FamilyId id) { return id == FamilyId::DVRSeconds || id == FamilyId::DVRTracks || id == FamilyId::DVRRowsUsed; }
-
 }  // namespace
 
 bool HoldsDatSections(const IniFile& file) {
@@ -138,10 +130,7 @@ void ReadDatKeys(DatReaderContext& ctx, const DatRules& rules) {
     std::string& element = s.value(f.id, i, j);
     element = asRead;
     DatKeyRead key{f, i, j, std::move(name), std::move(asRead), element};
-    if (const DatRule& rule = rules.For(f.id))
-      rule(ctx, key);
-    else if (IsDvr(f.id))
-      DvrRule(ctx, key);
+    if (const DatRule& rule = rules.For(f.id)) rule(ctx, key);
   });
 }
 

@@ -16,8 +16,7 @@
 // common three-line form, or ctx.LogError / ctx.LogWarning with lines of its
 // own), puts the default into key.value and raises the area flag (and any
 // changed flag) on ctx.settings.  A family without a rule keeps the text as
-// read; the voice recorder tables have the reader's own rule (an empty value
-// becomes "0") unless the table gives one.
+// read.
 //
 // Keys are read strictly in order, so a rule may use what was read before it
 // (PIDTime before IDSpeakTime, RadioType before YaesuType, Lock and Terminator

@@ -14,7 +14,7 @@ DatRules Build() {
   for (auto rows : {datrules::TimerRules(), datrules::AlarmSchedulerAnalogRules(), datrules::RemoteRules(),
                     datrules::IdRules(), datrules::UnlockAndSpecialRules(), datrules::MacroRules(),
                     datrules::MessageMacroRules(), datrules::CourtesyRules(), datrules::DtmfMemoryRules(),
-                    datrules::PortSwitchRules()}) {
+                    datrules::PortSwitchRules(), datrules::VoiceRecorderRules()}) {
     for (const datrules::KeyRule& row : rows) {
       if (rules.For(row.family)) throw std::logic_error("two DAT rules for " + std::string(familyInfo(row.family).name));
       rules.Set(row.family, [&row](DatReaderContext& c, DatKeyRead& k) { datrules::Apply(c, row, k); });

@@ -12,8 +12,7 @@
 
 namespace qvt {
 
-// The rules of every family (the voice recorder tables keep the reader's own
-// rule); the table the program passes to FileLoad.
+// The rules of every family; the table the program passes to FileLoad.
 const DatRules& KeyRules();
 
 // The default code of macro number m (1-90): a fixed DTMF prefix followed by

@@ -115,6 +115,7 @@ std::span<const KeyRule> MessageMacroRules();
 std::span<const KeyRule> CourtesyRules();
 std::span<const KeyRule> DtmfMemoryRules();
 std::span<const KeyRule> PortSwitchRules();
+std::span<const KeyRule> VoiceRecorderRules();
 
 // text with "{i}" and "{t}" filled in.
 std::string Expand(std::string_view text, int i, int t = 1);

@@ -1,7 +1,8 @@
 // DAT rules for the unlock, lock and terminator codes and their pending new
 // values, the user DTMF regenerate group (with the move of the old key
-// CommandPrefix), the autopatch, the one-key prefix sections, the macro
-// subset and the DTMF mute digit select.
+// CommandPrefix), the autopatch with its autodial numbers and toll entries,
+// the one-key prefix sections, the macro subset and the DTMF mute digit
+// select.
 #include "model/dat_rules_shapes.h"
 #include "model/validators.h"
 #include "platform/user_dialogs.h"
@@ -126,6 +127,8 @@ bool SubsetRange(std::string& v, Settings&, int) {
   return false;
 }
 
+constexpr std::string_view kSlotCleared = "Value has been cleared: the slot is left empty";
+
 // The regenerate group marks itself for sending rather than its area.
 constexpr Area kRegen{"Special Codes/Autopatch: User DTMF Regenerate: ", Wording::B, nullptr};
 constexpr Area kPatch{"Special Codes/Autopatch: ", Wording::B, &Settings::AutopatchSectionChanged};
@@ -149,8 +152,12 @@ const KeyRule kRules[] = {
     // autopatch
     kPatch(F::APPrefix,    "Prefix",                    dtmfCode(1, 8),        "9#"),
     kPatch(F::AnswerCode,  "Answer Code",               dtmfCode(1, 15),       "6297").whenEmpty("6297"),
-    asRead(F::AutoDial),
-    asRead(F::TollRestrict),
+    // Autodial numbers and toll entries go to the controller inside a
+    // command: one it cannot take leaves its slot empty.  Autodial numbers
+    // are upper-cased as the window stores them; toll entries as typed.
+    kPatch(F::AutoDial,     "Autodial Memories: Slot {i}", valid(CheckDialNumber), "").tidy(ToUpper)
+        .lastLine(kSlotCleared),
+    kPatch(F::TollRestrict, "Toll Restrict: Slot {i}",     valid(CheckDialNumber), "").lastLine(kSlotCleared),
     kPatch(F::RingNumber,  "Number of Rings to Answer", range(1, 8),           "2").whenEmpty("2").then(After::Decimal),
     kPatch(F::APTimeOut,   "Timeout",                   range(1, 32767),       "120").whenEmpty("120")
         .then(After::Decimal),

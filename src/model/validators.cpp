@@ -48,6 +48,10 @@ int CheckDTMFCode(std::string_view value, int minLen, int maxLen) {
   return 0;
 }
 
+int CheckDialNumber(std::string_view value) {
+  return value.empty() ? 0 : CheckDTMFCode(value, 1, kLongestDialNumber);
+}
+
 std::string GetFileNameFromPath(std::string_view path) {
   const auto slash = path.rfind('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));

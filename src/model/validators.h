@@ -22,6 +22,13 @@ int CheckZeroOne(std::string_view value);
 // character is one of the sixteen DTMF symbols (upper-case letters only).
 int CheckDTMFCode(std::string_view value, int minLen, int maxLen);
 
+// An autodial number or a toll-restriction entry as the controller's
+// commands carry it: empty (a free slot) or 1 to kLongestDialNumber DTMF
+// symbols.  A blank, a dash or any other character would reach the
+// controller over the serial line as it stands, inside the command.
+inline constexpr int kLongestDialNumber = 32;
+int CheckDialNumber(std::string_view value);
+
 // The last piece of path after its last "/" (the whole path when it has none,
 // "" when it ends in "/").  "\" is an ordinary file name character here.
 std::string GetFileNameFromPath(std::string_view path);

@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "link/dtmf_link.h"
 #include "link/link_test_fixture.h"
 #include "link/serial_link.h"
+#include "model/dat_fixture.h"
+#include "model/dat_reader.h"
+#include "model/dat_rules.h"
+#include "model/dat_writer.h"
+#include "platform/app_paths.h"
 #include "platform/ini_file.h"
 #include "support/dtmf_analysis.h"
 #include "support/multimon.h"
@@ -202,6 +208,43 @@ TEST_F(UploadTest, EmptyEntriesAreSkippedOrErasedAsTheControllerNeeds) {
                                                  "1*20620070"}));
   EXPECT_EQ(s.MessageMacro[5], "");
   EXPECT_EQ(RaisedFlags(s), (std::set<std::string>{"AlarmLowMacroNumChanged(2)", "DTMFMemoryChanged(3)"}));
+}
+
+// A DAT file holding values that no command of the controller can take:
+// loading repairs them, so a complete upload never sends them.
+TEST_F(UploadTest, ValuesTheControllerCannotTakeAreRepairedOnLoadAndNeverSent) {
+  ASSERT_TRUE(loaded);
+  AppPaths::setProgramFolder(dir.path());  // error.log
+  const std::string longDvr(2003, '7'), longDial(312, '5');
+  Settings valid;
+  qvt::testing::FillValid(valid);
+  valid.DatFile = (dir / "odd.dat").string();
+  ASSERT_TRUE(FileWrite(valid, dialogs));
+  IniFile file(valid.DatFile);
+  const std::tuple<const char*, const char*, std::string> odd[] = {
+      {"DVR", "DVRSeconds(1)", "abc"},        {"DVR", "DVRSeconds(2)", "-5"},
+      {"DVR", "DVRSeconds(3)", longDvr},      {"Autopatch", "AutoDial(7)", longDial},
+      {"Autopatch", "TollRestrict(1)", "555 1212*21999"},
+  };
+  for (const auto& [section, key, value] : odd) ASSERT_TRUE(WriteSetting(file, section, key, value));
+  ASSERT_TRUE(file.save());
+
+  s.DatFile = valid.DatFile;
+  s.ProgramFirmwarePrefix = "550";
+  dialogs.answerMsgBox(DialogAnswer::No);  // the offer to show error.log
+  NoMainMenu menu;
+  FileLoad(s, dialogs, menu, KeyRules());
+  ASSERT_TRUE(s.FileLoaded);
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "DAT File Errors");
+
+  EXPECT_EQ(Run(true), 0);
+  const auto sent = Received();
+  const std::string never[] = {"1*909101abc", "1*909102-5", "1*909103" + longDvr, "1*2115007" + longDial,
+                               "1*2062001555 1212*21999"};
+  for (const std::string& bad : never)
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), bad), 0) << bad.substr(0, 40);
+  for (const char* repaired : {"1*9091010", "1*9091020", "1*9091030", "1*21150070", "1*20620010"})
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), repaired), 1) << repaired;
 }
 
 TEST_F(UploadTest, APortLeftOpenIsUsedWithoutASecondWakeUpAndClosedAtTheEnd) {

@@ -320,19 +320,6 @@ TEST_F(DatReader, RtcQuestionSizesTheTablesAndIsWrittenAtOnce) {
   }
 }
 
-TEST_F(DatReader, VoiceRecorderTablesReadEmptyAsZero) {
-  WriteValidFile();
-  Edit("DVR", "DVRSeconds(3)", "");
-  Edit("DVR", "DVRTracks(20)", std::nullopt);
-  Edit("DVR", "DVRRowsUsed(1)", "x");
-  Load();
-  EXPECT_EQ(s.DVRSeconds[3], "0");
-  EXPECT_EQ(s.DVRSeconds[4], "4");
-  EXPECT_EQ(s.DVRTracks[20], "0");
-  EXPECT_EQ(s.DVRRowsUsed[1], "x");
-  EXPECT_EQ(LogText(), Header());
-}
-
 // A rule may change the file at once, and sees the keys read before it.
 TEST_F(DatReader, RulesSeeEarlierKeysAndMayWriteBack) {
   WriteValidFile();

@@ -1,5 +1,6 @@
-// Reader rules of the identification keys and of the unlock, regenerate,
-// autopatch, prefix, macro subset and mute-digit keys.
+// Reader rules of the identification keys, of the unlock, regenerate,
+// autopatch, prefix, macro subset and mute-digit keys, and of the voice
+// recorder tables.
 #include "model/dat_rules_harness.h"
 
 #include <sys/resource.h>
@@ -116,9 +117,8 @@ TEST(DatRulesUnlock, CodesRegenerateAutopatchAndPrefixes) {
        {}},
       {"autopatch: silent fills and decimal rewriting",
        {Missing("Autopatch", "APTimeOut"), {"Autopatch", "RingNumber", "03"}, Missing("Autopatch", "AnswerCode"),
-        {"Autopatch", "AutoDial(7)", "anything"}, {"Autopatch", "EnablePatch", "0"}},
-       {{F::APTimeOut, "120"}, {F::RingNumber, "3"}, {F::AnswerCode, "6297"}, {F::AutoDial, 7, "anything"},
-        {F::EnablePatch, "0"}},
+        {"Autopatch", "EnablePatch", "0"}},
+       {{F::APTimeOut, "120"}, {F::RingNumber, "3"}, {F::AnswerCode, "6297"}, {F::EnablePatch, "0"}},
        {},
        {}},
       {"autopatch errors; lower-case prefixes reach the check unchanged",
@@ -161,6 +161,75 @@ TEST(DatRulesUnlock, CodesRegenerateAutopatchAndPrefixes) {
          "Value received is '3'", "Value has been defaulted to 1"}}},
       {"missing mute digit select", {Missing("DTMFMuteDigitSelect", "DTMFMuteDigitSelect")},
        {{F::DTMFMuteDigitSelect, "1"}}, {}, {}},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+// Autodial numbers and toll entries are sent inside a command, as they stand.
+TEST(DatRulesUnlock, AutodialAndTollEntriesTheControllerCannotTakeAreCleared) {
+  const std::string cleared = "Value has been cleared: the slot is left empty";
+  const std::string longest(32, '5'), tooLong(312, '5');
+  const RuleCase cases[] = {
+      {"DTMF symbols are kept; an autodial number is upper-cased as the window stores it",
+       {{"Autopatch", "AutoDial(1)", "*67#a1"}, {"Autopatch", "AutoDial(2)", longest},
+        {"Autopatch", "TollRestrict(1)", "1900"}, Missing("Autopatch", "TollRestrict(2)")},
+       {{F::AutoDial, 1, "*67#A1"}, {F::AutoDial, 2, longest}, {F::TollRestrict, 1, "1900"},
+        {F::TollRestrict, 2, ""}},
+       {},
+       {}},
+      {"a toll entry carrying another command, a number too long for any command",
+       {{"Autopatch", "TollRestrict(1)", "555 1212*21999"}, {"Autopatch", "AutoDial(3)", tooLong}},
+       {{F::TollRestrict, 1, ""}, {F::AutoDial, 3, ""}},
+       {"AutopatchSectionChanged"},
+       {{"Special Codes/Autopatch: Autodial Memories: Slot 3 not valid -- DAT item: AutoDial(3)",
+         "Value received is '" + tooLong + "'", cleared},
+        {"Special Codes/Autopatch: Toll Restrict: Slot 1 not valid -- DAT item: TollRestrict(1)",
+         "Value received is '555 1212*21999'", cleared}}},
+      {"a dash, a bar, a lower-case toll entry and one symbol too many",
+       {{"Autopatch", "AutoDial(200)", "555-1212"}, {"Autopatch", "AutoDial(4)", longest + "1"},
+        {"Autopatch", "TollRestrict(99)", "12|34"}, {"Autopatch", "TollRestrict(100)", "900a"}},
+       {{F::AutoDial, 200, ""}, {F::AutoDial, 4, ""}, {F::TollRestrict, 99, ""}, {F::TollRestrict, 100, ""}},
+       {"AutopatchSectionChanged"},
+       {{"Special Codes/Autopatch: Autodial Memories: Slot 4 not valid -- DAT item: AutoDial(4)",
+         "Value received is '" + longest + "1'", cleared},
+        {"Special Codes/Autopatch: Autodial Memories: Slot 200 not valid -- DAT item: AutoDial(200)",
+         "Value received is '555-1212'", cleared},
+        {"Special Codes/Autopatch: Toll Restrict: Slot 99 not valid -- DAT item: TollRestrict(99)",
+         "Value received is '12|34'", cleared},
+        {"Special Codes/Autopatch: Toll Restrict: Slot 100 not valid -- DAT item: TollRestrict(100)",
+         "Value received is '900a'", cleared}}},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+// The voice recorder tables are bytes of the controller's memory (the rows
+// used two bytes) and go back to it in a complete upload.
+TEST(DatRulesVoiceRecorder, DecimalNumbersOfTheirSize) {
+  const std::string huge(2003, '9');
+  const RuleCase cases[] = {
+      {"empty or missing reads as 0; leading zeros go",
+       {{"DVR", "DVRSeconds(3)", ""}, Missing("DVR", "DVRTracks(20)"), {"DVR", "DVRRowsUsed(1)", "0065535"},
+        {"DVR", "DVRSeconds(64)", "007"}},
+       {{F::DVRSeconds, 3, "0"}, {F::DVRTracks, 20, "0"}, {F::DVRRowsUsed, 1, "65535"}, {F::DVRSeconds, 64, "7"},
+        {F::DVRSeconds, 4, "4"}},
+       {},
+       {}},
+      {"letters, a sign, a number of 2003 digits and one too big for its bytes",
+       {{"DVR", "DVRSeconds(1)", "abc"}, {"DVR", "DVRSeconds(2)", "-5"}, {"DVR", "DVRTracks(1)", huge},
+        {"DVR", "DVRTracks(2)", "256"}, {"DVR", "DVRRowsUsed(20)", "65536"}},
+       {{F::DVRSeconds, 1, "0"}, {F::DVRSeconds, 2, "0"}, {F::DVRTracks, 1, "0"}, {F::DVRTracks, 2, "0"},
+        {F::DVRRowsUsed, 20, "0"}},
+       {},
+       {{"DVR: Seconds 1 not valid -- DAT item: DVRSeconds(1)", "Value received is 'abc'",
+         "Value has been defaulted to 0"},
+        {"DVR: Seconds 2 not valid -- DAT item: DVRSeconds(2)", "Value received is '-5'",
+         "Value has been defaulted to 0"},
+        {"DVR: Tracks 1 not valid -- DAT item: DVRTracks(1)", "Value received is '" + huge + "'",
+         "Value has been defaulted to 0"},
+        {"DVR: Tracks 2 not valid -- DAT item: DVRTracks(2)", "Value received is '256'",
+         "Value has been defaulted to 0"},
+        {"DVR: Rows Used 20 not valid -- DAT item: DVRRowsUsed(20)", "Value received is '65536'",
+         "Value has been defaulted to 0"}}},
   };
   for (const auto& c : cases) Check(c);
 }

@@ -117,6 +117,14 @@ const std::vector<Limit>& Limits() {
         // DTMF memory keys.
         Range("DTMF", "DTMFDur", F::DTMFDur, 1, 1, 255),
         Range("DTMF", "DTMFDelay", F::DTMFDelay, 1, 1, 255),
+        // Autodial numbers and toll entries: an empty one is a free slot.
+        {"Autopatch", "AutoDial(5)", F::AutoDial, 5, 1, "1 2", "1", std::string(32, '1'), std::string(33, '1')},
+        {"Autopatch", "TollRestrict(6)", F::TollRestrict, 6, 1, "1-2", "#", std::string(32, '9'),
+         std::string(33, '9')},
+        // Voice recorder tables: bytes, the rows used two bytes.
+        Range("DVR", "DVRSeconds(1)", F::DVRSeconds, 1, 0, 255),
+        Range("DVR", "DVRTracks(20)", F::DVRTracks, 20, 0, 255),
+        Range("DVR", "DVRRowsUsed(7)", F::DVRRowsUsed, 7, 0, 65535),
     };
     // The pending ID speech time is bounded by 15300 alone while its port's
     // pending ID timer is 0.

@@ -204,11 +204,8 @@ TEST_P(DatRulesLoad, FullyValidFileLoadsUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Rtc, DatRulesLoad, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "WithRtc" : "WithoutRtc"; });
 
-TEST(DatRulesTable, EveryFamilyButTheVoiceRecorderHasARule) {
-  for (const auto& f : families()) {
-    const bool dvr = f.id == F::DVRSeconds || f.id == F::DVRTracks || f.id == F::DVRRowsUsed;
-    EXPECT_EQ(static_cast<bool>(KeyRules().For(f.id)), !dvr) << f.name;
-  }
+TEST(DatRulesTable, EveryFamilyHasARule) {
+  for (const auto& f : families()) EXPECT_TRUE(KeyRules().For(f.id)) << f.name;
 }
 
 }  // namespace

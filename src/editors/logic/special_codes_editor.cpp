@@ -32,6 +32,9 @@ std::string SlotText(int slot) {
   return std::string(n.size() < 3 ? 3 - n.size() : 0, '0') + n;
 }
 
+// "between 1 and 32 DTMF characters": an autodial number or toll entry.
+std::string DialNumberBounds() { return "between 1 and " + std::to_string(kLongestDialNumber) + " DTMF characters"; }
+
 // "0" stands for no pre-access or pre-command prefix; the box shows "NONE".
 constexpr const char* kNoPrefix = "0";
 constexpr const char* kNoPrefixShown = "NONE";
@@ -107,13 +110,17 @@ SpecialCodesEditor::SpecialCodesEditor(Settings& settings, UserDialogs& dialogs)
   EnablePatchSet = choice("EnablePatchSet", F::EnablePatch, PortAllowRows(kPortAllowPatch));
   PatchMuteSet = check("PatchMuteSet", F::PatchMute);
 
-  // "Autodial Memories": the number of the chosen slot, not checked.
+  // "Autodial Memories": the number of the chosen slot; empty frees it.
   AutoDialNumberSet = textBox(0, "AutoDialNumberSet", F::AutoDial)
                           .controls(1, [this](int) { return ElementRef{FamilyId::AutoDial, selectedAutoDialSlot_, 1}; })
                           .anyText()
                           .stores(UpperTrimmed)
                           .shows(Trimmed)
-                          .whenEmpty(std::nullopt);
+                          .whenEmpty(std::nullopt)
+                          .checkedBy([](const std::string& value, const ElementRef&) { return CheckDialNumber(value); },
+                                     "Autodial: Phone Number invalid.  Must be " + DialNumberBounds() +
+                                         ", or empty for no number",
+                                     "AutoDial Number");
 
   // The prefixes.
   DTMFTestPrefixSet =
@@ -136,6 +143,11 @@ SpecialCodesEditor::SpecialCodesEditor(Settings& settings, UserDialogs& dialogs)
 void SpecialCodesEditor::selectFirstElement() { selectedAutoDialSlot_ = 1; }
 
 void SpecialCodesEditor::beforeReload() { selectedAutoDialSlot_ = 1; }
+
+// An autodial number refused at Apply is shown in the number box.
+void SpecialCodesEditor::reveal(const ElementRef& element) {
+  if (element.family == FamilyId::AutoDial) AutoDialSlotSet_Click(element.i);
+}
 
 void SpecialCodesEditor::AutoDialSlotSet_Click(int slot) {
   if (slot < 1 || slot > kAutoDialSlots) return;
@@ -161,6 +173,12 @@ bool SpecialCodesEditor::TollAdd_Click(const std::string& entryText) {
   if (text.empty()) return false;
   if (!TollTextAllowed(text)) {
     dialogs().Beep();
+    return false;
+  }
+  if (CheckDialNumber(text) != 0) {
+    dialogs().MsgBox("Toll restriction invalid.  Must be " + DialNumberBounds() +
+                         "\r\n\r\nToll restriction was NOT added",
+                     style::kExclamation, "Toll Restrict");
     return false;
   }
   int slot = 0;

@@ -5,8 +5,9 @@
 // codes are checked as DTMF characters of given lengths (an empty box is
 // refused, not made "0"), "NONE" or an empty box is the pre-access and
 // pre-command "0", one autodial slot is shown at a time, toll restrictions
-// are added to and deleted from a list by slot, Apply also checks the macro
-// subset, and only autodial and toll changes raise the area flag.
+// are added to and deleted from a list by slot, autodial numbers and toll
+// entries are DTMF symbols as the DAT reader checks them, Apply also checks
+// the macro subset, and only autodial and toll changes raise the area flag.
 #pragma once
 
 #include <functional>
@@ -56,7 +57,8 @@ class SpecialCodesEditor : public EditorCore {
   static bool TollTextAllowed(const std::string& text);
   // Add: the entry box's text goes into the lowest free slot.  Returns true
   // when it was added (the window empties the entry box); false when there
-  // is nothing to add, it holds "|" (a beep), or the list is full (a box).
+  // is nothing to add, it holds "|" (a beep), it is not a number the
+  // controller takes (a box) or the list is full (a box).
   bool TollAdd_Click(const std::string& entryText);
   // Delete: the entry of the given slot, 0 when none is selected (a box).
   bool TollDelete_Click(int selectedSlot);
@@ -68,6 +70,7 @@ class SpecialCodesEditor : public EditorCore {
 
  protected:
   void selectFirstElement() override;
+  void reveal(const ElementRef& element) override;
   bool beforeCopy() override;
   void afterApply(const std::vector<ElementRef>& copied) override;
   void beforeReload() override;

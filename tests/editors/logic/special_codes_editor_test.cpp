@@ -243,6 +243,46 @@ TEST_F(SpecialCodesEditorTest, TheHundredAndFirstTollRestrictionIsRefused) {
   EXPECT_EQ(s.SpecialCodesEditState, -1);
 }
 
+// Autodial numbers and toll entries go to the controller inside a command:
+// the window takes what the DAT reader takes, DTMF symbols, up to 32.
+TEST_F(SpecialCodesEditorTest, AutodialNumbersAndTollEntriesAreDtmfSymbols) {
+  const std::string longest(32, '5');
+  const std::string refused[] = {"555 1212", "555-1212", "555 1212*21999", longest + "5"};
+  for (const std::string& bad : refused) {
+    SCOPED_TRACE(bad);
+    ed.change(ed.AutoDialNumberSet, 1, bad);
+    dialogs.answerOk();
+    ASSERT_FALSE(ed.leave(ed.AutoDialNumberSet, 1));
+    EXPECT_EQ(dialogs.messageBoxes().back().title, "AutoDial Number");
+    EXPECT_EQ(dialogs.messageBoxes().back().text,
+              "Autodial: Phone Number invalid.  Must be between 1 and 32 DTMF characters, or empty for no number");
+    dialogs.answerOk();
+    ASSERT_FALSE(ed.TollAdd_Click(bad));
+    EXPECT_EQ(dialogs.messageBoxes().back().title, "Toll Restrict");
+    EXPECT_EQ(dialogs.messageBoxes().back().text,
+              "Toll restriction invalid.  Must be between 1 and 32 DTMF characters\r\n\r\nToll restriction was NOT "
+              "added");
+  }
+  EXPECT_EQ(ed.tollList().size(), 2u);
+  const std::string taken[] = {"*67#a1", longest, ""};
+  for (const std::string& good : taken) {
+    ed.change(ed.AutoDialNumberSet, 1, good);
+    EXPECT_TRUE(ed.leave(ed.AutoDialNumberSet, 1)) << good;
+  }
+  EXPECT_TRUE(ed.TollAdd_Click(longest));
+
+  // A number typed in one slot and not checked before another slot was
+  // chosen is checked by Apply, in its own slot.
+  ed.change(ed.AutoDialNumberSet, 1, "555-1212");
+  ed.AutoDialSlotSet_Click(3);
+  dialogs.answerOk().answerOk();
+  EXPECT_EQ(ed.apply(), 8);
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "APPLY FAIL");
+  EXPECT_EQ(ed.selectedAutoDialSlot(), 1);
+  EXPECT_EQ(ed.control(ed.AutoDialNumberSet, 1).text, "555-1212");
+  EXPECT_EQ(s.AutoDial[1], "5551234");
+}
+
 TEST_F(SpecialCodesEditorTest, AReversedMacroSubsetStopsApplyBeforeAnythingIsCopied) {
   ed.change(ed.DTMFRegenPrefixSet, 1, "99");
   ASSERT_TRUE(ed.leave(ed.DTMFRegenPrefixSet, 1));
