@@ -186,6 +186,7 @@ TEST(ListingReader, DamagedListingsFailInTheFieldBeingRead) {
   auto shortEscape = Listing({{3309, {1, 2, 3, 4, 255}}});
   auto infinite = Listing({{278, {0, 0, 0x80, 0x7f}}});
   auto huge = Listing({{282, {0xff, 0xff, 0x7f, 0x7f}}});
+  auto lastByteUnset = Listing({{286, {0, 0, 0, 0xff}}});  // only all four bytes 255 mean unset
 
   EXPECT_EQ(FailingStep(Listing()), "");
   EXPECT_EQ(FailingStep(longer), "");
@@ -199,6 +200,7 @@ TEST(ListingReader, DamagedListingsFailInTheFieldBeingRead) {
   EXPECT_EQ(FailingStep(shortEscape), "Macro 41-90 (3309 - 3558)");
   EXPECT_EQ(FailingStep(infinite), "Meter Alarm Setpoint (292-331)");
   EXPECT_EQ(FailingStep(huge), "Meter Alarm Setpoint (292-331)");
+  EXPECT_EQ(FailingStep(lastByteUnset), "Meter Alarm Setpoint (292-331)");
   EXPECT_EQ(FailingStep({}), "PreAccess Prefix (0-3)");
 }
 

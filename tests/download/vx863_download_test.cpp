@@ -110,8 +110,11 @@ TEST_F(MainDownload, PlusEndsTheTransferAndTheLineBoundEndsAListingWithoutEnd) {
 
 TEST_F(MainDownload, SilenceTimesOut) {
   pumpAdvance = std::chrono::milliseconds(100);
+  Clock::TimePoint boxAt{};
+  dialogs.onMsgBox = [&](const auto&) { boxAt = clock.now(); };
   for (int silentFrom : {0, 120}) {
     SCOPED_TRACE(silentFrom);
+    writes.clear();
     dialogs.answerOk();
     ListingScript script;
     script.silentFrom = silentFrom;
@@ -121,6 +124,15 @@ TEST_F(MainDownload, SilenceTimesOut) {
     EXPECT_FALSE(SerialPortOpen(*ctx));
     EXPECT_FALSE(progress.shown);
     EXPECT_EQ(s.SerialTimerTicks, 0);
+    if (silentFrom == 0) {
+      // Five seconds on the timer that starts just before the request, and
+      // not later: the box comes within one pass of the loop.
+      const auto request = std::find_if(writes.begin(), writes.end(),
+                                         [](const test::StampedWrite& w) { return w.text == "1SendEram\r"; });
+      ASSERT_NE(request, writes.end());
+      EXPECT_GT(boxAt - request->at, std::chrono::milliseconds(4500));
+      EXPECT_LE(boxAt - request->at, std::chrono::milliseconds(5100));
+    }
   }
   ASSERT_EQ(boxes().size(), 2u);
   for (const auto& box : boxes()) {
@@ -187,6 +199,20 @@ TEST_F(MainDownload, AListingThatCannotBeWrittenFailsBeforeTheRequest) {
   EXPECT_THAT(sim.lines(), ::testing::Not(::testing::Contains("1SendEram")));
   EXPECT_FALSE(SerialPortOpen(*ctx));
   EXPECT_FALSE(progress.shown);
+}
+
+// The listing fits the file's buffer, so the disk is found full only when
+// the file is flushed and closed after the end mark.
+TEST_F(MainDownload, AListingThatCannotBeFlushedAtTheEndIsADownloadError) {
+  memFile = "/dev/full";
+  dialogs.answerOk();
+  sim::ServeMainListing(sim, sim::BlankListing(20));
+  EXPECT_EQ(Download(), 8);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Download Error");
+  EXPECT_THAT(boxes()[0].text, ::testing::HasSubstr("/dev/full"));
+  EXPECT_THAT(sim.lines(), ::testing::Contains("1SendEram"));
+  EXPECT_FALSE(SerialPortOpen(*ctx));
 }
 
 TEST_F(MainDownload, PortThatCannotBeOpenedEndsAtOnce) {

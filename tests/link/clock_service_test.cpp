@@ -37,6 +37,11 @@ TEST_F(ClockServiceTest, SerialSendsDateThenTimeAndClosesThePortItOpened) {
   EXPECT_FALSE(SerialPortOpen(*ctx));
   EXPECT_FALSE(s.CommError);
   EXPECT_TRUE(boxes().empty());
+  // The controller takes the time only 500 ms after the date (the clock
+  // moves only in the link's own waits here).
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_EQ(writes[2].text, "1*5100235959\r");
+  EXPECT_GE(writes[2].at - writes[1].at, 500ms);
 }
 
 TEST_F(ClockServiceTest, ARefusedDateSendsNoTimeAndFails) {

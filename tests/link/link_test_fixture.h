@@ -1,6 +1,7 @@
 // A link context over test devices: the simulated controller on a pty as
-// COM2 (through the termios port), a recording PTT line, the capturing sound
-// output and a manual clock that the event pump moves on.
+// COM2 (through the termios port, its writes stamped with the clock's time),
+// a recording PTT line, the capturing sound output and a manual clock that
+// the event pump moves on.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "platform/posix_serial_port.h"
 #include "sim/vx863_sim.h"
 #include "support/fake_link_devices.h"
+#include "support/stamped_serial_port.h"
 #include "support/test_dialogs.h"
 
 namespace qvt::test {
@@ -24,8 +26,8 @@ class LinkTest : public ::testing::Test {
     std::array<std::string, kComPorts> devices;
     devices[kSimCom - 1] = sim.devicePath();
     devices[2] = "/nonexistent/qvt-test-tty";  // COM3
-    ctx = std::make_unique<LinkContext>(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock,
-                                        [this] { OnPump(); }, ComPortMap(devices));
+    ctx = std::make_unique<LinkContext>(s, dialogs, StampedSerialPort::factory(PosixSerialPort::factory(), clock, writes),
+                                        ptt, audio, clock, [this] { OnPump(); }, ComPortMap(devices));
     s.ComPort = kSimCom;
     s.DTMFComPort = 1;
   }
@@ -42,6 +44,8 @@ class LinkTest : public ::testing::Test {
   ManualClock clock;
   FakePttLine ptt{clock};
   CapturingAudio audio{clock};
+  // Every write to the serial port, with the clock's time.
+  std::vector<StampedWrite> writes;
   std::unique_ptr<LinkContext> ctx;
 
   // What each run of the event pump does: move the clock on (so waits on

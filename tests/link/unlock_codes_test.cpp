@@ -246,6 +246,24 @@ TEST_F(UnlockCodesTest, RecordMakesCodesCurrentAndWritesTheFileAtOnce) {
   EXPECT_TRUE(codes.cmdClose_Click());
 }
 
+// A lock kept for later, then another one recorded as already made: the
+// one kept must not be sent by the next complete upload.
+TEST_F(UnlockCodesTest, RecordOverAPendingNewLockLeavesNoStaleNewLock) {
+  ASSERT_TRUE(Type(Box::kLock, "*9"));
+  codes.cmdSave_Click();
+  ASSERT_EQ(s.NewLock, "*9");
+  ASSERT_EQ(DatKey("NewLock"), "*9");
+  ASSERT_TRUE(Type(Box::kLock, "5"));
+  codes.cmdRecord_Click();
+  EXPECT_EQ(s.Lock, "5");
+  EXPECT_EQ(s.NewLock, "");
+  EXPECT_EQ(DatKey("Lock"), "5");
+  EXPECT_EQ(DatKey("NewLock"), "");
+  EXPECT_EQ(codes.currentText(Box::kLock), "5");
+  EXPECT_EQ(codes.newText(Box::kLock), "");
+  EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(UnlockCodesTest, CloseWithUnappliedChangesStaysUntilTheyAreCancelled) {
   codes.change(Box::kPort1, "4");
   dialogs.answerOk();

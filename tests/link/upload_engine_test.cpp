@@ -208,6 +208,53 @@ TEST_F(UploadTest, EmptyEntriesAreSkippedOrErasedAsTheControllerNeeds) {
                                                  "1*20620070"}));
   EXPECT_EQ(s.MessageMacro[5], "");
   EXPECT_EQ(RaisedFlags(s), (std::set<std::string>{"AlarmLowMacroNumChanged(2)", "DTMFMemoryChanged(3)"}));
+
+  // Every remote memory skipped: nothing to send, and the one flag of the
+  // memories is done with all the same.
+  s.CTCSS[1] = "NONE";
+  s.RemoteMemoryChanged = true;
+  EXPECT_EQ(Run(false), 0);
+  EXPECT_EQ(Received(), std::vector<std::string>{});
+  EXPECT_FALSE(s.RemoteMemoryChanged);
+}
+
+// An event handler that runs in the walk's waits cannot start a second link
+// operation: the upload it asks for is refused at once, sends nothing and
+// fails, and the first one goes on undisturbed.
+TEST_F(UploadTest, AnUploadAskedForWhileAnotherRunsIsRefused) {
+  ASSERT_TRUE(loaded);
+  s.SerialDelay = 1;  // a wait, with the event pump, after every write
+  s.FanTimeChanged = true;
+  int nested = -1;
+  onPump = [&] {
+    if (nested == -1) nested = fSendUpdate(*ctx, true, nullptr);
+  };
+  EXPECT_EQ(Run(false), 0);
+  EXPECT_EQ(nested, 8);
+  EXPECT_EQ(beeps(), 1u);
+  EXPECT_EQ(Received(), std::vector<std::string>{"1*1004" + s.FanTime});
+  EXPECT_FALSE(SerialPortOpen(*ctx));
+}
+
+// After each toll restriction the controller needs 100 ms before the next
+// command.  The clock moves only in the link's own waits here.
+TEST_F(UploadTest, EachTollRestrictionIsFollowedByItsPause) {
+  ASSERT_TRUE(loaded);
+  s.AnswerCodeChanged = true;  // the command before them: no pause of its own
+  for (int i = 1; i <= 100; ++i) s.TollRestrictChanged[i] = true;
+  s.RingNumberChanged = true;  // the command after them
+  EXPECT_EQ(Run(false), 0);
+  std::vector<StampedWrite> commands;
+  for (const StampedWrite& w : writes)
+    if (w.text != "\r") commands.push_back(w);
+  ASSERT_EQ(commands.size(), 102u);
+  EXPECT_EQ(commands[0].text.rfind("1*2063", 0), 0u);
+  EXPECT_EQ(commands[101].text.rfind("1*1025", 0), 0u);
+  EXPECT_LT(commands[1].at - commands[0].at, 100ms);
+  for (size_t k = 1; k <= 100; ++k) {
+    EXPECT_EQ(commands[k].text.rfind("1*2062", 0), 0u) << commands[k].text;
+    EXPECT_GE(commands[k + 1].at - commands[k].at, 100ms) << commands[k].text;
+  }
 }
 
 // A DAT file holding values that no command of the controller can take:

@@ -231,16 +231,20 @@ TEST_F(SpecialCodesEditorTest, TollListTakesTheLowestFreeSlotAndRefusesTheBar) {
   EXPECT_FALSE(ed.tollFrameRed());
 }
 
-TEST_F(SpecialCodesEditorTest, TheHundredAndFirstTollRestrictionIsRefused) {
-  for (int i = 1; i <= 100; ++i) s.TollRestrict[i] = std::to_string(900 + i);
+TEST_F(SpecialCodesEditorTest, TheHundredthTollSlotIsUsedAndTheNextAddIsRefused) {
+  for (int i = 1; i <= 99; ++i) s.TollRestrict[i] = std::to_string(900 + i);
   ed.load();
+  EXPECT_TRUE(ed.TollAdd_Click("123"));
+  EXPECT_EQ(tollTexts().back(), "100 | 123");
   dialogs.answerOk();
-  EXPECT_FALSE(ed.TollAdd_Click("123"));
+  EXPECT_FALSE(ed.TollAdd_Click("456"));
   EXPECT_EQ(dialogs.messageBoxes().back().title, "Toll Restrict");
   EXPECT_EQ(dialogs.messageBoxes().back().text,
             "You have used all 100 of your Toll Restrictions (Blacklist).  You cannot enter additional restrictions "
             "until you delete one or more existing restrictions\r\n\r\nToll restriction was NOT added");
-  EXPECT_EQ(s.SpecialCodesEditState, -1);
+  EXPECT_EQ(ed.apply(), 0);
+  EXPECT_EQ(s.TollRestrict[100], "123");
+  EXPECT_TRUE(s.TollRestrictChanged[100]);
 }
 
 // Autodial numbers and toll entries go to the controller inside a command:
@@ -281,6 +285,19 @@ TEST_F(SpecialCodesEditorTest, AutodialNumbersAndTollEntriesAreDtmfSymbols) {
   EXPECT_EQ(ed.selectedAutoDialSlot(), 1);
   EXPECT_EQ(ed.control(ed.AutoDialNumberSet, 1).text, "555-1212");
   EXPECT_EQ(s.AutoDial[1], "5551234");
+}
+
+// A model without a macro subset: choosing its end puts a half into an empty
+// value, which Apply then refuses as a range.
+TEST_F(SpecialCodesEditorTest, TheEndOfAnEmptyMacroSubsetIsRefusedAtApply) {
+  s.MacroSubset = "";
+  ed.load();
+  EXPECT_NO_THROW(ed.click(ed.cboMacroSubsetEnd, 1, 9));  // 10
+  dialogs.answerOk();
+  EXPECT_EQ(ed.apply(), 8);
+  ASSERT_FALSE(dialogs.messageBoxes().empty());
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "Macro Subset");
+  EXPECT_EQ(s.MacroSubset, "");
 }
 
 TEST_F(SpecialCodesEditorTest, AReversedMacroSubsetStopsApplyBeforeAnythingIsCopied) {
