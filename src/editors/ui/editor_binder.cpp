@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPalette>
@@ -190,10 +191,16 @@ void EditorBinder::bindPickList(QListWidget* list, const ListRows& rows, std::fu
   list->clear();
   AddListRows(*list, rows);
   skipsValidation(list);
-  connect(list, &QListWidget::itemDoubleClicked, this, [list, rows, pick = std::move(pick)](QListWidgetItem* item) {
-    const int row = list->row(item);
+  auto pickRow = [rows, pick = std::move(pick)](int row) {
     if (row >= 0 && row < static_cast<int>(rows.size())) pick(rows[static_cast<std::size_t>(row)]);
-  });
+  };
+  connect(list, &QListWidget::itemDoubleClicked, this,
+          [list, pickRow](QListWidgetItem* item) { pickRow(list->row(item)); });
+  // Enter on the selected entry picks it as a double-click does.
+  pickOnEnter_[list] = [list, pickRow] {
+    if (QListWidgetItem* item = list->currentItem(); item && item->isSelected()) pickRow(list->row(item));
+  };
+  connect(list, &QObject::destroyed, this, [this](QObject* o) { pickOnEnter_.erase(o); });
 }
 
 void EditorBinder::skipsValidation(QWidget* widget) {
@@ -235,6 +242,14 @@ bool EditorBinder::insideWindow(QWidget* next, Qt::FocusReason reason) const {
 }
 
 bool EditorBinder::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto pick = pickOnEnter_.find(watched);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && pick != pickOnEnter_.end()) {
+      pick->second();
+      return true;
+    }
+  }
   if (event->type() == QEvent::FocusOut) return focusOut(watched, static_cast<QFocusEvent*>(event));
   if (event->type() == QEvent::FocusIn) focusIn(watched, static_cast<QFocusEvent*>(event));
   return false;

@@ -56,8 +56,8 @@ class EditorBinder : public QObject, public EditorView {
 
   // A display-only box that shows the editor's counter.
   void bindCounter(QLineEdit* counter);
-  // A list whose double-clicked entry is handed to pick; focus moving into
-  // it checks no box.
+  // A list whose double-clicked entry, or selected entry when Enter is
+  // pressed, is handed to pick; focus moving into it checks no box.
   void bindPickList(QListWidget* list, const ListRows& rows, std::function<void(const ListItem&)> pick);
   // Focus moving into this widget checks no box.
   void skipsValidation(QWidget* widget);
@@ -99,6 +99,7 @@ class EditorBinder : public QObject, public EditorView {
   std::map<QObject*, std::pair<int, int>> boxes_;  // line edit -> (field, index)
   std::map<QObject*, CaretText> carets_;           // line edit -> caret when it lost the focus
   std::set<QObject*> noValidation_;
+  std::map<QObject*, std::function<void()>> pickOnEnter_;  // pick list -> pick its selected entry
   QPointer<QLineEdit> deferred_;   // left for a pick list, not yet checked
   QPointer<QLineEdit> returning_;  // refused: the focus is on its way back to it
   QPointer<QLineEdit> counter_;

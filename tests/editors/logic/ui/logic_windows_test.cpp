@@ -192,6 +192,20 @@ TEST_F(MacrosWindowTest, AnEmptyMacroEntersEmptyAndASeparatorInsertsNothing) {
   EXPECT_TRUE(IsBlack(macro));
 }
 
+TEST_F(MacrosWindowTest, EnterOnTheSelectedFunctionInsertsItAsADoubleClickDoes) {
+  QLineEdit* macro = find("MacroSet(3)");
+  clickInto(macro);
+  QListWidget* list = window->FunctionList;
+  list->setFocus(Qt::TabFocusReason);
+  list->setCurrentRow(rowOf(list, "116 "));
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(macro->text(), "116 ");
+  list->setCurrentRow(6);  // a separator row
+  QTest::keyClick(list, Qt::Key_Enter);
+  EXPECT_EQ(macro->text(), "116 ");
+  EXPECT_EQ(window->CharCounter->text(), "1");
+}
+
 TEST_F(MacrosWindowTest, MacroBoxesNameTheirFunctionsInTheirTooltip) {
   QLineEdit* macro = find("MacroSet(2)");
   showTabOf(macro);

@@ -188,6 +188,24 @@ TEST_F(MessageMacrosWindowTest, WithoutTheRtcOptionOnlyFortyMacros) {
   EXPECT_FALSE(s.MessageMacroChanged[41]);
 }
 
+TEST_F(MessageMacrosWindowTest, EnterOnTheSelectedVocabularyWordInsertsItAsADoubleClickDoes) {
+  QLineEdit* edit = box(2);  // GOOD MORNING
+  edit->setFocus(Qt::MouseFocusReason);
+  edit->setCursorPosition(4);
+  QListWidget* list = window->VocabList;
+  list->setFocus(Qt::TabFocusReason);
+  list->clearSelection();
+  QTest::keyClick(list, Qt::Key_Return);  // nothing selected: nothing inserted
+  EXPECT_EQ(edit->text(), "GOOD MORNING");
+  QTest::keyClicks(list, "HELLO");  // the keyboard search selects the word
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(edit->text(), "GOOD HELLO  MORNING");
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Enter);  // the keypad's Enter too
+  EXPECT_EQ(edit->text(), "GOOD HELLO  " + list->currentItem()->text() + "  MORNING");
+  EXPECT_EQ(QApplication::focusWidget(), list);
+}
+
 TEST_F(MessageMacrosWindowTest, TrackAndFileChoicesAreKeptUntilReplaced) {
   QTest::keyClick(window->DVRTrackSet, Qt::Key_End);  // "19"
   window->DVRTrackSet_Click(window->DVRTrackSet->currentIndex());
