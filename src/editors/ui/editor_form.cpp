@@ -1,16 +1,21 @@
 #include "editors/ui/editor_form.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace qvt {
 
 EditorForm::EditorForm(EditorId id, const EditorContext& context, QWidget* parent) : EditorWindow(id, context, parent) {}
 
 EditorForm::~EditorForm() {
+  disconnect(focusFollower_);
   // The binder goes before the core it reports to, and before the widgets,
   // whose destruction moves the focus about.
   delete binder_;
@@ -91,7 +96,71 @@ void EditorForm::takeFocus() {
   focusNextPrevChild(true);
 }
 
-void EditorForm::loadEditor() { core_->load(); }
+namespace {
+
+// Asks for the whole of what it holds: the main window decides how much of
+// that the work area can show.
+class EditorScrollArea : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    const int frame = 2 * frameWidth();
+    return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+  }
+};
+
+// Scrolls the whole of w into view (a text box, not only its caret), with a
+// little room around it where there is some; its top left first when it is
+// larger than the view.
+void ShowWhole(QScrollArea& scroll, QWidget& w) {
+  constexpr int kMargin = 8;
+  const QRect r(w.mapTo(scroll.widget(), QPoint(0, 0)), w.size());
+  const QSize view = scroll.viewport()->size();
+  const int xMargin = r.width() + 2 * kMargin <= view.width() ? kMargin : 0;
+  const int yMargin = r.height() + 2 * kMargin <= view.height() ? kMargin : 0;
+  scroll.ensureVisible(r.right(), r.bottom(), xMargin, yMargin);
+  scroll.ensureVisible(r.left(), r.top(), xMargin, yMargin);
+}
+
+}  // namespace
+
+void EditorForm::scrollContents() {
+  auto* content = qobject_cast<QBoxLayout*>(layout());
+  QWidget* buttons = apply_ ? apply_->parentWidget() : nullptr;
+  if (!content || !buttons || content->indexOf(buttons) < 0) return;
+  content->removeWidget(buttons);
+  // The window's layout moves over to the body, taking its controls along.
+  auto* body = new QWidget;
+  body->setObjectName(QStringLiteral("EditorBody"));
+  body->setLayout(content);
+  // A tab strip shows every tab whole: the body widens (and scrolls) instead.
+  for (QTabWidget* tabs : body->findChildren<QTabWidget*>()) {
+    tabs->tabBar()->setUsesScrollButtons(false);
+    tabs->tabBar()->setElideMode(Qt::ElideNone);
+  }
+  scroll_ = new EditorScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("EditorScroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  // A click beside the controls hands the focus on to the window's frame as
+  // before (which gives it back to the box): the scroll area never holds it.
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  scroll_->setWidgetResizable(true);
+  scroll_->setWidget(body);
+  auto* window = new QBoxLayout(content->direction(), this);
+  window->addWidget(scroll_, 1);
+  window->addWidget(buttons);
+  content->setContentsMargins(0, 0, 0, 0);
+  // Whatever takes the focus (Tab, an access key, a refused box called
+  // back) is scrolled into view.
+  focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && scroll_->widget()->isAncestorOf(now)) ShowWhole(*scroll_, *now);
+  });
+}
+
+void EditorForm::loadEditor() {
+  scrollContents();
+  core_->load();
+}
 
 int EditorForm::Apply_Click() { return core_->apply(); }
 

@@ -5,6 +5,11 @@
 // before "Changes were NOT applied due to errors".  From the keyboard they are
 // Alt+A and Alt+C, and Escape is Cancel Changes; none of them moves the focus.
 // Tab and Shift+Tab go round the window's own controls only.
+//
+// Whatever a window lays out besides the button row scrolls inside the
+// window, so that the buttons stay in view however small the work area: the
+// row stays below (or beside) the scrolling part, and the control that takes
+// the focus is scrolled into view.
 #pragma once
 
 #include <memory>
@@ -14,6 +19,7 @@
 #include "shell/ui/editor_window.h"
 
 class QPushButton;
+class QScrollArea;
 
 namespace qvt {
 
@@ -44,12 +50,18 @@ class EditorForm : public EditorWindow {
   // The two buttons in a row, right-aligned; with a note, each button has it
   // as a label beside it ("All Ports").
   QWidget* makeButtons(const QString& cancelCaption = QStringLiteral("&Cancel Changes"), const QString& note = {});
-  // The window's load, once every control is bound.
+  // The window's load, once every control is bound and laid out with the
+  // button row in the window's own box layout.
   void loadEditor();
 
  private:
+  // Moves everything but the button row into a scroll area.
+  void scrollContents();
+
   std::unique_ptr<EditorCore> core_;
   EditorBinder* binder_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QMetaObject::Connection focusFollower_;  // scrolls the focused control into view
   QPushButton* apply_ = nullptr;
   QPushButton* cancel_ = nullptr;
 };

@@ -62,6 +62,7 @@ QVTMain::QVTMain(Settings& settings, UserDialogs& dialogs, QWidget* parent)
   layout->addWidget(mdi_, 1);
   setCentralWidget(central);
   connect(mdi_, &QMdiArea::subWindowActivated, this, &QVTMain::onSubWindowActivated);
+  mdi_->viewport()->installEventFilter(this);  // its resizes refit the editors
 
   buildMenus();
   buildToolbar();
@@ -297,6 +298,31 @@ void QVTMain::fShowForms() {
     frame->show();
   }
   activating_ = false;
+  fitEditorFrames();
+}
+
+// Each editor's frame is as large as its window asks, but never larger than
+// the work area: what does not fit scrolls inside the editor, whose buttons
+// stay in view, and the work area itself never needs scrolling.
+void QVTMain::fitEditorFrames() {
+  const QSize room = mdi_->viewport()->size();
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  for (QMdiSubWindow* frame : frames_) {
+    if (!frame || frame->isMinimized() || frame->isMaximized()) continue;
+    QSize wanted = frame->sizeHint();
+    // A side that does not fit gets a scroll bar, which takes room across it.
+    if (wanted.height() > room.height()) wanted.rwidth() += bar;
+    if (wanted.width() > room.width()) wanted.rheight() += bar;
+    frame->resize(wanted.boundedTo(room).expandedTo(frame->minimumSizeHint()));
+    const QPoint place(std::clamp(frame->x(), 0, std::max(0, room.width() - frame->width())),
+                       std::clamp(frame->y(), 0, std::max(0, room.height() - frame->height())));
+    frame->move(place);
+  }
+}
+
+bool QVTMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && mdi_ && watched == mdi_->viewport()) fitEditorFrames();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void QVTMain::ShowLoadedFile() {

@@ -164,6 +164,7 @@ class QVTMain : public QMainWindow, public MainMenuState {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildMenus();
@@ -174,6 +175,8 @@ class QVTMain : public QMainWindow, public MainMenuState {
   void connectCommands();
   QAction* addAction(QMenu* menu, const char* name, const QString& caption);
 
+  // Sizes the editor frames to the work area.
+  void fitEditorFrames();
   // Brings an editor to the front without going through the guard.
   void activateEditor(int tab);
   void onTabChanged(int index);
