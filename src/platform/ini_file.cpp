@@ -68,9 +68,11 @@ std::string systemMessage(int err) { return std::strerror(err); }
 IniFile::Line IniFile::makeLine(std::string text, std::string end) {
   Line line{std::move(text), std::move(end), {}};
   if (kindOf(line.text) == LineKind::Entry) {
+    line.entry = true;
     const std::string_view t = visible(line.text);
     const auto eq = t.find('=');
-    if (eq != std::string_view::npos) line.key = std::string(trimBlanks(t.substr(0, eq)));
+    line.hasValue = eq != std::string_view::npos;
+    line.key = std::string(trimBlanks(line.hasValue ? t.substr(0, eq) : t));
   }
   return line;
 }
@@ -134,7 +136,9 @@ void IniFile::parse(const std::string& bytes) {
       sections_.push_back(std::move(s));
       indexSection(sections_.size() - 1);
     } else {
-      sections_.back().lines.push_back(makeLine(std::move(text), std::move(end)));
+      Section& s = sections_.back();
+      s.lines.push_back(makeLine(std::move(text), std::move(end)));
+      if (s.lines.back().entry) s.lastEntry = static_cast<int>(s.lines.size()) - 1;
     }
   }
 }
@@ -159,17 +163,23 @@ void IniFile::indexSection(std::size_t at) {
   sectionIndex_.try_emplace(foldName(sections_[at].name), at);
 }
 
-int IniFile::findKey(const Section& s, std::string_view key) {
+int IniFile::findKey(const Section& s, std::string_view key, bool valueless) {
   const std::string folded = foldName(key);
   if (folded.empty()) return -1;
   if (!s.keysIndexed) {
     s.keys.clear();
-    for (std::size_t i = 0; i < s.lines.size(); ++i)
-      if (!s.lines[i].key.empty()) s.keys.try_emplace(foldName(s.lines[i].key), static_cast<int>(i));
+    for (std::size_t i = 0; i < s.lines.size(); ++i) {
+      const Line& line = s.lines[i];
+      if (line.key.empty()) continue;
+      KeyLines& at = s.keys[foldName(line.key)];
+      if (at.any < 0) at.any = static_cast<int>(i);
+      if (line.hasValue && at.valued < 0) at.valued = static_cast<int>(i);
+    }
     s.keysIndexed = true;
   }
   const auto it = s.keys.find(folded);
-  return it == s.keys.end() ? -1 : it->second;
+  if (it == s.keys.end()) return -1;
+  return valueless ? it->second.any : it->second.valued;
 }
 
 std::optional<std::string> IniFile::find(std::string_view section, std::string_view key) const {
@@ -192,25 +202,26 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
 
   std::string text = std::string(key) + "=" + std::string(value);
   if (Section* s = findSection(section)) {
-    const int i = findKey(*s, key);
+    // Another reader finds a line holding the name alone first and reads it
+    // as the key without a value: the value goes in its place.
+    const int i = findKey(*s, key, true);
     if (i >= 0) {
       Line& line = s->lines[static_cast<std::size_t>(i)];
+      const bool hadValue = line.hasValue;
       line = makeLine(line.key + "=" + std::string(value), "\r\n");
+      if (!hadValue) s->keysIndexed = false;
       return true;
     }
-    std::size_t at = 0;
-    for (std::size_t j = 0; j < s->lines.size(); ++j)
-      if (kindOf(s->lines[j].text) == LineKind::Entry) at = j + 1;
+    const std::size_t at = static_cast<std::size_t>(s->lastEntry + 1);
     Line& before = at == 0 ? *s->header : s->lines[at - 1];
     // A last line without a line end would swallow the new line; one that
     // ends in a lone CR gets CR LF like the lines the program writes.
     if (before.end.empty() || before.end == "\r") before.end = "\r\n";
-    if (at == s->lines.size()) {
-      if (s->keysIndexed) s->keys.try_emplace(foldName(key), static_cast<int>(at));
-    } else {
-      s->keysIndexed = false;  // the lines after it move
-    }
+    // Only blank and comment lines follow the last entry, and none of them is
+    // in the index: no indexed line moves.
+    if (s->keysIndexed) s->keys.try_emplace(foldName(key), KeyLines{static_cast<int>(at), static_cast<int>(at)});
     s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), makeLine(std::move(text), "\r\n"));
+    s->lastEntry = static_cast<int>(at);
     return true;
   }
 
@@ -225,6 +236,7 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
   s.name = std::string(section);
   s.header = Line{"[" + s.name + "]", "\r\n", {}};
   s.lines.push_back(makeLine(std::move(text), "\r\n"));
+  s.lastEntry = 0;
   sections_.push_back(std::move(s));
   indexSection(sections_.size() - 1);
   return true;
@@ -237,6 +249,12 @@ bool IniFile::remove(std::string_view section, std::string_view key) {
   if (i < 0) return false;
   s->lines.erase(s->lines.begin() + i);
   s->keysIndexed = false;
+  if (i < s->lastEntry) {
+    --s->lastEntry;
+  } else if (i == s->lastEntry) {
+    do --s->lastEntry;
+    while (s->lastEntry >= 0 && !s->lines[static_cast<std::size_t>(s->lastEntry)].entry);
+  }
   return true;
 }
 
@@ -351,9 +369,6 @@ std::string SettingText(std::string value) {
   return value.substr(first, last - first + 1);
 }
 
-// What ReadSetting gives for a value written as text.
-std::string ReadBack(std::string_view written) { return SettingText(valueOf("=" + std::string(written))); }
-
 }  // namespace
 
 std::string ReadSetting(const IniFile& file, std::string_view section, std::string_view key) {
@@ -361,14 +376,10 @@ std::string ReadSetting(const IniFile& file, std::string_view section, std::stri
 }
 
 std::string SettingAsWritten(std::string_view value) {
-  // As it stands when it reads back unchanged; else inside double quotes,
-  // which the reader strips (a blank inside them keeps "Default" from reading
-  // as the empty text).
-  const std::string candidates[] = {std::string(value), "\"" + std::string(value) + "\"",
-                                    "\" " + std::string(value) + "\""};
-  for (const std::string& c : candidates)
-    if (ReadBack(c) == value) return c;
-  return std::string(value);
+  if (value == "Default") return "\" Default\"";
+  std::string asItStands(value);
+  if (valueOf("=" + asItStands) == value) return asItStands;
+  return "\"" + asItStands + "\"";
 }
 
 bool WriteSetting(IniFile& file, std::string_view section, std::string_view key, std::string_view value) {

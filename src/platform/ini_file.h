@@ -37,9 +37,10 @@ class IniFile {
   bool hasSection(std::string_view section) const { return findSection(section) != nullptr; }
 
   // Sets key in section: an existing key is rewritten in place, keeping its
-  // spelling; a new key goes after the last entry of its section; a new
-  // section goes at the end.  Refuses (returns false, changes nothing) a value
-  // holding CR, LF or NUL.
+  // spelling; so is a line holding the key's name alone (no "="), which other
+  // readers of these files take for the key, when it comes first; a new key
+  // goes after the last entry of its section; a new section goes at the end.
+  // Refuses (returns false, changes nothing) a value holding CR, LF or NUL.
   bool set(std::string_view section, std::string_view key, std::string_view value);
   // Deletes the key (the first of duplicates); true when there was one.
   bool remove(std::string_view section, std::string_view key);
@@ -58,7 +59,17 @@ class IniFile {
   struct Line {
     std::string text;
     std::string end;
-    std::string key;  // trimmed key name as spelt in the file; "" when not a key line
+    // Trimmed key name as spelt in the file: the text before "=", or a name
+    // alone on its line; "" when the line is no entry.
+    std::string key;
+    bool hasValue = false;  // the line holds "="; find() reads only such lines
+    bool entry = false;     // neither blank, comment nor header
+  };
+  // Where a key stands in its section: its first line with a value, and its
+  // first line of either form (-1 when none).
+  struct KeyLines {
+    int valued = -1;
+    int any = -1;
   };
   // A section: its header line and the lines up to the next header.  The
   // lines before the first header form a nameless section no lookup reaches.
@@ -66,8 +77,9 @@ class IniFile {
     std::optional<Line> header;
     std::string name;  // trimmed name between the brackets
     std::vector<Line> lines;
-    // Folded key name -> line of its first occurrence, built when first needed.
-    mutable std::unordered_map<std::string, int> keys;
+    int lastEntry = -1;  // the line a new key goes after (-1: right after the header)
+    // Folded key name -> its lines, built when first needed.
+    mutable std::unordered_map<std::string, KeyLines> keys;
     mutable bool keysIndexed = false;
   };
 
@@ -75,7 +87,9 @@ class IniFile {
   Section* findSection(std::string_view section);
   const Section* findSection(std::string_view section) const;
   void indexSection(std::size_t at);
-  static int findKey(const Section& s, std::string_view key);
+  // The line of key in s: its first line with a value, or with valueless
+  // also a name-only line before that; -1 when there is none.
+  static int findKey(const Section& s, std::string_view key, bool valueless = false);
   static Line makeLine(std::string text, std::string end);
   // A name as lookups compare it: trimmed, ASCII lower case.
   static std::string foldName(std::string_view name);
@@ -92,12 +106,14 @@ class IniFile {
 // The program's shared accessors: a missing file, section or key, an empty
 // value and the value "Default" (exactly) all read as "".
 std::string ReadSetting(const IniFile& file, std::string_view section, std::string_view key);
-// Sets the value in memory so that ReadSetting gives it back (quoted when the
-// reader would change it as it stands); the caller saves the file.  False when
-// the value cannot be stored (CR, LF or NUL in it).
+// Sets the value in memory so that IniFile::find gives it back exactly, and
+// ReadSetting as its own rules leave it (trimmed); the caller saves the file.
+// False when the value cannot be stored (CR, LF or NUL in it).
 bool WriteSetting(IniFile& file, std::string_view section, std::string_view key, std::string_view value);
-// The text WriteSetting puts after "=" for value.  Values with blanks at their
-// ends read back trimmed whatever is written.
+// The text WriteSetting puts after "=" for value: the value as it stands when
+// the reader gives it back unchanged, else the whole value inside the quotes
+// the reader strips.  "Default" alone, which the reader turns into "", is
+// written with a blank inside the quotes so that it reads back as itself.
 std::string SettingAsWritten(std::string_view value);
 
 }  // namespace qvt

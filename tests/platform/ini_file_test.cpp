@@ -170,9 +170,10 @@ TEST(IniFileWrite, BuildsANewFileInWriteOrder) {
   EXPECT_TRUE(f.loaded());
 }
 
-// Whatever ReadSetting can give, WriteSetting writes so that it reads back the
-// same; quotes are added only where the reader would change the value.
-TEST(IniFileWrite, EveryValueTheReaderGivesReadsBackAsWritten) {
+// Every value WriteSetting writes, find() gives back exactly and ReadSetting
+// as its rules leave it (trimmed); quotes are added only where the reader
+// would change the value.
+TEST(IniFileWrite, EveryValueReadsBackAsWritten) {
   struct Case {
     std::string value;
     std::string written;
@@ -192,6 +193,12 @@ TEST(IniFileWrite, EveryValueTheReaderGivesReadsBackAsWritten) {
       {"default", "default"},
       {"\xEF\xBB\xBF[x]", "\xEF\xBB\xBF[x]"},
       {"a=b;c", "a=b;c"},
+      // Blanks at the ends: the whole value goes inside the quotes.
+      {" \"5\" ", "\" \"5\" \""},
+      {" Default", "\" Default\""},
+      {"a ", "\"a \""},
+      {" ", "\" \""},
+      {" 'x' ", "\" 'x' \""},
   };
   TempDir dir;
   const auto p = dir / "round.ini";
@@ -202,7 +209,46 @@ TEST(IniFileWrite, EveryValueTheReaderGivesReadsBackAsWritten) {
   }
   ASSERT_TRUE(f.save());
   const IniFile back(p.string());
-  for (const auto& c : cases) EXPECT_EQ(ReadSetting(back, "S", "K" + std::to_string(&c - cases)), c.value) << c.value;
+  for (const auto& c : cases) {
+    const std::string key = "K" + std::to_string(&c - cases);
+    std::string trimmed = c.value;
+    trimmed.erase(0, trimmed.find_first_not_of(' '));
+    trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+    EXPECT_EQ(ReadSetting(back, "S", key), trimmed) << c.value;
+    if (c.value != "Default") {
+      EXPECT_EQ(back.find("S", key), c.value);
+    }
+  }
+}
+
+// Another reader of these files takes a line holding a key's name alone for
+// that key without a value, so a value written for it goes in that line's
+// place, where every reader finds it.
+TEST(IniFileWrite, AValueGoesInPlaceOfAValuelessLineOfItsKey) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"name alone before other keys", "[A]\r\nK\r\nL=2\r\n", "[A]\r\nK=set\r\nL=2\r\n"},
+      {"spelt its own way, blanks around", "[A]\r\n  k  \nL=2\r\n", "[A]\r\nk=set\r\nL=2\r\n"},
+      {"before a line with a value", "[A]\r\nK\r\nK=1\r\n", "[A]\r\nK=set\r\nK=1\r\n"},
+      {"after a line with a value", "[A]\r\nK=1\r\nK\r\n", "[A]\r\nK=set\r\nK\r\n"},
+      {"another key's name alone", "[A]\r\nKK\r\nL=2\r\n", "[A]\r\nKK\r\nL=2\r\nK=set\r\n"},
+      {"in another section", "[B]\r\nK\r\n[A]\r\nL=2\r\n", "[B]\r\nK\r\n[A]\r\nL=2\r\nK=set\r\n"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    IniFile f = Load(dir, c.file);
+    ASSERT_TRUE(WriteSetting(f, "A", "K", "set")) << c.what;
+    EXPECT_EQ(f.text(), c.written) << c.what;
+    EXPECT_EQ(f.find("A", "K"), "set") << c.what;
+    // The key now has its line: a second write rewrites it.
+    ASSERT_TRUE(WriteSetting(f, "A", "K", "again")) << c.what;
+    EXPECT_EQ(f.find("A", "K"), "again") << c.what;
+    EXPECT_EQ(f.text().find("set"), std::string::npos) << c.what;
+  }
 }
 
 TEST(IniFileWrite, AByteOrderMarkIsKeptAndItsFirstSectionFound) {
