@@ -3,17 +3,20 @@
 // the target and renaming it over the target.
 #include "platform/ini_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
+#include <limits>
 
 namespace qvt {
 
@@ -269,15 +272,65 @@ std::string IniFile::text() const {
 
 namespace {
 
+fs::path folderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
+
+// A save writes its new contents into a hidden file beside the target named
+// "." + the target's name + ".<process>.<count>.<salt>.tmp".
+std::string tempPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
+// The process that wrote a temporary file of target's, from the file's name;
+// -1 when the name is not one of target's temporary files.
+long long tempOwner(std::string_view name, std::string_view prefix) {
+  constexpr std::string_view kTail = ".tmp";
+  if (name.size() < prefix.size() + kTail.size() || !name.starts_with(prefix) || !name.ends_with(kTail)) return -1;
+  std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - kTail.size());
+  long long owner = -1;
+  for (int part = 0; part < 3; ++part) {
+    const bool last = part == 2;
+    const auto dot = rest.find('.');
+    if (last != (dot == std::string_view::npos)) return -1;
+    const std::string_view digits = rest.substr(0, dot);
+    if (digits.empty() || digits.size() > 9) return -1;
+    long long n = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return -1;
+      n = n * 10 + (c - '0');
+    }
+    if (part == 0) owner = n;
+    if (!last) rest.remove_prefix(dot + 1);
+  }
+  return owner;
+}
+
+// Removes the temporary files that saves of target left behind when they were
+// cut short (the program killed or the machine stopped mid-save).  A file of
+// a process still running may be a save in progress and stays; so do the
+// files of every other target.  Failures are ignored: they cost disk space,
+// never data.
+void removeStaleTemps(const fs::path& target) {
+  const fs::path dir = folderOf(target);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const std::string prefix = tempPrefix(target);
+  while (const dirent* e = ::readdir(d)) {
+    const long long owner = tempOwner(e->d_name, prefix);
+    if (owner < 0) continue;
+    const bool running = owner != ::getpid() && owner > 0 && owner <= std::numeric_limits<pid_t>::max() &&
+                         (::kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM);
+    if (!running) (void)::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
 // Creates a new, empty file beside target for the new contents; -1 on failure
 // with errno set.
 int createTempBeside(const fs::path& target, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
-  std::random_device rd;
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const auto salt = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const fs::path dir = folderOf(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                       std::to_string(counter++) + "." + std::to_string(rd() % 100000) + ".tmp"))
+    tempPath = (dir / (tempPrefix(target) + std::to_string(::getpid()) + "." + std::to_string(counter++) + "." +
+                       std::to_string((salt + static_cast<unsigned>(attempt)) % 100000) + ".tmp"))
                    .string();
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -318,6 +371,7 @@ bool IniFile::save() {
     return false;
   };
 
+  removeStaleTemps(target);
   std::string tempPath;
   const int fd = createTempBeside(target, tempPath);
   if (fd < 0) return fail(errno);
@@ -347,7 +401,7 @@ bool IniFile::save() {
     return fail(err);
   }
   // Make the rename itself durable; a failure here leaves a complete file.
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const fs::path dir = folderOf(target);
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     (void)::fsync(dirFd);

@@ -437,6 +437,39 @@ TEST(IniFileSave, KeepsPermissionsAndWritesThroughASymlink) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// Saves cut short leave their temporary files behind; the next save of the
+// same file removes them, and nothing else.
+TEST(IniFileSave, RemovesTheStaleTemporaryFilesOfItsOwnFileOnly) {
+  TempDir dir;
+  const auto p = dir / "site.dat";
+  WriteBytes(p, "[S]\r\nK=old\r\n");
+  const std::string dead = "999999999";  // no process has this number
+  const std::string stale[] = {
+      ".site.dat." + dead + ".0.12345.tmp",
+      ".site.dat." + std::to_string(::getpid()) + ".7.1.tmp",  // an earlier process of this number
+  };
+  const std::string kept[] = {
+      ".site.dat." + std::to_string(::getppid()) + ".0.1.tmp",  // a save still running
+      ".other.dat." + dead + ".0.1.tmp",
+      ".site.dat.1.dat." + dead + ".0.1.tmp",  // a temporary file of "site.dat.1.dat"
+      ".site.dat." + dead + ".0.1.tmp.keep",
+      "site.dat." + dead + ".0.1.tmp",
+      ".site.dat." + dead + ".x.1.tmp",
+      ".site.dat." + dead + ".0.tmp",
+      ".site.dat." + dead + ".0.1.2.tmp",
+      ".site.dat.tmp",
+  };
+  for (const auto& name : stale) WriteBytes(dir / name, "half a file");
+  for (const auto& name : kept) WriteBytes(dir / name, "someone else's");
+  IniFile f(p.string());
+  ASSERT_TRUE(f.set("S", "K", "new"));
+  ASSERT_TRUE(f.save()) << f.error();
+  for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+  EXPECT_EQ(FilesIn(dir.path()), std::size(kept) + 1);
+  EXPECT_EQ(ReadBytes(p), "[S]\r\nK=new\r\n");
+}
+
 TEST(IniFileLoad, AFolderIsAnErrorNotAnEmptyFile) {
   TempDir dir;
   const IniFile f(dir.path().string());
