@@ -16,6 +16,7 @@
 #include "model/settings.h"
 #include "model/system_error.h"
 #include "platform/app_paths.h"
+#include "platform/file_status.h"
 #include "platform/ini_file.h"
 #include "platform/user_dialogs.h"
 #include "shell/ui/qvt_main.h"
@@ -45,7 +46,7 @@ std::string QVTMain::DownloadDatName(std::string& stamp) const {
   // merging into the first one.
   const auto folder = AppPaths::dataFolder();
   std::filesystem::path path = folder / ("Dwnld_" + stamp + ".dat");
-  for (int n = 2; std::filesystem::exists(path); ++n) path = folder / ("Dwnld_" + stamp + "_" + std::to_string(n) + ".dat");
+  for (int n = 2; NameTaken(path); ++n) path = folder / ("Dwnld_" + stamp + "_" + std::to_string(n) + ".dat");
   return path.string();
 }
 

@@ -12,6 +12,7 @@
 #include "model/settings.h"
 #include "model/system_error.h"
 #include "platform/app_paths.h"
+#include "platform/file_status.h"
 #include "platform/user_dialogs.h"
 #include "shell/link_options.h"
 #include "shell/ui/please_wait.h"
@@ -20,11 +21,6 @@
 namespace qvt {
 
 namespace {
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
 
 std::string Trimmed(const std::string& text) {
   const auto a = text.find_first_not_of(' ');
@@ -196,7 +192,9 @@ bool QVTMain::mnuFileSaveAs_Click() {
                     "Save As Cancelled");
     return false;
   }
-  if (std::filesystem::exists(path)) {
+  // A path the system cannot look at (a loop of links, a name too long, a
+  // folder the user may not read) is not asked about: the save says why.
+  if (PathExists(path)) {
     const DialogAnswer answer = dialogs_.MsgBox("File Already Exists! Are you sure you want to overwrite?",
                                                 style::kYesNo + style::kExclamation, "Save Database");
     if (answer != DialogAnswer::Yes) return false;

@@ -10,6 +10,7 @@
 #include "model/settings.h"
 #include "model/system_error.h"
 #include "platform/app_paths.h"
+#include "platform/file_status.h"
 #include "shell/link_options.h"
 #include "shell/startup.h"
 #include "shell/ui/qvt_main.h"
@@ -20,11 +21,6 @@ namespace qvt {
 namespace {
 
 constexpr const char* kMainSection = "Main";
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
 
 }  // namespace
 
@@ -40,7 +36,7 @@ void QVTMain::MDIForm_Load() {
   step([this] { StartupMain(s_); });
   step([this] { memFile_ = (AppPaths::dataFolder() / "download.mem").string(); });
   step([this] {
-    recent_.Restore(FileExists);
+    recent_.Restore([](const std::string& path) { return FileExists(path); });
     UpdateRecentFilesMenu();
   });
   step([this] {

@@ -200,6 +200,18 @@ TEST_F(DownloadCommand, ASecondDownloadInTheSameMinuteGetsItsOwnFile) {
   EXPECT_EQ(main->recentFiles().Entries()[1], DatName());
 }
 
+// A name taken by a link that leads nowhere (here: to itself) is passed over
+// like a file of that name.
+TEST_F(DownloadCommand, ANameTakenByALinkThatLeadsNowhereIsPassedOver) {
+  StartMain();
+  ServeController();
+  std::filesystem::create_symlink(DatName(), DatName());
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::No).answerMsgBox(DialogAnswer::No).answerOk();
+  Action("mnuVX863Download")->trigger();
+  EXPECT_EQ(s.DatFile, DatName("_2"));
+  EXPECT_TRUE(s.FileLoaded);
+}
+
 TEST_F(DownloadCommand, ImportCancelledRtcDialogThenTheAutopatchQuestion) {
   StartMain();
   const std::string mainText = MainText();

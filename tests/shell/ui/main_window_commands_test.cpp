@@ -12,11 +12,14 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "model/dat_fixture.h"
 #include "model/dat_writer.h"
 #include "model/settings.h"
+#include "model/system_error.h"
 #include "platform/app_paths.h"
 #include "platform/ini_file.h"
 #include "shell/link_options.h"
@@ -25,6 +28,7 @@
 #include "shell/ui/test_editor.h"
 #include "support/temp_dir.h"
 #include "support/test_dialogs.h"
+#include "support/unreadable_folder.h"
 
 namespace qvt {
 namespace {
@@ -388,6 +392,65 @@ TEST_F(MainWindowTest, SaveWritesTheFileAndSaveAsMovesToTheNewFileOnlyWhenWritte
   EXPECT_NE(ReadBytes(other).find("HangTime(1)=99\r\n"), std::string::npos);
   EXPECT_EQ(RecentMenu().front().toStdString(), other);
   EXPECT_TRUE(Caption().startsWith("Velkor QVT Programmer  5.502  "));
+}
+
+// A path the system cannot look at is answered by the writer's failure box;
+// the program goes on with its model and the file it had.
+TEST_F(MainWindowTest, SaveAsToAPathTheSystemCannotLookAtSaysSoAndKeepsEverything) {
+  const std::string path = MakeDat("site.dat");
+  Start();
+  Open(path);
+  s.HangTime[1] = "99";  // applied, not saved
+  s.DataSaved = false;
+  std::filesystem::create_symlink(dir / "b.dat", dir / "a.dat");
+  std::filesystem::create_symlink(dir / "a.dat", dir / "b.dat");
+  testing::UnreadableFolder locked(dir / "locked");
+  const std::pair<const char*, std::string> cases[] = {
+      {"a loop of symbolic links", (dir / "a.dat").string()},
+      {"a name longer than the file system takes", (dir / (std::string(300, 'n') + ".dat")).string()},
+      {"a folder the user may not read", (locked.path() / "x.dat").string()},
+  };
+  for (const auto& [what, target] : cases) {
+    if (target.starts_with(locked.path().string()) && !locked.works()) {
+      std::fprintf(stderr, "[  SKIPPED ] %s: this system lets the tests look into a folder of mode 0\n", what);
+      continue;
+    }
+    dialogs = TestDialogs();
+    dialogs.answerSaveFile(target).answerOk().answerOk();
+    EXPECT_FALSE(main->mnuFileSaveAs_Click()) << what;
+    EXPECT_EQ(Titles(), (std::vector<std::string>{kSystemErrorTitle, kSystemErrorTitle})) << what;
+    EXPECT_NE(dialogs.messageBoxes().back().text.find("An error occurred while writing data to dat file:"),
+              std::string::npos)
+        << what;
+    EXPECT_EQ(s.DatFile, path) << what;
+    EXPECT_FALSE(s.DataSaved) << what;
+    EXPECT_EQ(s.HangTime[1], "99") << what;
+    EXPECT_EQ(RecentMenu(), QStringList{QString::fromStdString(path)}) << what;
+  }
+
+  // The offers to save before opening, downloading and exiting run the same
+  // Save As; its failure stops the command and the program keeps running.
+  struct Command {
+    const char* what;
+    std::function<void()> run;
+    const char* question;
+  };
+  const Command commands[] = {
+      {"Open", [&] { Action("mnuFileOpen")->trigger(); }, "UNSAVED CHANGES IN YOUR DAT FILE"},
+      {"Download", [&] { main->mnuVX863Download_Click(); }, "UNSAVED CHANGES IN YOUR DAT FILE"},
+      {"Exit", [&] { EXPECT_FALSE(main->mnuFileExit_Click()); }, "Save Database"},
+  };
+  for (const auto& [what, run, question] : commands) {
+    dialogs = TestDialogs();
+    dialogs.answerMsgBox(DialogAnswer::Yes).answerSaveFile((dir / "a.dat").string()).answerOk().answerOk();
+    run();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{question, kSystemErrorTitle, kSystemErrorTitle})) << what;
+    EXPECT_EQ(dialogs.callsOf(Kind::OpenFile).size(), 0u) << what;
+    EXPECT_TRUE(main->isVisible()) << what;
+    EXPECT_EQ(s.DatFile, path) << what;
+    EXPECT_EQ(s.HangTime[1], "99") << what;
+    EXPECT_EQ(Editors(), 11) << what;
+  }
 }
 
 TEST_F(MainWindowTest, SaveCommandsStayOffWhenALoadIsDeclined) {
