@@ -25,8 +25,11 @@ MsgBoxLayout LayoutOfStyle(int style) {
   // classic box does.
   const std::size_t def = static_cast<std::size_t>((style & 0x300) >> 8);
   layout.defaultButton = def < layout.buttons.size() ? layout.buttons[def] : layout.buttons.front();
+  // Escape gives the harmless answer: Cancel where there is one, else the No
+  // of a Yes/No question.
   for (A a : layout.buttons)
     if (a == A::Cancel) layout.escape = A::Cancel;
+  if (layout.buttons == std::vector<A>{A::Yes, A::No}) layout.escape = A::No;
   if (layout.buttons.size() == 1) layout.escape = A::Ok;
   return layout;
 }

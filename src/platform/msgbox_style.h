@@ -16,8 +16,8 @@ struct MsgBoxLayout {
   std::vector<DialogAnswer> buttons;  // left to right
   MsgBoxIcon icon = MsgBoxIcon::None;
   DialogAnswer defaultButton = DialogAnswer::Ok;
-  // The answer Escape or the window's close button gives; none for boxes
-  // that insist on a choice (Yes/No, Abort/Retry/Ignore).
+  // The answer Escape or the window's close button gives: Cancel, No, or the
+  // lone OK; none for Abort/Retry/Ignore, which insists on a choice.
   std::optional<DialogAnswer> escape;
 };
 

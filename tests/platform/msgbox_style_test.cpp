@@ -20,19 +20,19 @@ TEST(MsgBoxStyle, StyleNumbersOfTheProgram) {
   const StyleCase cases[] = {
       {0, {A::Ok}, I::None, A::Ok, A::Ok},
       {16, {A::Ok}, I::Critical, A::Ok, A::Ok},
-      {20, {A::Yes, A::No}, I::Critical, A::Yes, std::nullopt},
-      {36, {A::Yes, A::No}, I::Question, A::Yes, std::nullopt},
+      {20, {A::Yes, A::No}, I::Critical, A::Yes, A::No},
+      {36, {A::Yes, A::No}, I::Question, A::Yes, A::No},  // Escape: No, not the default
       {48, {A::Ok}, I::Exclamation, A::Ok, A::Ok},
       {51, {A::Yes, A::No, A::Cancel}, I::Exclamation, A::Yes, A::Cancel},
-      {52, {A::Yes, A::No}, I::Exclamation, A::Yes, std::nullopt},
+      {52, {A::Yes, A::No}, I::Exclamation, A::Yes, A::No},
       {64, {A::Ok}, I::Information, A::Ok, A::Ok},
-      {276, {A::Yes, A::No}, I::Critical, A::No, std::nullopt},
+      {276, {A::Yes, A::No}, I::Critical, A::No, A::No},
       {289, {A::Ok, A::Cancel}, I::Question, A::Cancel, A::Cancel},
-      {292, {A::Yes, A::No}, I::Question, A::No, std::nullopt},
+      {292, {A::Yes, A::No}, I::Question, A::No, A::No},
       {547, {A::Yes, A::No, A::Cancel}, I::Question, A::Cancel, A::Cancel},
       {2, {A::Abort, A::Retry, A::Ignore}, I::None, A::Abort, std::nullopt},
       {5 + 48, {A::Retry, A::Cancel}, I::Exclamation, A::Retry, A::Cancel},
-      {512 + 4, {A::Yes, A::No}, I::None, A::Yes, std::nullopt},  // no third button: the first
+      {512 + 4, {A::Yes, A::No}, I::None, A::Yes, A::No},  // no third button: the first
       {4096 + 64, {A::Ok}, I::Information, A::Ok, A::Ok},          // modality bits change nothing
   };
   for (const auto& c : cases) {

@@ -49,9 +49,8 @@ QMessageBox::Icon IconOf(MsgBoxIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-// A box without a Cancel button (other than a lone OK) must be answered with
-// one of its buttons: Escape and the close button do nothing, as in the
-// classic box.  Qt alone would let Escape answer "No".
+// A box with no harmless answer (Abort/Retry/Ignore) must be answered with
+// one of its buttons: Escape and the close button do nothing.
 class ClassicMessageBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;

@@ -38,8 +38,8 @@ class QtDialogs : public UserDialogs {
 
 // A message box laid out from a style number (buttons, icon, default button,
 // what Escape does); the text is shown as plain text, "\r\n" as line breaks.
-// Boxes that insist on a choice (Yes/No, Abort/Retry/Ignore) ignore Escape
-// and the window's close button.
+// Escape and the window's close button answer Cancel, or No in a Yes/No
+// question; Abort/Retry/Ignore insists on a choice and ignores both.
 // Makes the window at least wide enough for its title to show whole in the
 // title bar (beside the bar's icon and buttons).
 void FitWindowTitle(QWidget& window);

@@ -30,15 +30,15 @@ TEST(QtMessageBox, LaysOutTheStyleNumbers) {
   const BoxCase cases[] = {
       {0, B::Ok, B::NoIcon, B::Ok, B::Ok},
       {16, B::Ok, B::Critical, B::Ok, B::Ok},
-      {20, B::Yes | B::No, B::Critical, B::Yes, B::NoButton},
-      {36, B::Yes | B::No, B::Question, B::Yes, B::NoButton},
+      {20, B::Yes | B::No, B::Critical, B::Yes, B::No},
+      {36, B::Yes | B::No, B::Question, B::Yes, B::No},
       {48, B::Ok, B::Warning, B::Ok, B::Ok},
       {51, B::Yes | B::No | B::Cancel, B::Warning, B::Yes, B::Cancel},
-      {52, B::Yes | B::No, B::Warning, B::Yes, B::NoButton},
+      {52, B::Yes | B::No, B::Warning, B::Yes, B::No},
       {64, B::Ok, B::Information, B::Ok, B::Ok},
-      {276, B::Yes | B::No, B::Critical, B::No, B::NoButton},
+      {276, B::Yes | B::No, B::Critical, B::No, B::No},
       {289, B::Ok | B::Cancel, B::Question, B::Cancel, B::Cancel},
-      {292, B::Yes | B::No, B::Question, B::No, B::NoButton},
+      {292, B::Yes | B::No, B::Question, B::No, B::No},
       {547, B::Yes | B::No | B::Cancel, B::Question, B::Cancel, B::Cancel},
   };
   for (const auto& c : cases) {
@@ -59,29 +59,45 @@ TEST(QtMessageBox, ShowsTextPlainWithItsLineBreaks) {
   EXPECT_EQ(box->windowTitle(), QStringLiteral("T"));
 }
 
-// Runs the box modally; `drive` acts on it once it is up.
+// Runs the box modally; `drive` acts on it once it is up.  A box that is
+// still up after that is answered with its first button.
 DialogAnswer RunBox(int style, const std::function<void(QMessageBox&)>& drive) {
   auto box = MakeMessageBox("Question?", style, "T");
   QMessageBox* raw = box.get();
-  QTimer::singleShot(0, raw, [raw, drive] { drive(*raw); });
+  QTimer::singleShot(0, raw, [raw, drive] {
+    drive(*raw);
+    QTimer::singleShot(0, raw, [raw] {
+      if (raw->isVisible()) raw->buttons().front()->click();
+    });
+  });
   box->exec();
   return AnswerOfMessageBox(*box, style);
 }
 
-TEST(QtMessageBox, EscapeOnlyWhereTheBoxHasACancel) {
-  // Yes/No (default No): Escape and closing are ignored, the box waits for a button.
-  EXPECT_EQ(RunBox(292,
+TEST(QtMessageBox, EscapeAndCloseAnswerTheHarmlessChoice) {
+  const auto escape = [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); };
+  const auto close = [](QMessageBox& b) { b.close(); };
+  // Yes/No: No, also where Yes is the default.
+  EXPECT_EQ(RunBox(36, escape), DialogAnswer::No);
+  EXPECT_EQ(RunBox(292, escape), DialogAnswer::No);
+  EXPECT_EQ(RunBox(52, close), DialogAnswer::No);
+  // Cancel where there is one, the lone OK of a plain box.
+  EXPECT_EQ(RunBox(547, escape), DialogAnswer::Cancel);
+  EXPECT_EQ(RunBox(289, close), DialogAnswer::Cancel);
+  EXPECT_EQ(RunBox(48, escape), DialogAnswer::Ok);
+  // Abort/Retry/Ignore has no harmless answer: Escape and closing are
+  // ignored, the box waits for a button.
+  EXPECT_EQ(RunBox(2,
                    [](QMessageBox& b) {
                      QTest::keyClick(&b, Qt::Key_Escape);
                      b.close();
                      QTimer::singleShot(0, &b, [&b] {
-                       if (b.isVisible()) b.button(QMessageBox::Yes)->click();
+                       if (b.isVisible()) b.button(QMessageBox::Retry)->click();
                      });
                    }),
-            DialogAnswer::Yes);
-  EXPECT_EQ(RunBox(547, [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }), DialogAnswer::Cancel);
-  EXPECT_EQ(RunBox(48, [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }), DialogAnswer::Ok);
+            DialogAnswer::Retry);
   EXPECT_EQ(RunBox(292, [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }), DialogAnswer::No);
+  EXPECT_EQ(RunBox(36, [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }), DialogAnswer::Yes);
 }
 
 TEST(QtInputBox, CancelIsNotAnEmptyAnswer) {
