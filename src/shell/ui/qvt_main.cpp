@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
@@ -150,7 +151,8 @@ void QVTMain::buildMenus() {
     mnuFilesList[i]->setVisible(false);
   }
 
-  mnuFileConfig = bar->addMenu(QStringLiteral("Con&figure QVT"));
+  // Its own access key: Alt+F is File's.
+  mnuFileConfig = bar->addMenu(QStringLiteral("&Configure QVT"));
   mnuFileConfig->setObjectName(QStringLiteral("mnuFileConfig"));
   mnuConfigSerialPort = mnuFileConfig->addMenu(QStringLiteral("&Use Serial Port"));
   mnuConfigSerialPort->setObjectName(QStringLiteral("mnuConfigSerialPort"));
@@ -272,6 +274,27 @@ void QVTMain::buildTabStrip() {
   for (const EditorInfo& info : Editors()) SSTab1->addTab(Q(info.tabCaption));
   SSTab1->setCurrentIndex(0);
   connect(SSTab1, &QTabBar::currentChanged, this, &QVTMain::onTabChanged);
+
+  // The next and the previous editor in tab order from anywhere in the
+  // window, as a tab click (through the unapplied-edit guard).
+  const struct {
+    QKeySequence keys;
+    int step;
+  } moves[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+               {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+               {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+  for (const auto& move : moves) {
+    auto* shortcut = new QShortcut(move.keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, step = move.step] { StepTab(step); });
+  }
+}
+
+void QVTMain::StepTab(int step) {
+  if (!SSTab1->isEnabled()) return;
+  const int count = SSTab1->count();
+  SSTab1->setCurrentIndex((CurrentTab + step + count) % count);
 }
 
 // ---------------------------------------------------------------------------

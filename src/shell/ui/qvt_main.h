@@ -180,6 +180,8 @@ class QVTMain : public QMainWindow, public MainMenuState {
   // Brings an editor to the front without going through the guard.
   void activateEditor(int tab);
   void onTabChanged(int index);
+  // Moves the tab strip on by step tabs, round from the last to the first.
+  void StepTab(int step);
   void onSubWindowActivated(QMdiSubWindow* window);
   void activatedByUser(int tab);
 

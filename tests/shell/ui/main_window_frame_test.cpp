@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -62,7 +63,7 @@ class MainWindowFrameTest : public ::testing::Test {
 TEST_F(MainWindowFrameTest, MenusToolbarAndTabsCarryTheirCaptions) {
   QStringList menus;
   for (QAction* a : main.menuBar()->actions()) menus << a->text();
-  EXPECT_EQ(menus, (QStringList{"&File", "Con&figure QVT", "&VX863", "R&TC", "&Help"}));
+  EXPECT_EQ(menus, (QStringList{"&File", "&Configure QVT", "&VX863", "R&TC", "&Help"}));
 
   auto menu = [&](int i) { return main.menuBar()->actions()[i]->menu(); };
   EXPECT_EQ(Items(menu(0)), (QStringList{"&Open", "-", "&Save", "Save &As", "-", "View Error Log", "-", "E&xit"}));
@@ -226,6 +227,56 @@ TEST_F(MainWindowFrameTest, UnappliedEditsKeepTheUserOnTheTabWithTheEditorsOwnBo
   const std::size_t shown = dialogs.messageBoxes().size();
   EXPECT_EQ(main.CheckUnappliedChanges(), 0);
   EXPECT_EQ(dialogs.messageBoxes().size(), shown);
+}
+
+TEST_F(MainWindowFrameTest, CtrlTabAndCtrlPageKeysMoveThroughTheEditorsInTabOrder) {
+  s.FileLoaded = true;
+  showFile();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &main, key, modifiers);
+    QApplication::processEvents();
+    return main.currentTab();
+  };
+  EXPECT_EQ(press(Qt::Key_Tab, Qt::ControlModifier), 1);
+  EXPECT_EQ(press(Qt::Key_PageDown, Qt::ControlModifier), 2);
+  EXPECT_EQ(press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), 1);
+  EXPECT_EQ(press(Qt::Key_PageUp, Qt::ControlModifier), 0);
+  EXPECT_EQ(press(Qt::Key_PageUp, Qt::ControlModifier), 10);  // round from the first to the last
+  EXPECT_EQ(press(Qt::Key_Tab, Qt::ControlModifier), 0);
+  EXPECT_EQ(main.mdiArea()->activeSubWindow(), main.editorFrame(EditorId::Timers));
+  EXPECT_TRUE(dialogs.messageBoxes().empty());
+
+  editor(EditorId::Timers)->edit(2);
+  dialogs.answerOk();
+  EXPECT_EQ(press(Qt::Key_PageDown, Qt::ControlModifier), 0);
+  ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs.messageBoxes()[0].title, "Unapplied Timer Changes");
+  EXPECT_EQ(main.tabStrip()->currentIndex(), 0);
+  EXPECT_EQ(main.mdiArea()->activeSubWindow(), main.editorFrame(EditorId::Timers));
+}
+
+// Alt and a menu's access key open that menu, and no two menus share one.
+TEST_F(MainWindowFrameTest, EveryMenuHasItsOwnAccessKey) {
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  QSet<QChar> keys;
+  for (QAction* a : main.menuBar()->actions()) {
+    const QString text = a->text();
+    const qsizetype amp = text.indexOf(QLatin1Char('&'));
+    ASSERT_GE(amp, 0) << text.toStdString();
+    const QChar key = text.at(amp + 1).toUpper();
+    EXPECT_FALSE(keys.contains(key)) << text.toStdString();
+    keys.insert(key);
+    if (!a->isEnabled()) continue;  // the RTC menu waits for a file
+    QTest::keyClick(&main, static_cast<Qt::Key>(key.unicode()), Qt::AltModifier);
+    QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_EQ(open, a->menu()) << text.toStdString();
+    if (open) open->close();
+  }
 }
 
 TEST_F(MainWindowFrameTest, OnlyTheCurrentTabsEditorIsChecked) {
