@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -24,6 +27,38 @@ QString Q(const std::string& text) { return QString::fromUtf8(text.data(), stati
 
 // Line ends as the program writes them ("\r\n") become Qt's.
 QString Lines(const std::string& text) { return Q(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+// The text of a box, whose lines wrap at blanks: a word too long for a line
+// (a deep path) may also break after a slash, and at the latest after
+// kLongestPiece characters, so that it is shown whole.  Shorter words are
+// left as they are.
+QString Wrappable(const std::string& text) {
+  constexpr qsizetype kLongestPiece = 40;
+  constexpr QChar kBreak(0x200B);  // zero-width space: a place to break, shown as nothing
+  const QString lines = Lines(text);
+  QString out;
+  qsizetype start = 0;
+  while (start < lines.size()) {
+    qsizetype end = start;
+    while (end < lines.size() && !lines[end].isSpace()) ++end;
+    if (end - start <= kLongestPiece) {
+      out += lines.mid(start, end - start);
+    } else {
+      qsizetype piece = 0;
+      for (qsizetype i = start; i < end; ++i) {
+        const QChar c = lines[i];
+        out += c;
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || ++piece >= kLongestPiece) {
+          out += kBreak;
+          piece = 0;
+        }
+      }
+    }
+    while (end < lines.size() && lines[end].isSpace()) out += lines[end++];
+    start = end;
+  }
+  return out;
+}
 
 QMessageBox::StandardButton ButtonOf(DialogAnswer a) {
   switch (a) {
@@ -73,6 +108,16 @@ class ClassicMessageBox : public QMessageBox {
   }
 };
 
+// The width a window needs for its whole title in the title bar, whose own
+// font may be larger than the window's: measured with some room to spare,
+// plus the bar's icon and three buttons.
+int TitleBarWidth(const QWidget& window) {
+  constexpr int kTitleBarExtras = 170;
+  QFont font = window.font();
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(window.windowTitle()) * 6 / 5 + kTitleBarExtras;
+}
+
 std::optional<std::string> ChosenPath(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
@@ -88,7 +133,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, int style, 
   auto box = std::make_unique<ClassicMessageBox>(parent);
   box->setWindowTitle(Q(title));
   box->setTextFormat(Qt::PlainText);  // a value with "<" in it is text, not markup
-  box->setText(Lines(text));
+  box->setText(Wrappable(text));
   box->setIcon(IconOf(layout.icon));
   for (DialogAnswer a : layout.buttons) box->addButton(ButtonOf(a));
   box->setDefaultButton(ButtonOf(layout.defaultButton));
@@ -96,6 +141,15 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, int style, 
     box->setEscapeButton(ButtonOf(*layout.escape));
   else
     box->insistOnChoice = true;
+  // The box sizes itself to its text (wrapping long lines) but reckons with
+  // too small a title bar: a row as wide as the title keeps a short text from
+  // cutting the title.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    const QMargins margins = grid->contentsMargins();
+    const int row = std::min(TitleBarWidth(*box), MostDialogWidth(*box)) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(row, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   return box;
 }
 
@@ -116,13 +170,14 @@ DialogAnswer QtDialogs::MsgBox(const std::string& text, int style, const std::st
 }
 
 void FitWindowTitle(QWidget& window) {
-  // The title bar's own font may be larger than the window's: measured with
-  // some room to spare, plus the bar's icon and three buttons.
-  constexpr int kTitleBarExtras = 170;
-  QFont font = window.font();
-  font.setBold(true);
-  const int title = QFontMetrics(font).horizontalAdvance(window.windowTitle()) * 6 / 5;
-  window.setMinimumWidth(std::max(window.minimumWidth(), title + kTitleBarExtras));
+  window.setMinimumWidth(std::max(window.minimumWidth(), std::min(TitleBarWidth(window), MostDialogWidth(window))));
+}
+
+int MostDialogWidth(const QWidget& window) {
+  constexpr int kSmallestScreenWidth = 1280;
+  const QScreen* screen = window.screen() ? window.screen() : QApplication::primaryScreen();
+  const int available = screen ? screen->availableGeometry().width() : kSmallestScreenWidth;
+  return std::min(kSmallestScreenWidth, available);
 }
 
 std::unique_ptr<QInputDialog> MakeInputDialog(const std::string& prompt, const std::string& title,
@@ -130,12 +185,18 @@ std::unique_ptr<QInputDialog> MakeInputDialog(const std::string& prompt, const s
   auto dialog = std::make_unique<QInputDialog>(parent);
   dialog->setInputMode(QInputDialog::TextInput);
   dialog->setWindowTitle(Q(title));
-  dialog->setLabelText(Lines(prompt));
+  dialog->setLabelText(Wrappable(prompt));
   dialog->setTextValue(Q(defaultText));
   // The box's layout sets its width from the contents: the text field is
-  // made wide enough for the title.
+  // made wide enough for the title, and a long prompt wraps to stay on the
+  // screen.
   FitWindowTitle(*dialog);
-  if (auto* edit = dialog->findChild<QLineEdit*>()) edit->setMinimumWidth(dialog->minimumWidth() - 40);
+  constexpr int kFrame = 40;
+  if (auto* edit = dialog->findChild<QLineEdit*>()) edit->setMinimumWidth(dialog->minimumWidth() - kFrame);
+  if (auto* label = dialog->findChild<QLabel*>()) {
+    label->setWordWrap(true);
+    label->setMaximumWidth(MostDialogWidth(*dialog) - kFrame);
+  }
   return dialog;
 }
 

@@ -41,8 +41,11 @@ class QtDialogs : public UserDialogs {
 // Escape and the window's close button answer Cancel, or No in a Yes/No
 // question; Abort/Retry/Ignore insists on a choice and ignores both.
 // Makes the window at least wide enough for its title to show whole in the
-// title bar (beside the bar's icon and buttons).
+// title bar (beside the bar's icon and buttons), up to MostDialogWidth.
 void FitWindowTitle(QWidget& window);
+// The widest a box may be: the smallest screen the program is made for
+// (1280 pixels), or the window's screen if that is narrower.
+int MostDialogWidth(const QWidget& window);
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, int style, const std::string& title,
                                             QWidget* parent = nullptr);

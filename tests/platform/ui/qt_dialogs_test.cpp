@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -127,6 +129,97 @@ TEST(QtDialogs, InputBoxesAreWideEnoughForTheirTitles) {
     QFont bold = d->font();
     bold.setBold(true);
     EXPECT_GT(d->width(), QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(title)) + 150) << title;
+  }
+}
+
+// The widest a box may be: a 1280-pixel screen, or the test's own if narrower.
+int MostWidth() { return std::min(1280, QApplication::primaryScreen()->availableGeometry().width()); }
+
+// The whole title fits in the title bar (beside its icon and buttons).
+::testing::AssertionResult TitleFits(const QWidget& box) {
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int title = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 150;
+  if (box.width() >= std::min(title, MostWidth())) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << box.width() << " px for a title needing " << title;
+}
+
+// The label shows all of its text: wrapped, it is tall enough; unwrapped,
+// wide enough; and it lies inside the box.
+::testing::AssertionResult WholeText(const QWidget& box, const QLabel& label) {
+  const QRect in = QRect(label.mapTo(&box, QPoint(0, 0)), label.size());
+  if (!box.rect().contains(in)) return ::testing::AssertionFailure() << "the text lies partly outside the box";
+  if (label.wordWrap() ? label.heightForWidth(label.width()) > label.height()
+                       : label.sizeHint().width() > label.width())
+    return ::testing::AssertionFailure() << "the text is cut: " << label.width() << "x" << label.height();
+  return ::testing::AssertionSuccess();
+}
+
+// The desktop's font at its usual size and at twice that (a large-print
+// desktop), for as long as it lives.
+class DesktopFont {
+ public:
+  explicit DesktopFont(int scale) : saved_(QApplication::font()) {
+    QFont font = saved_;
+    font.setPointSizeF(font.pointSizeF() * scale);
+    QApplication::setFont(font);
+  }
+  ~DesktopFont() { QApplication::setFont(saved_); }
+
+ private:
+  QFont saved_;
+};
+
+TEST(QtDialogs, MessageBoxesFitTheScreenWithTheirWholeTextAndTitle) {
+  const struct {
+    std::string text, title;
+    int style;
+  } cases[] = {
+      {"Update Complete", "Selective Update", 64},
+      {"Nothing has changed since the file was opened or last uploaded, so there is nothing to send.\r\n\r\n"
+       "Update Changes Only sends the settings applied since then.  Send Complete Config sends every setting.",
+       "Selective Update", 64},
+      {"An error occurred during the update.\r\n\r\nThe controller was not fully updated or was not updated at "
+       "all.\r\n\r\nPlease save your file, after which you might want to try another update or you might want to "
+       "download from the controller (if possible) to determine which updates were received.",
+       "Update Error", 48},
+      {"This will cancel all Special Codes/Autopatch changes made since your last Special Codes/Autopatch 'Apply' or "
+       "Special Codes/Autopatch 'Cancel Changes'\r\n\r\nYes to proceed, No to return to editing without cancelling",
+       "SPECIAL CODES/AUTOPATCH CANCEL CHANGES", 36},
+      {"Your data has been downloaded and saved to file: \r\n/home/operator/.local/share/qvt/" + std::string(150, 'x') +
+           "/Dwnld_20240102_0304.dat",
+       "Download from VX863", 64},
+  };
+  for (int scale : {1, 2})
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title + " at font size x" + std::to_string(scale));
+    const DesktopFont font(scale);
+    auto box = MakeMessageBox(c.text, c.style, c.title);
+    box->show();
+    QApplication::processEvents();
+    EXPECT_LE(box->width(), MostWidth());
+    EXPECT_TRUE(TitleFits(*box));
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(WholeText(*box, *label));
+  }
+}
+
+TEST(QtDialogs, ALongPromptWrapsInsideAnInputBoxThatFitsTheScreen) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    const DesktopFont font(scale);
+    auto d = MakeInputDialog(
+        "Enter Firmware Version for this DAT file in format mnn where m is major version and nn is minor version "
+        "(e.g., 528)",
+        "Enter Firmware Version", "");
+    d->show();
+    QApplication::processEvents();
+    EXPECT_LE(d->width(), MostWidth());
+    EXPECT_TRUE(TitleFits(*d));
+    const auto* label = d->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(WholeText(*d, *label));
   }
 }
 
