@@ -16,6 +16,14 @@
 namespace qvt {
 namespace {
 
+// A changed flag of the row's item is raised.
+bool FlagRaised(Settings& s, const UploadRow& row, const UploadIndex& ix) {
+  for (const FlagRef& f : row.flags) {
+    if (const bool* flag = FlagAt(s, f, ix); flag && *flag) return true;
+  }
+  return false;
+}
+
 class Walk {
  public:
   Walk(LinkContext& ctx, bool complete, UploadControl* control)
@@ -60,16 +68,7 @@ class Walk {
   bool runGroup(const UploadGroup& g) {
     const bool rtc = s_.HasRTC;
     for (int pass = 1; pass <= g.passes(rtc); ++pass) {
-      UploadIndex ix;
-      switch (g.loop) {
-        case GroupLoop::Once: break;
-        case GroupLoop::Ports: ix.p = pass; break;
-        case GroupLoop::PortTones:
-          ix.p = (pass - 1) / kCourtesyTones + 1;
-          ix.t = (pass - 1) % kCourtesyTones + 1;
-          break;
-        case GroupLoop::Items: ix.i = pass; break;
-      }
+      const UploadIndex ix = PassIndex(g, pass);
       for (const UploadRow& row : g.rows) {
         if (!runRow(g, row, ix)) return false;
       }
@@ -84,8 +83,7 @@ class Walk {
     const int n = row.items(s_.HasRTC);
     bool wasDue = false;
     for (int k = 1; k <= n; ++k) {
-      if (row.range == Range::Items) ix.i = k;
-      if (row.range == Range::Ports) ix.p = k;
+      MoveToItem(row, k, ix);
       const Outcome o = runItem(g, row, ix);
       if (o == Outcome::Stop) return false;
       if (o != Outcome::NotDue) wasDue = true;
@@ -127,12 +125,7 @@ class Walk {
   }
 
   bool due(const UploadGroup& g, const UploadRow& row, const UploadIndex& ix) {
-    if (complete_) return true;
-    if (g.completeOnly) return false;
-    for (const FlagRef& f : row.flags) {
-      if (const bool* flag = FlagAt(s_, f, ix); flag && *flag) return true;
-    }
-    return false;
+    return complete_ || (!g.completeOnly && FlagRaised(s_, row, ix));
   }
 
   void clearFlags(const UploadRow& row, const UploadIndex& ix) {
@@ -245,6 +238,23 @@ class Walk {
 };
 
 }  // namespace
+
+bool AnyChangeToUpload(Settings& s) {
+  for (const UploadGroup& g : UploadGroups()) {
+    if (g.completeOnly) continue;
+    for (int pass = 1; pass <= g.passes(s.HasRTC); ++pass) {
+      const UploadIndex at = PassIndex(g, pass);
+      for (const UploadRow& row : g.rows) {
+        UploadIndex ix = at;
+        for (int k = 1; k <= row.items(s.HasRTC); ++k) {
+          MoveToItem(row, k, ix);
+          if (FlagRaised(s, row, ix)) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
 
 void SendCommandSerial(LinkContext& ctx, const Command& command, const UploadIndex& ix) {
   Settings& s = ctx.settings;

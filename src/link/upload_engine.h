@@ -44,6 +44,11 @@ struct UploadControl {
 // are clear when it returns.
 int fSendUpdate(LinkContext& ctx, bool complete, UploadControl* control = nullptr);
 
+// Whether a changes-only upload has anything to look at: a changed flag of
+// an item it walks is raised.  Changed flags live only while the program
+// runs (a DAT file keeps none), so after a file is opened none is.
+bool AnyChangeToUpload(Settings& s);
+
 // Sends one command of the command table over serial (the port digit from
 // ix.p) and waits for the controller's answer: CommError tells a refusal, a
 // silence or a port that went away.

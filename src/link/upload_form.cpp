@@ -78,6 +78,16 @@ bool UploadForm::Complete_Click() {
 
 bool UploadForm::Update_Click() {
   if (running_) return false;
+  // With nothing changed nothing goes out, not even the wake-up CR, and the
+  // user is not told that an update took place: the window stays open for
+  // a complete upload.
+  if (!AnyChangeToUpload(link_.settings)) {
+    link_.dialogs.MsgBox(
+        "Nothing has changed since the file was opened or last uploaded, so there is nothing to send.\r\n\r\n"
+        "Update Changes Only sends the settings applied since then.  Send Complete Config sends every setting.",
+        style::kInformation, "Selective Update");
+    return false;
+  }
   link_.settings.UploadInterrupted = false;
   progressVisible_ = false;
   barValue_ = 0;

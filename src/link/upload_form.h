@@ -34,6 +34,8 @@ class UploadForm {
 
   // ---- The buttons; each returns true when the window hides itself ----
   bool Complete_Click();
+  // With no changed flag raised it says so and sends nothing (the window
+  // stays).
   bool Update_Click();
   // While a walk runs: the walk stops at the next item boundary, after the
   // user has confirmed there (the carrier is off the air while asking).

@@ -503,6 +503,25 @@ const std::string& FamilyAt(const Settings& s, FamilyId f, At at, int arg, const
 
 std::span<const UploadGroup> UploadGroups() { return kGroups; }
 
+UploadIndex PassIndex(const UploadGroup& group, int pass) {
+  UploadIndex ix;
+  switch (group.loop) {
+    case GroupLoop::Once: break;
+    case GroupLoop::Ports: ix.p = pass; break;
+    case GroupLoop::PortTones:
+      ix.p = (pass - 1) / kCourtesyTones + 1;
+      ix.t = (pass - 1) % kCourtesyTones + 1;
+      break;
+    case GroupLoop::Items: ix.i = pass; break;
+  }
+  return ix;
+}
+
+void MoveToItem(const UploadRow& row, int k, UploadIndex& ix) {
+  if (row.range == Range::Items) ix.i = k;
+  if (row.range == Range::Ports) ix.p = k;
+}
+
 int UploadStepTotal(bool hasRtc) {
   int steps = 0;
   for (const UploadGroup& g : kGroups) {

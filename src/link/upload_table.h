@@ -197,6 +197,11 @@ struct UploadGroup {
 // The walk, groups A to V in the controller's order.
 std::span<const UploadGroup> UploadGroups();
 
+// Where pass `pass` (1..passes) of the group stands.
+UploadIndex PassIndex(const UploadGroup& group, int pass);
+// Item k (1..items) of a row within a pass: ix moves to it.
+void MoveToItem(const UploadRow& row, int k, UploadIndex& ix);
+
 // The progress steps of one walk (every row item takes its steps whether or
 // not it is sent).
 int UploadStepTotal(bool hasRtc);

@@ -72,6 +72,7 @@ TEST_F(UploadFormTest, NoToTheCompleteQuestionSendsNothing) {
 }
 
 TEST_F(UploadFormTest, AChangesOnlyUploadShowsNoProgressAndEndsWithItsOwnBox) {
+  s.HangTimeChanged[2] = true;
   dialogs.answerOk();
   EXPECT_TRUE(form.Update_Click());
   EXPECT_FALSE(form.progressVisible());
@@ -80,6 +81,7 @@ TEST_F(UploadFormTest, AChangesOnlyUploadShowsNoProgressAndEndsWithItsOwnBox) {
   EXPECT_EQ(boxes()[0].title, "Selective Update");
   EXPECT_EQ(boxes()[0].text, "Update Complete");
   EXPECT_EQ(boxes()[0].style, 64);
+  EXPECT_FALSE(s.HangTimeChanged[2]);
 }
 
 TEST_F(UploadFormTest, AControllerLineThatGoesAwayDuringTheWalkIsAnUpdateErrorNeverDone) {

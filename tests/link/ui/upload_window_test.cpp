@@ -227,6 +227,40 @@ TEST_F(UploadWindowTest, ARefusedCommandIsAnUpdateErrorAndEverythingComesBack) {
   EXPECT_EQ(CommandsEnabled(), std::vector<bool>(CommandsEnabled().size(), true));
 }
 
+// A file just opened has no changed flag (a DAT file keeps none): the
+// changes-only upload says so and sends nothing, not even the wake-up CR,
+// and keys nothing in DTMF mode; the window stays for a complete upload.
+TEST_F(UploadWindowTest, ChangesOnlyWithNothingChangedSaysSoAndSendsNothing) {
+  StartWithFile();
+  for (const int port : {kSimCom, 0}) {
+    SCOPED_TRACE(port);
+    s.ComPort = port;
+    bool stayed = false;
+    drive = [&](QDialog& d) {
+      auto& w = dynamic_cast<UploadWindow&>(d);
+      dialogs.answerOk();
+      w.Update->click();
+      stayed = w.isVisible() && w.Complete->isEnabled();
+      w.Close->click();
+    };
+    const size_t before = dialogs.messageBoxes().size();
+    Action("mnuVX863Upload")->trigger();
+    const auto boxes = dialogs.messageBoxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(boxes.back().title, "Selective Update");
+    EXPECT_EQ(boxes.back().text,
+              "Nothing has changed since the file was opened or last uploaded, so there is nothing to send.\r\n\r\n"
+              "Update Changes Only sends the settings applied since then.  Send Complete Config sends every setting.");
+    EXPECT_EQ(boxes.back().style, 64);
+    EXPECT_TRUE(stayed);
+  }
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(sim.bytesReceived(), 0u);
+  EXPECT_TRUE(ptt.events.empty());
+  EXPECT_EQ(audio.opens, 0);
+  EXPECT_TRUE(audio.runs.empty());
+}
+
 TEST_F(UploadWindowTest, CloseKeepsTheWindowsPlaceUnlessAPortFailedToOpen) {
   StartWithFile();
   const std::string ini = (dir / "qvt.ini").string();
