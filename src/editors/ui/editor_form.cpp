@@ -26,6 +26,8 @@ EditorForm::~EditorForm() {
 void EditorForm::attach(std::unique_ptr<EditorCore> core) {
   core_ = std::move(core);
   binder_ = new EditorBinder(*core_, this);
+  // The window's own caption, which may differ from its tab's.
+  setWindowTitle(QString::fromStdString(core_->caption()));
 }
 
 QWidget* EditorForm::makeButtons(const QString& cancelCaption, const QString& note) {

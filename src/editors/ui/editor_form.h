@@ -45,7 +45,8 @@ class EditorForm : public EditorWindow {
 
  protected:
   bool focusNextPrevChild(bool next) override;
-  // Called first by the derived window: the window owns its core from then on.
+  // Called first by the derived window: the window owns its core from then on
+  // and is titled with the editor's caption.
   void attach(std::unique_ptr<EditorCore> core);
   // The two buttons in a row, right-aligned; with a note, each button has it
   // as a label beside it ("All Ports").

@@ -15,7 +15,6 @@ namespace qvt {
 Alarms_Remote::Alarms_Remote(const EditorContext& context, QWidget* parent)
     : EditorForm(EditorId::AlarmsRemote, context, parent) {
   attach(std::make_unique<AlarmsRemoteEditor>(context.settings, context.dialogs));
-  setWindowTitle(QString::fromStdString(core().caption()));
 
   auto* left = new QVBoxLayout;
   left->addWidget(makeAlarmFrame());

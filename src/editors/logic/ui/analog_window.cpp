@@ -12,7 +12,6 @@ namespace qvt {
 
 Analog::Analog(const EditorContext& context, QWidget* parent) : EditorForm(EditorId::Analog, context, parent) {
   attach(std::make_unique<AnalogEditor>(context.settings, context.dialogs));
-  setWindowTitle(QString::fromStdString(core().caption()));
 
   SSTab1 = new QTabWidget(this);
   SSTab1->setObjectName(QStringLiteral("SSTab1"));

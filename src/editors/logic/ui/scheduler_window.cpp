@@ -16,7 +16,6 @@ namespace qvt {
 
 Scheduler::Scheduler(const EditorContext& context, QWidget* parent) : EditorForm(EditorId::Scheduler, context, parent) {
   attach(std::make_unique<SchedulerEditor>(context.settings, context.dialogs));
-  setWindowTitle(QString::fromStdString(core().caption()));
 
   auto* frames = new QHBoxLayout;
   frames->addWidget(makeSchedulerFrame());

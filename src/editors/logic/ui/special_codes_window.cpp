@@ -53,7 +53,6 @@ SpecialCodes::SpecialCodes(const EditorContext& context, QWidget* parent)
   attach(std::make_unique<SpecialCodesEditor>(context.settings, context.dialogs));
 
   QWidget* buttons = makeButtons();
-  cancelButton()->setText(tr("C&ancel Changes"));
   auto* buttonRow = static_cast<QHBoxLayout*>(buttons->layout());
   buttonRow->insertWidget(1, new QLabel(tr("All"), buttons));
   buttonRow->insertWidget(3, new QLabel(tr("All"), buttons));
@@ -135,9 +134,10 @@ QWidget* SpecialCodes::makeRightColumn() {
   auto* toll = new QGridLayout(TollRestrictFrame);
   TollRestrictSet = Box(200);
   TollRestrictSet->setObjectName(QStringLiteral("TollRestrictSet"));
-  TollAdd = new QPushButton(tr("&Add"));
+  // Alt+A is Apply and Alt+C Cancel Changes, as in every editor window.
+  TollAdd = new QPushButton(tr("A&dd"));
   TollAdd->setObjectName(QStringLiteral("TollAdd"));
-  TollDelete = new QPushButton(tr("&Delete"));
+  TollDelete = new QPushButton(tr("De&lete"));
   TollDelete->setObjectName(QStringLiteral("TollDelete"));
   for (QPushButton* button : {TollAdd, TollDelete}) button->setAutoDefault(false);
   TollRestrictList = new QListWidget;
@@ -174,7 +174,8 @@ QWidget* SpecialCodes::makeRightColumn() {
   auto* second = new QRadioButton(tr("2nd Digit"));
   mute.widget(first);
   mute.widget(second);
-  b.bind(std::vector<QAbstractButton*>{first, second}, e.DTMFMuteSelect);
+  // The frame's caption shows whether the choice differs from the model.
+  b.bind(std::vector<QAbstractButton*>{first, second}, e.DTMFMuteSelect, 1, mute.box());
   first->setObjectName(QStringLiteral("FirstDigitSet"));
   second->setObjectName(QStringLiteral("SecondDigitSet"));
   layout->addWidget(mute.box());

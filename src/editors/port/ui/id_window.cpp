@@ -26,7 +26,6 @@ W* Named(W* widget, const char* name) {
 
 ID::ID(const EditorContext& context, QWidget* parent) : EditorForm(EditorId::ID, context, parent) {
   attach(std::make_unique<IdEditor>(context.settings, context.dialogs));
-  setWindowTitle(QString::fromStdString(core().caption()));
 
   SSTab1 = Named(new QTabWidget(this), "SSTab1");
   for (int p = 1; p <= kPorts; ++p) SSTab1->addTab(makePortPage(p), tr("Port %1").arg(p));

@@ -35,7 +35,6 @@ W* Named(W* widget, const char* name) {
 MessageMacros::MessageMacros(const EditorContext& context, QWidget* parent)
     : EditorForm(EditorId::MessageMacros, context, parent) {
   attach(std::make_unique<MessageMacrosEditor>(context.settings, context.dialogs));
-  setWindowTitle(QString::fromStdString(core().caption()));
 
   SSTab1 = Named(new QTabWidget(this), "SSTab1");
   for (int t = 0; t < kTabs; ++t) {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -270,20 +271,72 @@ TEST_F(DtmfWindowNoRtcTest, WithoutTheRtcOptionTheOtherTabsCannotBeOpened) {
 }
 
 TEST_F(SpecialCodesWindowTest, EveryCaptionIsOnItsControl) {
+  EXPECT_EQ(window->windowTitle(), "Special Codes");
   const auto captions = Captions(window.get());
   for (const char* c :
-       {"Special Codes/Autopatch", "User DTMF Regenerate", "User DTMF Prefix", "Send To Port", "Macro To Use", "Autopatch",
+       {"Special Codes", "User DTMF Regenerate", "User DTMF Prefix", "Send To Port", "Macro To Use", "Autopatch",
         "Prefix", "Answer Code", "Number of Rings to Answer", "Timeout", "Ports To Allow", "Patch Muting",
-        "Autodial Memories", "AutoDial Slot", "Phone Number", "Toll Restrict", "&Add", "&Delete", "Pos  | Item",
+        "Autodial Memories", "AutoDial Slot", "Phone Number", "Toll Restrict", "A&dd", "De&lete", "Pos  | Item",
         "DTMF Pad Test", "Pre Access Code", "Pre Command Prefix", "Macro SubSet", "Start", "End", "Enable",
         "DTMF Mute Select", "1st Digit", "2nd Digit", "Unlock, Lock, Terminator",
         "Change Unlock, Lock, Terminator Codes",
         "Unlock, Lock, and Terminator Codes are processed separately from all other changes", "&Apply",
-        "C&ancel Changes", "All"})
+        "&Cancel Changes", "All"})
     EXPECT_TRUE(captions.count(c)) << c;
   EXPECT_EQ(find<QComboBox>("AutoDialSlotSet")->count(), 200);
   EXPECT_FALSE(find<QPushButton>("cmdUnlock")->isEnabled());  // no main window, no link
   EXPECT_EQ(find("PreAccessSet")->text(), "NONE");
+}
+
+bool PaintedRed(const QWidget* w) {
+  return w->palette().color(QPalette::Active, QPalette::WindowText) == QColor(255, 0, 0);
+}
+
+// The mute digit's red mark is on its frame, as the window's other option
+// groups have it, and the buttons stay black.
+TEST_F(SpecialCodesWindowTest, TheMuteDigitFrameCarriesTheRedMark) {
+  auto* frame = find<QGroupBox>("DTMF_Mute_Select_Frame");
+  auto* first = find<QRadioButton>("FirstDigitSet");
+  auto* second = find<QRadioButton>("SecondDigitSet");
+  ASSERT_TRUE(first->isChecked());
+  QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(6, second->height() / 2));
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_EQ(s.SpecialCodesEditState, 0);
+  EXPECT_TRUE(PaintedRed(frame));
+  EXPECT_FALSE(PaintedRed(first));
+  EXPECT_FALSE(PaintedRed(second));
+  clickApply();
+  EXPECT_EQ(s.DTMFMuteDigitSelect, "2");
+  EXPECT_FALSE(PaintedRed(frame));
+}
+
+// Alt+A, Alt+C and Escape do here what they do in every editor window, from
+// the box being edited; the toll buttons keep keys of their own.
+TEST_F(SpecialCodesWindowTest, ApplyAndCancelChangesHaveTheEditorsKeys) {
+  QLineEdit* prefix = find("DTMFRegenPrefixSet");
+  typeInto(prefix, "456");
+  QTest::keyClick(prefix, Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.DTMFRegenPrefix == "456"; }, 5000));
+  EXPECT_EQ(s.SpecialCodesEditState, -1);
+  EXPECT_EQ(QApplication::focusWidget(), prefix);
+  EXPECT_TRUE(dialogs.messageBoxes().empty());
+
+  for (const auto& key : {std::pair{Qt::Key_C, Qt::AltModifier}, std::pair{Qt::Key_Escape, Qt::NoModifier}}) {
+    typeInto(prefix, "789");
+    dialogs.answerMsgBox(DialogAnswer::Yes);
+    const std::size_t before = dialogs.messageBoxes().size();
+    QTest::keyClick(prefix, key.first, key.second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prefix->text() == "456"; }, 5000));
+    ASSERT_EQ(dialogs.messageBoxes().size(), before + 1) << key.first;
+    EXPECT_EQ(dialogs.messageBoxes().back().title, "SPECIAL CODES/AUTOPATCH CANCEL CHANGES");
+    EXPECT_EQ(s.SpecialCodesEditState, -1);
+  }
+
+  QLineEdit* toll = window->TollRestrictSet;
+  toll->setFocus(Qt::MouseFocusReason);
+  QTest::keyClicks(toll, "976");
+  QTest::keyClick(toll, Qt::Key_D, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->TollRestrictList->count() == 2; }, 5000));
 }
 
 TEST_F(SpecialCodesWindowTest, TheTollEntryNeverTakesTheBarTypedOrPasted) {
