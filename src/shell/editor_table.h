@@ -30,7 +30,7 @@ inline constexpr int kEditorCount = 11;
 struct EditorInfo {
   EditorId id;
   std::string_view windowName;  // the window's own name (Alarms_Remote, ...)
-  std::string_view tabCaption;  // the tab strip's caption, also the placeholder's title
+  std::string_view tabCaption;  // the tab strip's caption
   std::string_view guardWord;   // the guard's word: "You have unapplied <word> changes..."
   int Settings::*editState;     // the edit state the window keeps in the model
 };

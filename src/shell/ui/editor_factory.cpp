@@ -1,4 +1,7 @@
 // The one place that knows which editor windows exist.
+#include <stdexcept>
+#include <string>
+
 #include "shell/ui/editor_window.h"
 
 #include "editors/logic/ui/alarms_remote_window.h"
@@ -12,6 +15,9 @@
 #include "editors/port/ui/port_switches_window.h"
 #include "editors/port/ui/message_macros_window.h"
 #include "editors/port/ui/timers_window.h"
+
+// Every editor has its case: one left out does not compile.
+#pragma GCC diagnostic error "-Wswitch"
 
 namespace qvt {
 
@@ -39,9 +45,8 @@ std::unique_ptr<EditorWindow> CreateEditorWindow(EditorId id, const EditorContex
       return std::make_unique<SpecialCodes>(context);
     case EditorId::MessageMacros:
       return std::make_unique<MessageMacros>(context);
-    default:
-      return std::make_unique<PlaceholderEditor>(id, context);
   }
+  throw std::logic_error("no editor window " + std::to_string(static_cast<int>(id)));
 }
 
 }  // namespace qvt

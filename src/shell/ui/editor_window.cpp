@@ -1,4 +1,4 @@
-// Base of the editor windows and the placeholder for editors not built yet.
+// Base of the editor windows.
 #include "shell/ui/editor_window.h"
 
 #include "model/settings.h"
@@ -18,11 +18,5 @@ void EditorWindow::takeFocus() { setFocus(Qt::OtherFocusReason); }
 int EditorWindow::editState() const { return context_.settings.*info().editState; }
 
 void EditorWindow::setEditState(int state) { context_.settings.*info().editState = state; }
-
-PlaceholderEditor::PlaceholderEditor(EditorId id, const EditorContext& context, QWidget* parent)
-    : EditorWindow(id, context, parent) {
-  setMinimumSize(420, 260);
-  setEditState(-1);
-}
 
 }  // namespace qvt

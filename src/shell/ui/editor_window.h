@@ -9,9 +9,7 @@
 //     unapplied, 0 a click control changed, n text box n changed); the main
 //     window's unapplied-edit guard only reads it;
 //   - applies with DoApply (its Apply button does the same).
-// To plug a real editor in, derive from EditorWindow and add its case to
-// CreateEditorWindow in editor_factory.cpp; until then the tab shows a
-// PlaceholderEditor with the editor's caption.
+// Every editor has its case in CreateEditorWindow (editor_factory.cpp).
 #pragma once
 
 #include <QWidget>
@@ -73,21 +71,10 @@ class EditorWindow : public QWidget {
   EditorContext context_;
 };
 
-// Stands in for an editor that is not built yet: an empty window with the
-// editor's caption and nothing to apply.
-class PlaceholderEditor : public EditorWindow {
-  Q_OBJECT
-
- public:
-  PlaceholderEditor(EditorId id, const EditorContext& context, QWidget* parent = nullptr);
-  int DoApply() override { return 0; }
-};
-
 // Creates one editor window (the main window takes ownership).
 using EditorFactory = std::function<std::unique_ptr<EditorWindow>(EditorId, const EditorContext&)>;
 
-// The program's editors: the real window for each editor that exists, a
-// placeholder for the others.
+// The program's editor window for the id.
 std::unique_ptr<EditorWindow> CreateEditorWindow(EditorId id, const EditorContext& context);
 
 }  // namespace qvt

@@ -161,19 +161,29 @@ TEST_F(MainWindowFrameTest, EveryEditorTalksThroughTheMainWindowsOneLink) {
   main.fUnloadForms();
 }
 
-TEST_F(MainWindowFrameTest, UntilAnEditorExistsItsTabShowsAPlaceholderWithItsCaption) {
+// Each window has its own caption, which may differ from its tab's.
+TEST_F(MainWindowFrameTest, EveryEditorWindowIsTitledWithItsOwnCaption) {
   main.setEditorFactory(CreateEditorWindow);
   main.fShowForms();
-  for (const EditorInfo& info : Editors()) {
-    EditorWindow* window = main.editor(info.id);
-    ASSERT_NE(window, nullptr);
-    // A real editor has its own caption ("ID Messages" on the "IDs" tab).
-    if (dynamic_cast<PlaceholderEditor*>(window))
-      EXPECT_EQ(window->windowTitle().toStdString(), info.tabCaption);
-    else
-      EXPECT_FALSE(window->windowTitle().isEmpty());
+  const std::pair<EditorId, const char*> captions[] = {
+      {EditorId::Timers, "Timers"},
+      {EditorId::Courtesy, "Courtesy Tones"},
+      {EditorId::Macros, "Macros"},
+      {EditorId::Scheduler, "Scheduler/Clock Configuration"},
+      {EditorId::Analog, "Analog Channels Configuration"},
+      {EditorId::ID, "ID Messages"},
+      {EditorId::MessageMacros, "Message Macros"},
+      {EditorId::DTMF, "DTMF"},
+      {EditorId::AlarmsRemote, "Alarms"},
+      {EditorId::SpecialCodes, "Special Codes"},
+      {EditorId::PortSwitches, "Port Switches"},
+  };
+  static_assert(std::size(captions) == kEditorCount);
+  for (const auto& [id, caption] : captions) {
+    EditorWindow* window = main.editor(id);
+    ASSERT_NE(window, nullptr) << caption;
+    EXPECT_EQ(window->windowTitle().toStdString(), caption);
     EXPECT_EQ(window->editState(), -1);
-    EXPECT_EQ(window->DoApply(), 0);
   }
 }
 
