@@ -16,7 +16,7 @@ TEST_F(EditorFormKeys, EscapeAndAltCCancelChangesWithoutLeavingTheBox) {
     dialogs = TestDialogs();
     dialogs.answerMsgBox(DialogAnswer::Yes);
     QTest::keyClick(hang, key.first, key.second);
-    QTRY_COMPARE_WITH_TIMEOUT(hang->text(), QString("10"), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hang->text() == "10"; }, 5000));
     ASSERT_EQ(dialogs.messageBoxes().size(), 1u) << key.first;
     EXPECT_EQ(dialogs.messageBoxes()[0].title, "TIMER CANCEL CHANGES");
     EXPECT_EQ(s.TimersEditState, -1);
@@ -28,7 +28,7 @@ TEST_F(EditorFormKeys, AltAAppliesWithTheBoxStillFocused) {
   QLineEdit* hang = box("HangTimer(1)");
   typeInto(hang, "20");
   QTest::keyClick(hang, Qt::Key_A, Qt::AltModifier);
-  QTRY_COMPARE_WITH_TIMEOUT(s.HangTime[1], std::string("20"), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.HangTime[1] == "20"; }, 5000));
   EXPECT_EQ(s.TimersEditState, -1);
   EXPECT_EQ(QApplication::focusWidget(), hang);
   EXPECT_TRUE(dialogs.messageBoxes().empty());
@@ -37,7 +37,7 @@ TEST_F(EditorFormKeys, AltAAppliesWithTheBoxStillFocused) {
   typeInto(hang, "999");
   dialogs.answerOk().answerOk();
   QTest::keyClick(hang, Qt::Key_A, Qt::AltModifier);
-  QTRY_COMPARE_WITH_TIMEOUT(dialogs.messageBoxes().size(), std::size_t(2), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.messageBoxes().size() == 2; }, 5000));
   EXPECT_EQ(dialogs.messageBoxes()[1].title, "APPLY FAIL");
   EXPECT_EQ(s.HangTime[1], "20");
 }
