@@ -319,6 +319,7 @@ void EditorCore::loadFromSettings() {
 
 void EditorCore::load() {
   loadFromSettings();
+  counted_.reset();
   for (int f = 0; f < fieldCount(); ++f) {
     const Field& fd = field(f);
     if (fd.kind != ControlKind::Selector) continue;
@@ -378,8 +379,13 @@ void EditorCore::showControl(int field, int index) {
 // The show procedure: every control from the working copy; its Change or
 // Click rule runs as it does for the user (so dependent controls follow).
 void EditorCore::show(bool allBlack) {
+  // Showing is no use of a box: the counter keeps counting the box in use,
+  // and shows its present value once everything is shown.
+  showing_ = true;
   for (int f = 0; f < fieldCount(); ++f)
     for (int i = 1; i <= field(f).count; ++i) showControl(f, i);
+  showing_ = false;
+  recount();
   if (allBlack) {
     for (int f = 0; f < fieldCount(); ++f)
       for (int i = 1; i <= field(f).count; ++i) {
@@ -393,16 +399,10 @@ void EditorCore::show(bool allBlack) {
 void EditorCore::switchElement(const std::function<void()>& select) {
   const int state = editState();
   const auto last = lastChange_;
-  const std::string counter = counter_;
   select();
   show(false);
   lastChange_ = last;
   setEditState(state);
-  // Browsing is no edit: the counter keeps counting the box in use.
-  if (counter_ != counter) {
-    counter_ = counter;
-    extrasChanged();
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -451,14 +451,23 @@ void EditorCore::runChange(int field, int index) {
   }
   setEditState(fd.box);
   lastChange_ = Pending{field, index, el};
-  setCounter(fd, working(el));
+  setCounter(field, index);
   if (fd.afterChange) fd.afterChange(index);
   refresh(field, index);
 }
 
-void EditorCore::setCounter(const Field& field, const std::string& value) {
-  if (!field.counterOf) return;
-  std::string text = std::to_string(field.counterOf(value));
+void EditorCore::setCounter(int field, int index) {
+  if (showing_ || !this->field(field).counterOf) return;
+  counted_ = std::pair{field, index};
+  recount();
+}
+
+void EditorCore::recount() {
+  std::string text;
+  if (counted_) {
+    const auto [f, i] = *counted_;
+    text = std::to_string(field(f).counterOf(working(control(f, i).element)));
+  }
   if (text == counter_) return;
   counter_ = std::move(text);
   extrasChanged();
@@ -477,7 +486,7 @@ void EditorCore::focus(int field, int index) {
   if (fd.kind != ControlKind::TextBox) return;
   const ElementRef el = control(field, index).element;
   if (fd.placeholder && working(el) == *fd.placeholder) change(field, index, "");
-  setCounter(fd, working(el));
+  setCounter(field, index);
   if (fd.onFocus) fd.onFocus(index);
 }
 
@@ -566,7 +575,7 @@ bool EditorCore::checkElement(int field, int index, const ElementRef& element) {
     else
       workingRef(element) = std::move(tidied);
   }
-  if (shown) setCounter(fd, working(element));
+  if (shown) setCounter(field, index);
   if (!fd.check || fd.check(working(element), element) == 0) {
     forgetPending(element);
     if (fd.onAccepted) fd.onAccepted(index);

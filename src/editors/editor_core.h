@@ -201,8 +201,8 @@ class EditorCore {
   std::optional<std::pair<int, int>> editedBox() const;
   // Elements changed since their last successful check.
   std::vector<ElementRef> uncheckedElements() const;
-  // The counter's text: the count of the box last changed, entered or left
-  // among the boxes that declare one ("" before any).
+  // The counter's text: the present count of the box last changed, entered
+  // or left among the boxes that declare one ("" before any).
   const std::string& counter() const { return counter_; }
 
   Settings& settings() { return settings_; }
@@ -347,7 +347,9 @@ class EditorCore {
   bool checkElement(int field, int index, const ElementRef& element);
   void forgetPending(const ElementRef& element);
   bool checkBeforeApply();
-  void setCounter(const Field& field, const std::string& value);
+  // The counter counts control (field, index) from now on, if it declares a count.
+  void setCounter(int field, int index);
+  void recount();
 
   Settings& settings_;
   UserDialogs& dialogs_;
@@ -360,7 +362,9 @@ class EditorCore {
   mutable std::map<ElementRef, std::string> modelParts_;  // what model() returns for a part
   std::vector<Pending> pending_;       // changed, not yet checked
   std::optional<Pending> lastChange_;  // the box the edit state names
+  std::optional<std::pair<int, int>> counted_;  // the box the counter counts
   std::string counter_;
+  bool showing_ = false;
 };
 
 }  // namespace qvt

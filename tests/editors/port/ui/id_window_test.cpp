@@ -304,6 +304,25 @@ TEST_F(IdWindowTest, ApplyWithAnInvalidLastToneShowsBothBoxesAndAppliesNothing) 
   EXPECT_EQ(s.IDEditState, IdEditor::kCwTone2Set);
 }
 
+// Apply and Cancel Changes show every box again; the counter still counts
+// the box in use, as it reads now.
+TEST_F(IdWindowTest, TheCounterShowsTheBoxsPresentCountAfterApplyAndCancel) {
+  QLineEdit* voice = box("VoiceID1Set(1)");
+  TypeOver(voice, Words(4));
+  EXPECT_EQ(window->CharCounter->text(), "4");
+  clickApply();
+  ASSERT_EQ(s.VoiceID1[1], Words(4).toStdString());
+  EXPECT_EQ(QApplication::focusWidget(), voice);
+  EXPECT_EQ(window->CharCounter->text(), "4");
+
+  TypeOver(voice, Words(6));
+  EXPECT_EQ(window->CharCounter->text(), "6");
+  dialogs.answerMsgBox(DialogAnswer::Yes);
+  QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+  EXPECT_EQ(voice->text(), Words(4));
+  EXPECT_EQ(window->CharCounter->text(), "4");
+}
+
 TEST_F(IdWindowTest, CancelChangesAsksWithTheIdTextAndRestores) {
   QLineEdit* voice = box("VoiceID1Set(2)");
   window->SSTab1->setCurrentIndex(1);

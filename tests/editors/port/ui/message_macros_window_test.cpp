@@ -227,6 +227,22 @@ TEST_F(MessageMacrosWindowTest, TrackAndFileChoicesAreKeptUntilReplaced) {
   EXPECT_EQ(dialogs.callsOf(ScriptedDialogs::Kind::OpenFile).back().file.initialDir, "/tmp");
 }
 
+// Apply and Cancel Changes show every macro again; the counter still counts
+// the macro in use, as it reads now.
+TEST_F(MessageMacrosWindowTest, TheCounterShowsTheBoxsPresentCountAfterApplyAndCancel) {
+  TypeOver(box(3), Words(5));
+  EXPECT_EQ(window->CharCounter->text(), "5");
+  clickApply();
+  ASSERT_EQ(s.MessageMacro[3], Words(5).toStdString());
+  EXPECT_EQ(window->CharCounter->text(), "5");
+
+  TypeOver(box(3), Words(7));
+  dialogs.answerMsgBox(DialogAnswer::Yes);
+  QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+  EXPECT_EQ(box(3)->text(), Words(5));
+  EXPECT_EQ(window->CharCounter->text(), "5");
+}
+
 TEST_F(MessageMacrosWindowTest, CancelChangesAsksWithTheMessageMacroText) {
   TypeOver(box(2), "hello");
   dialogs.answerMsgBox(DialogAnswer::No).answerMsgBox(DialogAnswer::Yes);
