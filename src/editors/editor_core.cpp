@@ -638,12 +638,12 @@ int EditorCore::apply() {
       if (w == m) continue;
       if (bool* flag = v.flag ? v.flag(settings_, el) : settings_.changedFlagFor(el.family, el.i, el.j)) *flag = true;
       if (bool Settings::*area = v.area ? v.area : identity_.areaFlag) settings_.*area = true;
-      settings_.DataSaved = false;
       m = w;
       copied.push_back(el);
     }
   }
-  afterApply(copied);
+  const bool storedMore = afterApply(copied);
+  if (!copied.empty() || storedMore) settings_.DataSaved = false;
   beforeReload();
   loadFromSettings();
   show(true);

@@ -293,7 +293,11 @@ class EditorCore {
   virtual bool beforeCopy() { return true; }
   // After Apply copied the values that differ (listed) into the model, before
   // the working copy is reloaded: for an Apply that does more than the rule.
-  virtual void afterApply(const std::vector<ElementRef>& /*copied*/) {}
+  // True when it stored something more in the model.  Apply alone decides
+  // DataSaved: it is cleared when this Apply stored anything, and an Apply
+  // that stores nothing leaves it as it is, whatever changed flags earlier
+  // Applies left raised for the upload.
+  virtual bool afterApply(const std::vector<ElementRef>& /*copied*/) { return false; }
   // Before Apply (after its copy) and Cancel Changes reload the working copy
   // from the model and show it: for selections a reload puts back.
   virtual void beforeReload() {}

@@ -77,15 +77,4 @@ void SchedulerEditor::SetPointNumSet_Click(int setPoint) {
   if (setPoint >= 1 && setPoint <= kSetPoints) click(SetPointNumSet, 1, setPoint - 1);
 }
 
-// A scheduler value that still waits for the upload (from this Apply or an
-// earlier one) marks the file unsaved.
-void SchedulerEditor::afterApply(const std::vector<ElementRef>&) {
-  Settings& s = settings();
-  bool waiting = s.TwentyFourChanged || s.SayHourChanged || s.SayYearChanged || s.ClockCorrectionChanged;
-  for (int i = 1; i <= kSetPoints; ++i) waiting = waiting || s.SetPointChanged[i];
-  if (!waiting) return;
-  s.DataSaved = false;
-  s.SchedulerSectionChanged = true;
-}
-
 }  // namespace qvt

@@ -3,9 +3,8 @@
 // readback, say hours, say year, clock correction), declared on the shared
 // editor machinery.  What is its own: a "Setpoint Number" selector chooses
 // the set point the controls show; the week follows "Monthly" and "Say Hours"
-// follows "24 Hour Readback"; a clock correction may carry a sign; and an
-// Apply marks the file unsaved while any scheduler value still waits to be
-// uploaded.  Setting the controller's clock is in clock_set.h.
+// follows "24 Hour Readback"; and a clock correction may carry a sign.
+// Setting the controller's clock is in clock_set.h.
 #pragma once
 
 #include "editors/editor_core.h"
@@ -29,7 +28,6 @@ class SchedulerEditor : public EditorCore {
       ClockCorrectionSet;
 
  protected:
-  void afterApply(const std::vector<ElementRef>& copied) override;
 
  private:
   int currentSetPoint_ = 1;

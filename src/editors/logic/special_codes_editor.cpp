@@ -240,15 +240,4 @@ bool SpecialCodesEditor::beforeCopy() {
   return false;
 }
 
-// The file differs from the model while any of the window's changed flags is
-// raised, whichever Apply (or repair of the DAT reader) raised it.
-void SpecialCodesEditor::afterApply(const std::vector<ElementRef>&) {
-  const Settings& s = settings();
-  const bool raised = s.AutopatchSectionChanged || s.DTMFRegenChanged || s.APPrefixChanged || s.AnswerCodeChanged ||
-                      s.RingNumberChanged || s.APTimeOutChanged || s.EnablePatchChanged || s.PatchMuteChanged ||
-                      s.DTMFTestPrefixChanged || s.PreAccessPrefixChanged || s.PreProgramPrefixChanged ||
-                      s.MacroSubsetChanged || s.MacroSubsetEnableChanged || s.DTMFMuteDigitSelectChanged;
-  if (raised) settings().DataSaved = false;
-}
-
 }  // namespace qvt

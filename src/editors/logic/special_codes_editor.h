@@ -72,7 +72,6 @@ class SpecialCodesEditor : public EditorCore {
   void selectFirstElement() override;
   void reveal(const ElementRef& element) override;
   bool beforeCopy() override;
-  void afterApply(const std::vector<ElementRef>& copied) override;
   void beforeReload() override;
   void afterShow() override;
 

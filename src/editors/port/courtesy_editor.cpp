@@ -71,20 +71,6 @@ void CourtesyEditor::reveal(const ElementRef& element) {
     if (rows[static_cast<std::size_t>(row)].data == element.j) click(CTSet, element.i, row);
 }
 
-// A segment flag that an earlier Apply raised and no upload has cleared yet
-// still marks the courtesy tones changed and the data unsaved.
-void CourtesyEditor::afterApply(const std::vector<ElementRef>&) {
-  Settings& s = settings();
-  for (int p = 1; p <= kPorts; ++p)
-    for (int t = 1; t <= kCourtesyTones; ++t)
-      if (s.CourtesySegment1Changed(p, t) || s.CourtesySegment2Changed(p, t) || s.CourtesySegment3Changed(p, t) ||
-          s.CourtesySegment4Changed(p, t)) {
-        s.CourtesySectionChanged = true;
-        s.DataSaved = false;
-        return;
-      }
-}
-
 bool CourtesyEditor::PreviewSegments(CourtesyToneSegments& out) {
   const int p = currentPort_;
   std::vector<std::pair<int, int>> boxes;

@@ -2,9 +2,8 @@
 // four segments of a pause, a length and two tones, declared on the shared
 // editor machinery.  What is its own: the port is chosen by the window's tab
 // and the courtesy tone by a selector on each tab; Apply and Cancel Changes
-// act on every port and tone; a segment flag still raised from an earlier
-// Apply marks the data unsaved again; and the tone on screen can be
-// previewed from the working copy.
+// act on every port and tone; and the tone on screen can be previewed from
+// the working copy.
 #pragma once
 
 #include <array>
@@ -49,7 +48,6 @@ class CourtesyEditor : public EditorCore {
  protected:
   void selectFirstElement() override { currentPort_ = 1; }
   void reveal(const ElementRef& element) override;
-  void afterApply(const std::vector<ElementRef>& copied) override;
 
  private:
   int currentPort_ = 1;

@@ -133,23 +133,4 @@ std::optional<IdEditor::Target> IdEditor::CwList_DblClick(const ListItem& entry)
   return Target{boxes[currentField_ - 1], currentPort_};
 }
 
-// Apply marks the areas from the changed flags, not from this Apply's
-// differences: a value applied earlier and not yet uploaded marks its area,
-// and clears DataSaved, again.
-void IdEditor::afterApply(const std::vector<ElementRef>&) {
-  Settings& s = settings();
-  for (int p = 1; p <= kPorts; ++p) {
-    if (s.VoiceID1Changed[p] || s.VoiceID2Changed[p] || s.VoiceID3Changed[p] || s.CWID1Changed[p] ||
-        s.CWID2Changed[p] || s.CWSpeedChanged[p] || s.CWTone1Changed[p] || s.CWTone2Changed[p]) {
-      s.IDSectionChanged = true;
-      s.DataSaved = false;
-    }
-    if (s.ID1ExtrasChanged[p] || s.ID2ExtrasChanged[p] || s.ID3ExtrasChanged[p]) {
-      s.IDExtrasSectionChanged = true;
-      s.DataSaved = false;
-    }
-    if (s.SpeechEnableChanged[p]) s.DataSaved = false;
-  }
-}
-
 }  // namespace qvt

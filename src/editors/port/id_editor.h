@@ -2,8 +2,8 @@
 // IDs, the CW speed and tones, the ID extras and whether speech IDs are on,
 // declared on the shared editor machinery.  What is its own: the pick-list
 // panel beside the ports (the vocabulary while a voice box is in use, the CW
-// characters while a CW box is), which box a double-clicked entry goes into,
-// and an Apply that marks the areas from the changed flags still raised.
+// characters while a CW box is), and which box a double-clicked entry goes
+// into.
 #pragma once
 
 #include <optional>
@@ -62,7 +62,6 @@ class IdEditor : public EditorCore {
 
  protected:
   void selectFirstElement() override;
-  void afterApply(const std::vector<ElementRef>& copied) override;
 
  private:
   void showPanel(bool cw);

@@ -54,8 +54,9 @@ PortSwitchesEditor::PortSwitchesEditor(Settings& settings, UserDialogs& dialogs)
   IDCOSSelect = options("IDCOSSelect", F::IDStartSelect, {{"On COS", 0}, {"On PTT", 1}});
 }
 
-void PortSwitchesEditor::afterApply(const std::vector<ElementRef>&) {
+bool PortSwitchesEditor::afterApply(const std::vector<ElementRef>&) {
   Settings& s = settings();
+  bool stored = false;
   for (int p = 1; p <= kPorts; ++p) {
     // A disabled inactivity timer is zeroed on every Apply, changed here or
     // not: first in the Timers window (which compares with the model's old
@@ -65,17 +66,11 @@ void PortSwitchesEditor::afterApply(const std::vector<ElementRef>&) {
       if (zeroTimersInactivity) zeroTimersInactivity(p);
       if (s.InActiveTime[p] != "0") {
         s.InActiveTime[p] = "0";
-        s.DataSaved = false;
+        stored = true;
       }
     }
-    // A switch flag that an earlier Apply raised and no upload has cleared
-    // yet still marks the switches changed and the data unsaved.
-    for (FamilyId f : kSentPerPort)
-      if (*s.changedFlagFor(f, p)) {
-        s.PortSwitchesSectionChanged = true;
-        s.DataSaved = false;
-      }
   }
+  return stored;
 }
 
 }  // namespace qvt

@@ -30,7 +30,7 @@ class PortSwitchesEditor : public EditorCore {
   int AllowTerminatorSpeechSet, IDCOSSelect;
 
  protected:
-  void afterApply(const std::vector<ElementRef>& copied) override;
+  bool afterApply(const std::vector<ElementRef>& copied) override;
 };
 
 }  // namespace qvt

@@ -161,16 +161,6 @@ TEST_F(SchedulerEditorTest, EveryClockOptionRaisesItsOwnFlag) {
   EXPECT_EQ(RaisedFlags(s), (Flags{"SayYearChanged", "SayHourChanged", "SchedulerSectionChanged"}));
 }
 
-// A value still waiting for the upload marks the file unsaved again.
-TEST_F(SchedulerEditorTest, ApplyWithNothingChangedWhileAFlagWaitsMarksTheFileUnsaved) {
-  EXPECT_EQ(ed.apply(), 0);
-  EXPECT_TRUE(s.DataSaved);
-  s.SetPointChanged[12] = true;
-  EXPECT_EQ(ed.apply(), 0);
-  EXPECT_FALSE(s.DataSaved);
-  EXPECT_TRUE(s.SchedulerSectionChanged);
-}
-
 TEST_F(SchedulerEditorTest, ApplyRefusesAPendingBadCorrection) {
   ed.change(ed.ClockCorrectionSet, 1, "75");
   dialogs.answerOk().answerOk();

@@ -320,15 +320,5 @@ TEST_F(SpecialCodesEditorTest, AReversedMacroSubsetStopsApplyBeforeAnythingIsCop
   EXPECT_TRUE(s.DTMFRegenChanged && s.MacroSubsetChanged);
 }
 
-// Once a flag of the window is up (an earlier Apply, or a repair of the DAT
-// reader), every Apply marks the file as differing from the model.
-TEST_F(SpecialCodesEditorTest, ARaisedFlagMakesEveryApplyClearDataSaved) {
-  EXPECT_EQ(ed.apply(), 0);
-  EXPECT_TRUE(s.DataSaved);
-  s.PreProgramPrefixChanged = true;
-  EXPECT_EQ(ed.apply(), 0);
-  EXPECT_FALSE(s.DataSaved);
-}
-
 }  // namespace
 }  // namespace qvt

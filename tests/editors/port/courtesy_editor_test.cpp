@@ -236,19 +236,6 @@ TEST_F(CourtesyEditorTest, OneApplyTakesEveryPortAndToneAndOneCancelDropsThem) {
   EXPECT_EQ(ed.selectedTone(3), 6);
 }
 
-// A segment flag not yet cleared by an upload makes even an empty Apply mark
-// the data unsaved; with no flag anywhere it touches nothing.
-TEST_F(CourtesyEditorTest, ApplyWithNoChangeFollowsTheFlagsStillRaised) {
-  EXPECT_EQ(ed.apply(), 0);
-  EXPECT_TRUE(s.DataSaved);
-  EXPECT_FALSE(s.CourtesySectionChanged);
-
-  s.CourtesySegment4Changed(2, 8) = true;
-  EXPECT_EQ(ed.apply(), 0);
-  EXPECT_FALSE(s.DataSaved);
-  EXPECT_TRUE(s.CourtesySectionChanged);
-}
-
 // ---------------------------------------------------------------------------
 // Preview
 // ---------------------------------------------------------------------------

@@ -170,7 +170,7 @@ TEST_F(PortSwitchesEditorTest, DisabledInactivityTimerIsZeroedOnEveryApply) {
   EXPECT_EQ(zeroed.size(), 2u);
 }
 
-TEST_F(PortSwitchesEditorTest, ApplyWithNoChangeFollowsTheSwitchFlagsStillRaised) {
+TEST_F(PortSwitchesEditorTest, ApplyWithNoChangeRaisesNoFlag) {
   ed.click(ed.Kerchunk, 1, 1);
   ed.click(ed.Kerchunk, 1, 0);  // back to the model's value: black, but still an edit
   EXPECT_FALSE(ed.control(ed.Kerchunk, 1).red);
@@ -179,16 +179,7 @@ TEST_F(PortSwitchesEditorTest, ApplyWithNoChangeFollowsTheSwitchFlagsStillRaised
   EXPECT_TRUE(s.DataSaved);
   EXPECT_EQ(RaisedFlags(s), 0);
 
-  // A switch flag from an earlier Apply, not yet uploaded: unsaved again.
-  s.MonMixChanged[3] = true;
-  EXPECT_EQ(ed.apply(), 0);
-  EXPECT_FALSE(s.DataSaved);
-  EXPECT_TRUE(s.PortSwitchesSectionChanged);
-
   // The two all-port flags count only when this Apply changes their value.
-  s.MonMixChanged[3] = false;
-  s.PortSwitchesSectionChanged = false;
-  s.DataSaved = true;
   s.IDStartSelectChanged = true;
   EXPECT_EQ(ed.apply(), 0);
   EXPECT_TRUE(s.DataSaved);

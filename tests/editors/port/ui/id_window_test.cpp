@@ -280,12 +280,6 @@ TEST_F(IdWindowTest, ExtrasAndSpeechRaiseTheirOwnFlagsAndAreas) {
   EXPECT_FALSE(s.IDSectionChanged);  // speech enable marks no area
   EXPECT_FALSE(s.DataSaved);
   EXPECT_EQ(window->SSTab1->currentIndex(), 2);  // the tab stays
-
-  // Saved since, not uploaded: an Apply with nothing changed marks the
-  // file unsaved again, since the flags are still raised.
-  s.DataSaved = true;
-  clickApply();
-  EXPECT_FALSE(s.DataSaved);
 }
 
 TEST_F(IdWindowTest, ApplyWithAnInvalidLastToneShowsBothBoxesAndAppliesNothing) {
