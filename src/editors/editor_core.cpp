@@ -650,6 +650,7 @@ int EditorCore::apply() {
   pending_.clear();
   lastChange_.reset();
   setEditState(-1);
+  afterApplied();
   return 0;
 }
 

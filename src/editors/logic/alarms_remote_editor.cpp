@@ -197,6 +197,7 @@ std::vector<int> AlarmsRemoteEditor::halfFilledMemories() const {
 // memory with some fields entered and some not is reported (Apply goes on;
 // such a memory is not uploaded).
 bool AlarmsRemoteEditor::beforeCopy() {
+  awaitingOffset_.clear();
   if (working({F::RadioType}) == kYaesu && working({F::YaesuType}) == kNonYaesu) {
     dialogs().MsgBox("Yaesu Type required with Radio Type: Yaesu", style::kExclamation, "Yaesu Type");
     focusOn(RadioType);
@@ -207,7 +208,17 @@ bool AlarmsRemoteEditor::beforeCopy() {
   const int m = half.back();
   auto field = [&](const char* label, const ElementRef& el) { return std::string(label) + working(el) + "'"; };
   std::string list;
-  for (int i : half) list += (list.empty() ? "" : ", ") + std::to_string(i);
+  std::string waiting;
+  for (int i : half) {
+    list += (list.empty() ? "" : ", ") + std::to_string(i);
+    const std::string& frequency = working({F::FreqString, i, kFrequencyPart});
+    if (frequency != kNone && !frequency.empty() && working({F::FreqString, i, kOffsetPart}) == kNone) {
+      awaitingOffset_.emplace_back(i, frequency);
+      waiting += "\r\n\r\nRemote Base Memory " + std::to_string(i) + ": the frequency " + frequency +
+                 " needs an offset (Minus, Simplex or Plus) and was NOT applied.  It stays in the box until you "
+                 "choose an offset or change it.";
+    }
+  }
   dialogs().MsgBox(
       "WARNING\r\n\r\nData for Remote Base Memories is inconsistent.  Some of the parameters for a memory have been "
       "entered and some have not been entered (value of 'NONE').\r\nFor example: \r\nRemote Base Memory = " +
@@ -217,9 +228,20 @@ bool AlarmsRemoteEditor::beforeCopy() {
           field("  Radio Mode = '", {F::RadioMode, m, 1}) +
           "\r\n\r\nData for the following Remote Base Memories is inconsistent and data for these individual memories "
           "will not be uploaded to the controller:\r\n" +
-          list,
+          list + waiting,
       style::kExclamation, "Remote Base Error");
   return true;
+}
+
+// A frequency typed without an offset is not in the model (which holds the
+// two as one text): it stays in the working copy, red, as an edit still to
+// be applied.
+void AlarmsRemoteEditor::afterApplied() {
+  if (awaitingOffset_.empty()) return;
+  for (const auto& [memory, frequency] : awaitingOffset_) workingRef({F::FreqString, memory, kFrequencyPart}) = frequency;
+  awaitingOffset_.clear();
+  switchElement([] {});
+  setEditState(0);
 }
 
 }  // namespace qvt

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editors/editor_core.h"
@@ -51,12 +52,16 @@ class AlarmsRemoteEditor : public EditorCore {
  protected:
   void reveal(const ElementRef& element) override;
   bool beforeCopy() override;
+  void afterApplied() override;
 
  private:
   // Why the prefix is refused, or "" when it is taken; warn: show the
   // warning about the present terminator.
   std::string prefixRefusal(const std::string& prefix, bool warn);
 
+  // Memories whose typed frequency waits for an offset, with that frequency:
+  // the model cannot hold one without the other, so Apply keeps it on screen.
+  std::vector<std::pair<int, std::string>> awaitingOffset_;
   int memoryCount_;
   int currentAlarm_ = 1;
   int currentMemory_ = 1;

@@ -136,9 +136,9 @@ TEST_F(AlarmsRemoteEditorTest, FieldsNotEnteredAreStoredAsNone) {
   EXPECT_EQ(s.CTCSSMode[12], "2");
   EXPECT_EQ(s.RadioMode[12], "4");
 
-  // The model cannot hold a frequency without its offset: the box is empty again.
-  EXPECT_EQ(ed.control(ed.OtherFreqStringSet, 1).text, "");
-  ASSERT_TRUE(enter(ed.OtherFreqStringSet, "146520"));
+  // The model cannot hold a frequency without its offset: it waits in the
+  // box for one.
+  EXPECT_EQ(ed.control(ed.OtherFreqStringSet, 1).text, "146520");
   ed.click(ed.OffsetFrame, 1, 2);  // + Plus
   EXPECT_EQ(ed.apply(), 0);
   EXPECT_EQ(s.FreqString[12], "1465203");

@@ -1,5 +1,6 @@
 // The Alarms_Remote window: its captions, the option frames that show the red
-// mark for their buttons, and the memory selector sized by the RTC option.
+// mark for their buttons, the memory selector sized by the RTC option, and a
+// frequency typed without an offset.
 #include "editors/logic/ui/alarms_remote_window.h"
 
 #include <QCheckBox>
@@ -36,6 +37,7 @@ void FillRemote(Settings& s) {
 }
 
 bool Red(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::WindowText) == QColor(255, 0, 0); }
+bool RedText(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::Text) == QColor(255, 0, 0); }
 
 // Chooses an entry of a combo box as the user does.
 void Choose(QComboBox* combo, int row) {
@@ -118,6 +120,49 @@ TEST_F(AlarmsRemoteWindowTest, OptionFramesCarryTheRedMark) {
   EXPECT_FALSE(Red(frame));
   EXPECT_EQ(window->findChild<QLineEdit*>("OtherFreqStringSet")->text(), "");
   EXPECT_EQ(s.AlarmsRemoteEditState, 0);
+}
+
+// The model holds a frequency only with its offset.  Apply says so, naming
+// the memory, and the typed frequency stays in the box, red and unapplied,
+// until an offset is chosen.
+TEST_F(AlarmsRemoteWindowTest, AFrequencyTypedWithoutAnOffsetIsKeptAndNamedInTheWarning) {
+  open(true);
+  Choose(window->findChild<QComboBox*>("OtherMemoryNum"), 11);
+  auto* freq = window->findChild<QLineEdit*>("OtherFreqStringSet");
+  freq->setFocus(Qt::MouseFocusReason);
+  QTest::keyClicks(freq, "146520");
+  dialogs.answerOk();
+  QTest::mouseClick(window->applyButton(), Qt::LeftButton);
+  ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs.messageBoxes()[0].title, "Remote Base Error");
+  const std::string& warning = dialogs.messageBoxes()[0].text;
+  EXPECT_NE(warning.find("will not be uploaded to the controller:\r\n12\r\n\r\nRemote Base Memory 12: the frequency "
+                         "146520 needs an offset (Minus, Simplex or Plus) and was NOT applied."),
+            std::string::npos)
+      << warning;
+  EXPECT_EQ(s.FreqString[12], "NONE");
+  EXPECT_FALSE(s.RemoteMemoryChanged);
+  EXPECT_EQ(freq->text(), "146520");
+  EXPECT_TRUE(RedText(freq));
+  EXPECT_EQ(s.AlarmsRemoteEditState, 0);  // the main window holds the user here
+
+  // It stays while other memories are looked at.
+  Choose(window->findChild<QComboBox*>("OtherMemoryNum"), 0);
+  Choose(window->findChild<QComboBox*>("OtherMemoryNum"), 11);
+  EXPECT_EQ(freq->text(), "146520");
+
+  // With an offset (and the rest of the memory) it is applied.
+  auto* plus = window->findChild<QRadioButton*>("OtherPlus");
+  QTest::mouseClick(plus, Qt::LeftButton, {}, QPoint(6, plus->height() / 2));
+  dialogs.answerOk();  // the memory's CTCSS and modes are still not entered
+  QTest::mouseClick(window->applyButton(), Qt::LeftButton);
+  ASSERT_EQ(dialogs.messageBoxes().size(), 2u);
+  EXPECT_EQ(dialogs.messageBoxes()[1].text.find("needs an offset"), std::string::npos);
+  EXPECT_EQ(s.FreqString[12], "1465203");
+  EXPECT_TRUE(s.RemoteMemoryChanged);
+  EXPECT_EQ(freq->text(), "146520");
+  EXPECT_FALSE(RedText(freq));
+  EXPECT_EQ(s.AlarmsRemoteEditState, -1);
 }
 
 TEST_F(AlarmsRemoteWindowTest, MemorySelectorListsTheMemoriesOfTheRtcOption) {
