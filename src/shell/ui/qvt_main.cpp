@@ -151,8 +151,9 @@ void QVTMain::buildMenus() {
     mnuFilesList[i]->setVisible(false);
   }
 
-  // Its own access key: Alt+F is File's.
-  mnuFileConfig = bar->addMenu(QStringLiteral("&Configure QVT"));
+  // Its own access key: Alt+F is File's, and Alt+C is Cancel Changes in the
+  // editor windows (as Alt+A is Apply), which share the main window's keys.
+  mnuFileConfig = bar->addMenu(QStringLiteral("C&onfigure QVT"));
   mnuFileConfig->setObjectName(QStringLiteral("mnuFileConfig"));
   mnuConfigSerialPort = mnuFileConfig->addMenu(QStringLiteral("&Use Serial Port"));
   mnuConfigSerialPort->setObjectName(QStringLiteral("mnuConfigSerialPort"));

@@ -63,7 +63,7 @@ class MainWindowFrameTest : public ::testing::Test {
 TEST_F(MainWindowFrameTest, MenusToolbarAndTabsCarryTheirCaptions) {
   QStringList menus;
   for (QAction* a : main.menuBar()->actions()) menus << a->text();
-  EXPECT_EQ(menus, (QStringList{"&File", "&Configure QVT", "&VX863", "R&TC", "&Help"}));
+  EXPECT_EQ(menus, (QStringList{"&File", "C&onfigure QVT", "&VX863", "R&TC", "&Help"}));
 
   auto menu = [&](int i) { return main.menuBar()->actions()[i]->menu(); };
   EXPECT_EQ(Items(menu(0)), (QStringList{"&Open", "-", "&Save", "Save &As", "-", "View Error Log", "-", "E&xit"}));
