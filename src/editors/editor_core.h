@@ -298,8 +298,8 @@ class EditorCore {
   // that stores nothing leaves it as it is, whatever changed flags earlier
   // Applies left raised for the upload.
   virtual bool afterApply(const std::vector<ElementRef>& /*copied*/) { return false; }
-  // At the end of an Apply that copied: the working copy shows the model
-  // again, with the edit state -1.  For a typed value the model could not
+  // At the end of a successful Apply, when the working copy shows the model
+  // again and the edit state is -1: for a typed value the model could not
   // take, which the window keeps on screen.
   virtual void afterApplied() {}
   // Before Apply (after its copy) and Cancel Changes reload the working copy

@@ -27,8 +27,6 @@ class SchedulerEditor : public EditorCore {
   int SetPointNumSet, DOWSet, DOMEnable, WeekSet, HoursSet, MinutesSet, MacroSet, TwentyFourSet, HoursSelect, SayYearSet,
       ClockCorrectionSet;
 
- protected:
-
  private:
   int currentSetPoint_ = 1;
 };
