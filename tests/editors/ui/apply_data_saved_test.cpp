@@ -16,7 +16,6 @@
 #include "editors/port/ui/courtesy_window.h"
 #include "editors/port/ui/id_window.h"
 #include "editors/port/ui/port_switches_window.h"
-#include "editors/port/ui/timers_window.h"
 #include "model/dat_fixture.h"
 #include "model/settings.h"
 #include "support/test_dialogs.h"

@@ -7,11 +7,10 @@
 #include <QPointer>
 
 #include "editors/port/port_switches_editor.h"
+#include "editors/port/ui/timers_window.h"
 #include "editors/ui/editor_form.h"
 
 namespace qvt {
-
-class Timers;
 
 class PortSwitches : public EditorForm {
   Q_OBJECT
