@@ -17,14 +17,19 @@
 namespace qvt::test {
 namespace {
 
-class EditorKeysTest : public ProgramTest {};
+class EditorKeysTest : public ProgramTest {
+ protected:
+  void StartWithFile() {
+    const auto path = Copy("e2e_rtc.dat", "site.dat");
+    Start();
+    dialogs.answerOpenFile(path.string());
+    Action("mnuFileOpen")->trigger();
+    ASSERT_TRUE(s().FileLoaded);
+  }
+};
 
 TEST_F(EditorKeysTest, AltAAndAltCActOnTheEditorInFront) {
-  const auto path = Copy("e2e_rtc.dat", "site.dat");
-  Start();
-  dialogs.answerOpenFile(path.string());
-  Action("mnuFileOpen")->trigger();
-  ASSERT_TRUE(s().FileLoaded);
+  ASSERT_NO_FATAL_FAILURE(StartWithFile());
   auto* hang = main().findChild<QLineEdit*>(QStringLiteral("HangTimer(1)"));
   ASSERT_NE(hang, nullptr);
   hang->setFocus(Qt::MouseFocusReason);
@@ -53,11 +58,7 @@ TEST_F(EditorKeysTest, AltAAndAltCActOnTheEditorInFront) {
 // A key that two of them share does nothing (Qt only moves the focus between
 // them), so each editor window's buttons and the menus each have their own.
 TEST_F(EditorKeysTest, NoAccessKeyOfAnEditorWindowIsTakenTwice) {
-  const auto path = Copy("e2e_rtc.dat", "site.dat");
-  Start();
-  dialogs.answerOpenFile(path.string());
-  Action("mnuFileOpen")->trigger();
-  ASSERT_TRUE(s().FileLoaded);
+  ASSERT_NO_FATAL_FAILURE(StartWithFile());
   QMap<QKeySequence, QString> menus;
   for (QAction* a : main().menuBar()->actions()) menus.insert(QKeySequence::mnemonic(a->text()), a->text());
   for (int tab = 0; tab < kEditorCount; ++tab) {
