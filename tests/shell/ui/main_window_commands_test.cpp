@@ -610,7 +610,7 @@ TEST_F(MainWindowTest, AWindowClosedMaximisedComesBackAtItsNormalPlace) {
   const QRect normal = main->geometry();
   const QPoint at = main->pos();  // what an ordinary exit writes
   main->showMaximized();
-  QTRY_VERIFY(main->isMaximized());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main->isMaximized(); }, 5000));
   EXPECT_TRUE(main->mnuFileExit_Click());
   EXPECT_EQ(ReadOption("Main", "Window Left"), std::to_string(at.x() * 15));
   EXPECT_EQ(ReadOption("Main", "Window Top"), std::to_string(at.y() * 15));
@@ -620,7 +620,7 @@ TEST_F(MainWindowTest, AWindowClosedMaximisedComesBackAtItsNormalPlace) {
 
   Start();
   main->showNormal();
-  QTRY_VERIFY(!main->isMaximized());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isMaximized(); }, 5000));
   EXPECT_EQ(main->geometry(), normal);
 }
 
