@@ -47,8 +47,7 @@ int main() {
   const std::string listing = qvt::testing::MainListingText(qvt::testing::MainListingBytes(model));
 
   // ---- 1. The paced download ----
-  sim::Vx863Sim::Options options;
-  options.pace9600 = true;
+  const auto options = sim::Vx863Sim::Options::Paced9600();
   sim::Vx863Sim sim(options);
   if (!sim.ok()) {
     std::fprintf(stderr, "no pseudo-terminal: %s\n", sim.error().c_str());

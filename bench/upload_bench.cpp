@@ -46,8 +46,7 @@ int main() {
   s.HasRTC = true;
   const auto commands = test::LoadSerialGolden(true);
 
-  sim::Vx863Sim::Options options;
-  options.pace9600 = true;
+  const auto options = sim::Vx863Sim::Options::Paced9600();
   sim::Vx863Sim sim(options);
   if (!sim.ok()) {
     std::fprintf(stderr, "no pseudo-terminal: %s\n", sim.error().c_str());

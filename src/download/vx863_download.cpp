@@ -94,7 +94,7 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
         step = "Get buffer contents";
         std::string chunk;
         if (!SerialRead(ctx, chunk)) {
-          const PortError error = ctx.serial ? ctx.serial->error() : PortError{57, "the serial port is closed"};
+          const PortError error = ctx.serial ? ctx.serial->error() : PortError{57, "the serial port is closed", ""};
           throw RuntimeError(error.number ? error.number : 57, error.text.empty() ? "Device I/O error" : error.text);
         }
 

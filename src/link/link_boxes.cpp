@@ -35,13 +35,18 @@ std::string OpenFailureText(const std::string& firstLine, const std::string& wro
 
 }  // namespace
 
-void ShowSerialPortOpenError(LinkContext& ctx) {
+void ShowSerialPortOpenError(LinkContext& ctx, const PortError& error) {
   const int com = ctx.settings.ComPort;
-  ctx.dialogs.MsgBox(
+  std::string text =
       OpenFailureText(ctx.ports.label(com) + " could not be opened",
                       "2. You have configured QVT with the wrong serial port (Configure QVT --> Use Serial Port --> Com#)",
-                      com),
-      style::kExclamation, "Serial Port Error");
+                      com);
+  if (!error.reason.empty()) {
+    text += kCrLf;
+    text += kCrLf;
+    text += "The system's reason: " + error.reason;
+  }
+  ctx.dialogs.MsgBox(text, style::kExclamation, "Serial Port Error");
 }
 
 void ShowPttPortOpenError(LinkContext& ctx) {
@@ -67,6 +72,24 @@ void ShowSoundOutputError(LinkContext& ctx, const std::string& what) {
 void ShowLinkSystemError(LinkContext& ctx, const PortError& error, const std::string& procedure,
                          const std::string& step) {
   ShowSystemError(ctx.dialogs, RuntimeError(error.number, error.text), "Declarations", procedure, step, "");
+}
+
+
+void ShowCommunicationsError(LinkContext& ctx, const std::string& message, const std::string& sent,
+                             const std::string& lastResponse, const std::string& location,
+                             const std::string& lastLine) {
+  std::string t = message;
+  t += "\r\n\r\nThe command string send was: \r\n" + sent;
+  t += "\r\n\r\nThe last response from the VX863 was: \r\n" + lastResponse;
+  t += "\r\n\r\nLocation = " + location;
+  t += "\r\n\r\n" + lastLine;
+  ctx.dialogs.MsgBox(t, style::kExclamation, "VX863 Communications Error");
+}
+
+std::string LostLineMessage(const LinkContext& ctx) {
+  return "QVT lost its serial line to the VX863: " + ctx.ports.label(ctx.settings.ComPort) +
+         " can no longer be read or written. Check that the serial cable and the USB-to-serial adapter are still "
+         "plugged in";
 }
 
 }  // namespace qvt

@@ -1,5 +1,6 @@
 // The boxes the link shows when a port or the sound output cannot be used,
-// and its run-time error report.
+// when the controller refuses or does not answer, and its run-time error
+// report.
 #pragma once
 
 #include <string>
@@ -8,8 +9,9 @@
 
 namespace qvt {
 
-// "Serial Port Error": the serial link's port could not be opened.
-void ShowSerialPortOpenError(LinkContext& ctx);
+// "Serial Port Error": the serial link's port could not be opened; the
+// system's reason (error.reason) follows the box's own text.
+void ShowSerialPortOpenError(LinkContext& ctx, const PortError& error);
 // "Com Port for PTT Port Error": the transmitter's port could not be opened.
 void ShowPttPortOpenError(LinkContext& ctx);
 // The sound output refused the stream.
@@ -17,5 +19,14 @@ void ShowSoundOutputError(LinkContext& ctx, const std::string& what);
 // A run-time error inside a link procedure (the system-error box).
 void ShowLinkSystemError(LinkContext& ctx, const PortError& error, const std::string& procedure,
                          const std::string& step);
+
+// "VX863 Communications Error": message, the command that was sent, the
+// controller's last response, "Location = " location, and the last line.
+void ShowCommunicationsError(LinkContext& ctx, const std::string& message, const std::string& sent,
+                             const std::string& lastResponse, const std::string& location,
+                             const std::string& lastLine = "Update will terminate");
+// The message of that box when the serial line itself has gone (adapter or
+// cable unplugged): the port can no longer be read or written.
+std::string LostLineMessage(const LinkContext& ctx);
 
 }  // namespace qvt

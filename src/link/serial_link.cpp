@@ -1,30 +1,39 @@
 // OpenSerialPort, SendStr, CheckInput and the serial port's life.
 #include "link/serial_link.h"
 
+#include <algorithm>
+
 #include "link/link_boxes.h"
 #include "link/link_waits.h"
 
 namespace qvt {
 namespace {
 
-constexpr const char* kResetCommand = "1*219999";
+// The controller's reset command: it resets at once and answers nothing.
+constexpr const char* kResetCommand = "1*21999";
 constexpr const char* kNackMessage = "QVT receive a NACK from the VX863 after sending it a command string";
 constexpr const char* kTimeoutMessage =
     "QVT did not receive a valid response from the VX863 after sending it a command string";
 
-void ShowCommunicationsError(LinkContext& ctx, const char* message, const std::string& sent,
-                             const std::string& lastResponse, const std::string& step) {
-  std::string t = message;
-  t += "\r\n\r\nThe command string send was: \r\n" + sent;
-  t += "\r\n\r\nThe last response from the VX863 was: \r\n" + lastResponse;
-  t += "\r\n\r\nLocation = Declarations: CheckInput";
-  if (!step.empty()) t += ": " + step;
-  t += "\r\n\r\nUpdate will terminate";
-  ctx.dialogs.MsgBox(t, style::kExclamation, "VX863 Communications Error");
-}
-
 SerialPort* OpenPort(LinkContext& ctx) {
   return ctx.serial && ctx.serial->isOpen() ? ctx.serial.get() : nullptr;
+}
+
+std::string Location(const std::string& procedure, const std::string& step) {
+  return "Declarations: " + procedure + (step.empty() ? "" : ": " + step);
+}
+
+// The line has gone (a write or read failed): the port is closed so that
+// nothing waits on it any longer, and the user is told.
+void LineLost(LinkContext& ctx, SerialPort& port, const std::string& sent, const std::string& lastResponse,
+              const std::string& procedure, const std::string& step) {
+  port.close();
+  ShowCommunicationsError(ctx, LostLineMessage(ctx), sent, lastResponse, Location(procedure, step));
+}
+
+std::string WithoutCr(std::string_view text) {
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return std::string(text);
 }
 
 }  // namespace
@@ -47,15 +56,21 @@ void OpenSerialPort(LinkContext& ctx) {
   if (!OpenPort(ctx) && s.ComPort != 0) {
     if (!ctx.serial) ctx.serial = ctx.makePort();
     const std::string device = ctx.ports.device(s.ComPort);
-    if (device.empty() || !ctx.serial->open(device)) {
-      ShowSerialPortOpenError(ctx);
+    if (device.empty()) {
+      ShowSerialPortOpenError(ctx, PortError{0, "", "there is no serial device for this port number"});
+      s.PortOpenFailed = true;
+      return;
+    }
+    if (!ctx.serial->open(device)) {
+      ShowSerialPortOpenError(ctx, ctx.serial->error());
       s.PortOpenFailed = true;
       return;
     }
   }
   if (SerialPort* port = OpenPort(ctx); port && !port->write("\r")) {
+    const PortError error = port->error();
     port->close();
-    ShowSerialPortOpenError(ctx);
+    ShowSerialPortOpenError(ctx, error);
     s.PortOpenFailed = true;
     return;
   }
@@ -69,11 +84,7 @@ void SendStr(LinkContext& ctx, std::string_view text) {
   if (SerialPort* port = OpenPort(ctx)) {
     port->discardInput();
     if (!port->write(text)) {
-      // A port that fails a write is gone (unplugged): close it, so the
-      // acknowledgement wait fails at once instead of timing out.
-      PortError error = port->error();
-      port->close();
-      ShowLinkSystemError(ctx, error, "SendStr", "");
+      LineLost(ctx, *port, WithoutCr(text), "", "SendStr", "");
       s.CommError = true;
     }
   } else {
@@ -98,6 +109,7 @@ void CheckInput(LinkContext& ctx, const std::string& sent) {
 
   ReplyScanner scanner;
   std::string lastResponse;
+  bool sentOut = false;
   for (;;) {
     step = "Get InputBuffer";
     SerialPort* port = OpenPort(ctx);
@@ -106,10 +118,11 @@ void CheckInput(LinkContext& ctx, const std::string& sent) {
       break;
     }
     lastResponse.clear();
-    if (!port->read(lastResponse)) {
-      PortError error = port->error();
-      port->close();
-      ShowLinkSystemError(ctx, error, "CheckInput", step);
+    // Until the command has left the port nothing that arrives answers it.
+    const bool read = sentOut ? port->read(lastResponse) : DiscardUntilSent(ctx, lastResponse);
+    sentOut = true;
+    if (!read) {
+      if ((port = OpenPort(ctx)) != nullptr) LineLost(ctx, *port, sent, lastResponse, "CheckInput", step);
       s.CommError = true;
       break;
     }
@@ -121,7 +134,7 @@ void CheckInput(LinkContext& ctx, const std::string& sent) {
     }
     step = "Check for NACK";
     if (answer == '-') {
-      ShowCommunicationsError(ctx, kNackMessage, sent, lastResponse, step);
+      ShowCommunicationsError(ctx, kNackMessage, sent, lastResponse, Location("CheckInput", step));
       s.CommError = true;
       break;
     }
@@ -133,7 +146,7 @@ void CheckInput(LinkContext& ctx, const std::string& sent) {
     }
     step = "Check ErrorCounter";
     if (errorCounter > 2) {
-      ShowCommunicationsError(ctx, kTimeoutMessage, sent, lastResponse, step);
+      ShowCommunicationsError(ctx, kTimeoutMessage, sent, lastResponse, Location("CheckInput", step));
       s.CommError = true;
       break;
     }
@@ -164,6 +177,46 @@ bool SerialRead(LinkContext& ctx, std::string& out) {
 bool WaitForSerialData(LinkContext& ctx, std::chrono::milliseconds timeout) {
   SerialPort* port = OpenPort(ctx);
   return port && port->waitForData(timeout);
+}
+
+std::chrono::nanoseconds SerialUntilSent(LinkContext& ctx) {
+  SerialPort* port = OpenPort(ctx);
+  return port ? port->untilSent() : std::chrono::nanoseconds::zero();
+}
+
+bool DiscardUntilSent(LinkContext& ctx, std::string& fresh) {
+  for (;;) {
+    SerialPort* port = OpenPort(ctx);
+    if (!port) return false;
+    // Read first, then ask: bytes read while something was still to leave
+    // arrived before the controller could have had all of it.
+    std::string got;
+    if (!port->read(got)) return false;
+    const auto left = port->untilSent();
+    if (left <= std::chrono::nanoseconds::zero()) {
+      fresh += got;
+      return true;
+    }
+    // The event pump runs only while a pump interval is left, so that the
+    // last read before the port empties comes right before it does.
+    if (left > kPumpInterval) {
+      ctx.PumpEvents();
+      if (!(port = OpenPort(ctx))) return false;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::min<std::chrono::nanoseconds>(left, kPumpInterval));
+    port->waitForData(wait);
+  }
+}
+
+bool SendRequest(LinkContext& ctx, std::string_view request, std::string& fresh) {
+  SerialPort* port = OpenPort(ctx);
+  if (!port) return false;
+  port->discardInput();
+  return port->write(request) && DiscardUntilSent(ctx, fresh);
+}
+
+void DropUnsentOutput(LinkContext& ctx) {
+  if (SerialPort* port = OpenPort(ctx)) port->discardOutput();
 }
 
 }  // namespace qvt

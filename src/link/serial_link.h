@@ -19,15 +19,19 @@ namespace qvt {
 void OpenSerialPort(LinkContext& ctx);
 
 // Writes a command, whole, and waits SerialDelay.  Whatever arrived before is
-// thrown away first, so the answer that CheckInput reads belongs to this
-// command.  A closed port or a failed write sets CommError.
+// thrown away first.  A closed port sets CommError; a port that fails the
+// write (the line has gone) also shows the communications error box.
 void SendStr(LinkContext& ctx, std::string_view text);
 
 // Waits for the controller's answer to the command just sent (sent is its
 // text, for the error box): "+" clears CommError; "-" or nine seconds of
-// silence show "VX863 Communications Error" and set CommError.  The answer is
-// the first "+" or "-" at the start of the reply or right after a CR or LF.
-// "1*219999" (the controller resets and does not answer) is not waited for.
+// silence show "VX863 Communications Error" and set CommError.  An answer
+// cannot come before its command has left the port, so whatever arrives
+// until then is thrown away (a doubled answer to the command before); the
+// answer is then the first "+" or "-" at the start of the reply or right
+// after a CR or LF.  A line that goes away during the wait shows the same box
+// naming the lost line.  The reset "1*21999" is not waited for: a resetting
+// controller does not answer.
 void CheckInput(LinkContext& ctx, const std::string& sent);
 
 // The caller's end of a serial operation.
@@ -40,6 +44,23 @@ bool SerialPortOpen(const LinkContext& ctx);
 bool SerialWrite(LinkContext& ctx, std::string_view text);
 bool SerialRead(LinkContext& ctx, std::string& out);
 bool WaitForSerialData(LinkContext& ctx, std::chrono::milliseconds timeout);
+// How long until what was written has left the port (zero once it has, or
+// when the port is closed).
+std::chrono::nanoseconds SerialUntilSent(LinkContext& ctx);
+// Throws away what arrives until everything written has left the port,
+// running the event pump meanwhile.  What arrived once the port was empty
+// (the start of an answer) is appended to fresh.  False when the port is
+// closed or fails.
+bool DiscardUntilSent(LinkContext& ctx, std::string& fresh);
+// Sends a request so that what comes back belongs to it: stale input is
+// thrown away, the request written, and what arrives until it has left the
+// port thrown away too.  fresh gets what arrived after.  False when the port
+// is closed or fails.
+bool SendRequest(LinkContext& ctx, std::string_view request, std::string& fresh);
+// Drops output not yet sent (acknowledgements an exchange no longer needs),
+// so that it neither delays what is written next nor goes out as the port
+// closes.
+void DropUnsentOutput(LinkContext& ctx);
 
 // Finds the controller's answer in a reply that may arrive in pieces.
 class ReplyScanner {

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -17,7 +18,8 @@ PosixSerialPort::~PosixSerialPort() { close(); }
 
 bool PosixSerialPort::fail(int number, std::string_view what) {
   error_.number = number;
-  error_.text = std::string(what) + ": " + std::strerror(number);
+  error_.reason = std::strerror(number);
+  error_.text = std::string(what) + ": " + error_.reason;
   return false;
 }
 
@@ -55,6 +57,7 @@ bool PosixSerialPort::open(const std::string& device) {
   }
   ::ioctl(fd, TIOCEXCL);
   fd_ = fd;
+  lineFreeAt_ = {};
   return true;
 }
 
@@ -68,6 +71,8 @@ void PosixSerialPort::close() {
 
 bool PosixSerialPort::write(std::string_view data) {
   if (fd_ < 0) return fail(EBADF, "write");
+  lineFreeAt_ = std::max(lineFreeAt_, std::chrono::steady_clock::now()) +
+                byteTime_ * static_cast<std::chrono::nanoseconds::rep>(data.size());
   while (!data.empty()) {
     ssize_t n = ::write(fd_, data.data(), data.size());
     if (n > 0) {
@@ -96,7 +101,13 @@ bool PosixSerialPort::read(std::string& out) {
       out.append(buf, static_cast<size_t>(n));
       continue;
     }
-    if (n == 0) return true;
+    if (n == 0) {
+      // Nothing waiting, or the line has hung up (the device or the other
+      // end has gone), which only poll tells apart.
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return fail(EIO, "read");
+      return true;
+    }
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
     return fail(errno, "read");
@@ -120,6 +131,26 @@ void PosixSerialPort::discardInput() {
   read(dropped);
 }
 
+std::chrono::nanoseconds PosixSerialPort::untilSent() {
+  if (fd_ < 0) return {};
+  // What the driver still holds (a real UART's count; a pseudo-terminal
+  // always says 0), or what the line cannot yet have carried.
+  int queued = 0;
+  if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0) queued = 0;
+  const auto onLine = lineFreeAt_ - std::chrono::steady_clock::now();
+  return std::max({std::chrono::nanoseconds::zero(), byteTime_ * queued,
+                   std::chrono::duration_cast<std::chrono::nanoseconds>(onLine)});
+}
+
+void PosixSerialPort::discardOutput() {
+  if (fd_ < 0) return;
+  ::tcflush(fd_, TCOFLUSH);
+  // A byte already in the UART still goes out; the next write's bytes follow
+  // it, so counting from now can only say too little is left to send, never
+  // too much.
+  lineFreeAt_ = std::chrono::steady_clock::now();
+}
+
 bool PosixSerialPort::setModemLine(int line, bool high) {
   if (fd_ < 0) return fail(EBADF, "modem line");
   if (::ioctl(fd_, high ? TIOCMBIS : TIOCMBIC, &line) != 0) return fail(errno, "modem line");
@@ -129,8 +160,8 @@ bool PosixSerialPort::setModemLine(int line, bool high) {
 bool PosixSerialPort::setDtr(bool high) { return setModemLine(TIOCM_DTR, high); }
 bool PosixSerialPort::setRts(bool high) { return setModemLine(TIOCM_RTS, high); }
 
-SerialPortFactory PosixSerialPort::factory() {
-  return [] { return std::make_unique<PosixSerialPort>(); };
+SerialPortFactory PosixSerialPort::factory(std::chrono::nanoseconds byteTime) {
+  return [byteTime] { return std::make_unique<PosixSerialPort>(byteTime); };
 }
 
 }  // namespace qvt

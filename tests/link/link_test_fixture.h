@@ -26,8 +26,9 @@ class LinkTest : public ::testing::Test {
     std::array<std::string, kComPorts> devices;
     devices[kSimCom - 1] = sim.devicePath();
     devices[2] = "/nonexistent/qvt-test-tty";  // COM3
-    ctx = std::make_unique<LinkContext>(s, dialogs, StampedSerialPort::factory(PosixSerialPort::factory(), clock, writes),
-                                        ptt, audio, clock, [this] { OnPump(); }, ComPortMap(devices));
+    ctx = std::make_unique<LinkContext>(
+        s, dialogs, StampedSerialPort::factory(PosixSerialPort::factory(sim.byteTime()), clock, writes), ptt, audio,
+        clock, [this] { OnPump(); }, ComPortMap(devices));
     s.ComPort = kSimCom;
     s.DTMFComPort = 1;
   }
@@ -38,7 +39,9 @@ class LinkTest : public ::testing::Test {
     if (onPump) onPump();
   }
 
-  sim::Vx863Sim sim;
+  // A fast line, so that tests of long exchanges stay quick; the port
+  // reckons with the same line.
+  sim::Vx863Sim sim{sim::Vx863Sim::Options::FastLine()};
   Settings s;
   qvt::testing::TestDialogs dialogs;
   ManualClock clock;

@@ -47,12 +47,12 @@ TEST_F(ManualSendTest, TheKeyFilterTakesDtmfSymbolsUpperCasedAndBeepsAtTheRest) 
 
 TEST_F(ManualSendTest, ASerialCommandGoesOutWithCrAndItsAnswerIsAwaited) {
   sim.queueReply(Reply::Split({"", "+"}, 300ms));
-  send.ManualSendData_Change("1*21999");
+  send.ManualSendData_Change("2*100050");
   EXPECT_TRUE(send.SendManualData());
   ASSERT_TRUE(sim.waitForLines(2, 2s));
-  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "1*21999"}));
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "2*100050"}));
   EXPECT_FALSE(s.CommError);
-  EXPECT_EQ(s.LastCommand, "1*21999");
+  EXPECT_EQ(s.LastCommand, "2*100050");
   EXPECT_EQ(send.text(), "");
   EXPECT_FALSE(SerialPortOpen(*ctx));
 
@@ -64,6 +64,20 @@ TEST_F(ManualSendTest, ASerialCommandGoesOutWithCrAndItsAnswerIsAwaited) {
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].title, "VX863 Communications Error");
   EXPECT_EQ(send.text(), "");
+}
+
+// A resetting controller answers nothing: the reset typed by hand goes out
+// and no answer is waited for, so no error box follows it.
+TEST_F(ManualSendTest, TheResetGoesOutAndIsNotWaitedFor) {
+  sim.setDefaultReply(Reply::Silence());
+  send.ManualSendData_Change("1*21999");
+  const auto start = clock.now();
+  EXPECT_TRUE(send.SendManualData());
+  EXPECT_LT(clock.now() - start, 1s);
+  EXPECT_FALSE(s.CommError);
+  EXPECT_TRUE(boxes().empty());
+  ASSERT_TRUE(sim.waitForLines(2, 2s));
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "1*21999"}));
 }
 
 TEST_F(ManualSendTest, PastedTextIsCheckedWholeAndInvalidTextSendsNothing) {

@@ -111,10 +111,10 @@ TEST_F(SerialLinkTest, RepliesAreJudgedAtLineStartsHoweverTheyArrive) {
 TEST_F(SerialLinkTest, TheResetCommandIsNotWaitedFor) {
   sim.setDefaultReply(Reply::Silence());
   OpenSerialPort(*ctx);
-  SendStr(*ctx, "1*219999\r");
+  SendStr(*ctx, "1*21999\r");
   s.CommError = true;
   const auto start = clock.now();
-  CheckInput(*ctx, "1*219999");
+  CheckInput(*ctx, "1*21999");
   EXPECT_FALSE(s.CommError);
   EXPECT_EQ(clock.now(), start);
   EXPECT_TRUE(pumpTimes.empty());
@@ -133,6 +133,84 @@ TEST_F(SerialLinkTest, AnswerLeftFromBeforeTheCommandIsNotTakenAsItsAnswer) {
   SendHangTimerForPort2();
   EXPECT_FALSE(s.CommError);
   EXPECT_TRUE(boxes().empty());
+}
+
+// A controller that answers one command twice: the spare "+" reaches the
+// program while the next command is still on its way out, and must not pass
+// for that command's answer when the controller refuses it.
+TEST(SerialLinkOnAPacedLine, ADoubledAnswerIsNotTakenForTheNextCommandsAnswer) {
+  sim::Vx863Sim sim(sim::Vx863Sim::Options::Paced9600());
+  Settings s;
+  qvt::testing::TestDialogs dialogs;
+  ManualClock clock;
+  FakePttLine ptt(clock);
+  CapturingAudio audio(clock);
+  std::array<std::string, kComPorts> devices;
+  devices[0] = sim.devicePath();
+  LinkContext ctx(s, dialogs, PosixSerialPort::factory(sim.byteTime()), ptt, audio, clock,
+                  [&] { clock.advance(1ms); }, ComPortMap(devices));
+  s.ComPort = 1;
+  sim.queueReply(Reply::Split({"+", "+"}, 3ms));
+  sim.queueReply(Reply::Nack());
+  OpenSerialPort(ctx);
+  ASSERT_FALSE(s.PortOpenFailed);
+  SendStr(ctx, "2*100050\r");
+  CheckInput(ctx, "2*100050");
+  EXPECT_FALSE(s.CommError);
+  // Long enough to be still leaving the port when the spare "+" comes in.
+  const std::string refused = "1*2501" + std::string(30, '5');
+  dialogs.answerOk();
+  SendStr(ctx, refused + "\r");
+  CheckInput(ctx, refused);
+  EXPECT_TRUE(s.CommError);
+  ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+  EXPECT_TRUE(dialogs.messageBoxes()[0].text.starts_with(
+      "QVT receive a NACK from the VX863 after sending it a command string"))
+      << dialogs.messageBoxes()[0].text;
+}
+
+// The controller's line goes away (adapter unplugged) while the program
+// waits for an answer, or before it writes: each is the link's own box
+// naming the lost line, never a system error.
+TEST(SerialLinkOnALostLine, IsTheCommunicationsBoxNamingTheLine) {
+  for (const bool beforeTheWrite : {false, true}) {
+    SCOPED_TRACE(beforeTheWrite);
+    auto sim = std::make_unique<sim::Vx863Sim>(sim::Vx863Sim::Options::FastLine());
+    sim->setDefaultReply(Reply::Silence());
+    Settings s;
+    qvt::testing::TestDialogs dialogs;
+    ManualClock clock;
+    FakePttLine ptt(clock);
+    CapturingAudio audio(clock);
+    std::array<std::string, kComPorts> devices;
+    devices[1] = sim->devicePath();
+    LinkContext ctx(s, dialogs, PosixSerialPort::factory(sim->byteTime()), ptt, audio, clock,
+                    [&] {
+                      clock.advance(50ms);
+                      sim.reset();
+                    },
+                    ComPortMap(devices));
+    s.ComPort = 2;
+    OpenSerialPort(ctx);
+    ASSERT_FALSE(s.PortOpenFailed);
+    if (beforeTheWrite) sim.reset();
+    dialogs.answerOk();
+    SendStr(ctx, "2*100050\r");
+    if (!s.CommError) CheckInput(ctx, "2*100050");
+    EXPECT_TRUE(s.CommError);
+    ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+    const auto box = dialogs.messageBoxes()[0];
+    EXPECT_EQ(box.title, "VX863 Communications Error");
+    EXPECT_EQ(box.style, 48);
+    EXPECT_TRUE(box.text.starts_with("QVT lost its serial line to the VX863: COM2 (" + devices[1] +
+                                     ") can no longer be read or written"))
+        << box.text;
+    EXPECT_NE(box.text.find(beforeTheWrite ? "Location = Declarations: SendStr\r\n"
+                                           : "Location = Declarations: CheckInput: Get InputBuffer\r\n"),
+              std::string::npos)
+        << box.text;
+    EXPECT_FALSE(SerialPortOpen(ctx));
+  }
 }
 
 TEST_F(SerialLinkTest, APortThatCannotBeOpenedShowsTheBoxAndSetsPortOpenFailed) {
@@ -158,7 +236,9 @@ TEST_F(SerialLinkTest, APortThatCannotBeOpenedShowsTheBoxAndSetsPortOpenFailed) 
             "7. You are not allowed to use the device: add your user to the 'dialout' group "
             "(sudo usermod -aG dialout $USER), then log out and back in\r\n"
             "\r\n"
-            "Please check your connections and try again");
+            "Please check your connections and try again\r\n"
+            "\r\n"
+            "The system's reason: No such file or directory");
 
   // Nothing can be sent on it, and that is a failure, not a silent success.
   s.CommError = false;
@@ -178,6 +258,7 @@ TEST_F(SerialLinkTest, APortHeldByAnotherUserCannotBeOpened) {
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].text.substr(0, boxes()[0].text.find("\r\n")),
             "COM2 (" + sim.devicePath() + ") could not be opened");
+  EXPECT_TRUE(boxes()[0].text.ends_with("\r\n\r\nThe system's reason: Device or resource busy")) << boxes()[0].text;
   other.close();
   OpenSerialPort(*ctx);
   EXPECT_FALSE(s.PortOpenFailed);

@@ -86,10 +86,10 @@ TEST_F(UploadFormTest, AChangesOnlyUploadShowsNoProgressAndEndsWithItsOwnBox) {
 
 TEST_F(UploadFormTest, AControllerLineThatGoesAwayDuringTheWalkIsAnUpdateErrorNeverDone) {
   // A controller of its own, on COM4, that the test can unplug mid-walk.
-  auto gone = std::make_unique<sim::Vx863Sim>();
+  auto gone = std::make_unique<sim::Vx863Sim>(sim::Vx863Sim::Options::FastLine());
   std::array<std::string, kComPorts> devices;
   devices[3] = gone->devicePath();
-  LinkContext link(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock,
+  LinkContext link(s, dialogs, PosixSerialPort::factory(gone->byteTime()), ptt, audio, clock,
                    [&] {
                      clock.advance(50ms);
                      if (gone && gone->lines().size() > 40) gone.reset();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 #include "platform/com_ports.h"
 #include "platform/posix_serial_port.h"
@@ -50,6 +51,8 @@ class RecordingPort : public SerialPort {
   bool read(std::string&) override { return true; }
   bool waitForData(std::chrono::milliseconds) override { return false; }
   void discardInput() override {}
+  std::chrono::nanoseconds untilSent() override { return {}; }
+  void discardOutput() override {}
   bool setDtr(bool high) override { return line("DTR", high); }
   bool setRts(bool high) override { return line("RTS", high); }
   const std::string& device() const override { return device_; }
@@ -58,7 +61,7 @@ class RecordingPort : public SerialPort {
  private:
   bool line(const char* name, bool high) {
     log_.push_back(std::string(name) + (high ? " high" : " low"));
-    if (!linesWork_) error_ = {25, "no modem lines"};
+    if (!linesWork_) error_ = {25, "no modem lines", "no modem lines"};
     return linesWork_;
   }
   std::vector<std::string>& log_;
@@ -103,6 +106,30 @@ TEST(SerialPttLineTest, APortWithoutModemLinesCannotKey) {
   // ...and the port was let go: another user can open it.
   PosixSerialPort other;
   EXPECT_TRUE(other.open(sim.devicePath())) << other.error().text;
+}
+
+// A pseudo-terminal takes every byte at once, but a 9600 baud line carries
+// one a millisecond: what the port says is still to leave it follows the
+// line, and dropping unsent output starts the count again.
+TEST(PosixSerialPortTest, WhatIsStillToLeaveFollowsTheLine) {
+  using namespace std::chrono_literals;
+  sim::Vx863Sim sim;
+  PosixSerialPort port;
+  ASSERT_TRUE(port.open(sim.devicePath()));
+  EXPECT_EQ(port.untilSent(), 0ns);
+  ASSERT_TRUE(port.write(std::string(100, 'a')));
+  const auto full = port.untilSent();
+  EXPECT_GT(full, 90 * kByteTime9600);
+  EXPECT_LE(full, 100 * kByteTime9600);
+  // Written later, queued behind the first hundred.
+  ASSERT_TRUE(port.write(std::string(100, 'b')));
+  EXPECT_GT(port.untilSent(), 190 * kByteTime9600);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_LT(port.untilSent(), 160 * kByteTime9600);
+  port.discardOutput();
+  EXPECT_EQ(port.untilSent(), 0ns);
+  port.close();
+  EXPECT_EQ(port.untilSent(), 0ns);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace qvt::test {
 
 bool FakePttLine::key(const std::string& device, PttSignal signal) {
   if (failOpen) {
-    error_ = {2, device + ": No such file or directory"};
+    error_ = {2, device + ": No such file or directory", "No such file or directory"};
     return false;
   }
   keyed_ = true;

@@ -33,6 +33,8 @@ class StampedSerialPort final : public SerialPort {
   bool read(std::string& out) override { return port_->read(out); }
   bool waitForData(std::chrono::milliseconds timeout) override { return port_->waitForData(timeout); }
   void discardInput() override { port_->discardInput(); }
+  std::chrono::nanoseconds untilSent() override { return port_->untilSent(); }
+  void discardOutput() override { port_->discardOutput(); }
   bool setDtr(bool high) override { return port_->setDtr(high); }
   bool setRts(bool high) override { return port_->setRts(high); }
   const std::string& device() const override { return port_->device(); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/posix_serial_port.h"
 #include "support/temp_dir.h"
@@ -66,9 +67,7 @@ TEST(Vx863SimTest, AHandlerHoldsAnExchangeWithTheProgram) {
 }
 
 TEST(Vx863SimTest, PacedTrafficTakesAtLeastItsWireTime) {
-  Vx863Sim::Options options;
-  options.pace9600 = true;
-  Vx863Sim sim(options);
+  Vx863Sim sim(Vx863Sim::Options::Paced9600());
   sim.setDefaultReply(Reply::Text("0123456789+"));
   PosixSerialPort port;
   ASSERT_TRUE(port.open(sim.devicePath()));
@@ -77,6 +76,31 @@ TEST(Vx863SimTest, PacedTrafficTakesAtLeastItsWireTime) {
   EXPECT_EQ(ReadUntil(port, "+"), "0123456789+");
   // 9 bytes out and 11 back, 10 bits each at 9600 baud.
   EXPECT_GE(std::chrono::steady_clock::now() - start, 20 * kByteTime);
+}
+
+// The line carries both ways at once: what the program writes while the
+// simulator is sending crosses the line meanwhile, one byte per byte time
+// behind what went before, and is taken in order after the sending.
+TEST(Vx863SimTest, APacedLineCarriesBothWaysAtOnceAndQueuesWhatItCannotCarry) {
+  Vx863Sim sim(Vx863Sim::Options::Paced9600());
+  sim.setDefaultReply(Reply::Silence());
+  sim.onCommand("1SendEram", [](Session& session, const std::string&) { session.send(std::string(300, 'x')); });
+  PosixSerialPort port(sim.byteTime());
+  ASSERT_TRUE(port.open(sim.devicePath()));
+  ASSERT_TRUE(port.write("1SendEram\r"));
+  ASSERT_TRUE(sim.waitForLines(1, 1s));
+
+  const auto written = std::chrono::steady_clock::now();
+  const std::string burst(200, 'z');
+  ASSERT_TRUE(port.write(burst + "\r"));
+  std::this_thread::sleep_for(20ms);
+  EXPECT_GT(sim.backlog(), 150 * kByteTime);
+  EXPECT_LT(sim.backlog(), 202 * kByteTime);
+  ASSERT_TRUE(sim.waitForLines(2, 1s));
+  EXPECT_EQ(sim.lines().back(), burst);
+  EXPECT_GE(std::chrono::steady_clock::now() - written, 201 * kByteTime);
+  EXPECT_EQ(sim.backlog(), std::chrono::nanoseconds::zero());
+  EXPECT_EQ(ReadUntil(port, std::string(300, 'x')).size(), 300u);
 }
 
 TEST(Vx863SimTest, TheFixedDeviceNameNeverReplacesAFile) {

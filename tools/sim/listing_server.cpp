@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 namespace qvt::sim {
 
@@ -16,8 +15,12 @@ struct Piece {
   int firstLine;
 };
 
-std::vector<Piece> Pieces(const std::vector<std::string>& lines, const ListingScript& script) {
+std::vector<Piece> Pieces(std::vector<std::string> lines, const ListingScript& script) {
   std::vector<Piece> out;
+  if (script.repeatLine >= 0 && script.repeatLine < static_cast<int>(lines.size()))
+    lines.insert(lines.begin() + script.repeatLine, lines[static_cast<std::size_t>(script.repeatLine)]);
+  else if (script.dropLine >= 0 && script.dropLine < static_cast<int>(lines.size()))
+    lines.erase(lines.begin() + script.dropLine);
   const int n = static_cast<int>(lines.size());
   for (int i = 0; i < n; ++i) {
     const std::string line = lines[static_cast<std::size_t>(i)] + "\r\n";
@@ -65,8 +68,8 @@ void ServeMainListing(Vx863Sim& sim, std::vector<std::string> lines, ListingScri
     for (const Piece& piece : *pieces) {
       if (script.silentFrom >= 0 && piece.firstLine >= script.silentFrom) return;
       if (auto it = script.pauseBefore.find(piece.firstLine); it != script.pauseBefore.end())
-        std::this_thread::sleep_for(it->second);
-      session.send(piece.text);
+        session.pause(it->second);
+      session.send(piece.text, script.bytesPerWrite);
       // The next piece waits for the program's acknowledgement.
       if (!session.readLine(script.ackTimeout)) return;
     }

@@ -2,7 +2,8 @@
 // main listing one piece at a time, each piece answered by the program's
 // "OK" before the next goes out, and ends with "Complete".  A script shapes
 // the pieces: lines cut in two, two lines in one write, the last line sent
-// together with the end mark, pauses, and silence from some line on.
+// together with the end mark, a few bytes a write, pauses, a line lost or
+// sent twice, and silence from some line on.
 #pragma once
 
 #include <chrono>
@@ -27,6 +28,12 @@ struct ListingScript {
   // From this line on the controller says nothing more (-1: never silent).
   int silentFrom = -1;
   std::string endMark = "Complete\r\n";
+  // Each piece goes out in writes of at most this many bytes (0: whole).
+  std::size_t bytesPerWrite = 0;
+  // The line with this number (counting from 0) is lost on the way, or sent
+  // twice (-1: none).
+  int dropLine = -1;
+  int repeatLine = -1;
   // How long the controller waits for each "OK" before it gives up.
   std::chrono::milliseconds ackTimeout{10000};
 };

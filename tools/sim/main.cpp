@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--pace") {
-      options.pace9600 = true;
+      options.paceSending = true;
     } else if (a == "--reply" && i + 1 < argc) {
       reply = argv[++i];
     } else if (a == "--script" && i + 1 < argc) {
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
 
   std::cout << "VX863 simulator on " << sim.devicePath();
   if (!link.empty()) std::cout << " (" << link << ")";
-  std::cout << (options.pace9600 ? ", paced at 9600 baud" : "") << std::endl;
+  std::cout << (options.paceSending ? ", sending paced at 9600 baud" : "") << std::endl;
 
   std::signal(SIGINT, [](int) { g_stop = true; });
   std::signal(SIGTERM, [](int) { g_stop = true; });

@@ -2,48 +2,55 @@
 #include "sim/option_server.h"
 
 #include <memory>
-#include <thread>
 
 namespace qvt::sim {
 namespace {
 
-std::vector<std::string> Writes(const std::vector<std::string>& records, const std::string& endMark,
-                                const OptionScript& script) {
-  std::vector<std::string> out;
+// What the controller sends before each wait for the program's
+// acknowledgement: a record (or two, or the last with the end mark), in one
+// or more writes that follow each other without waiting.
+using Turn = std::vector<std::string>;
+
+std::vector<Turn> Turns(const std::vector<std::string>& records, const std::string& endMark,
+                        const OptionScript& script) {
+  std::vector<Turn> out;
   const std::size_t n = records.size();
   const int silent = script.silentFrom;
   for (std::size_t i = 0; i < n; ++i) {
     if (silent >= 0 && static_cast<int>(i) >= silent) return out;
+    const bool bare = script.withoutCrLfEvery > 0 && (i + 1) % static_cast<std::size_t>(script.withoutCrLfEvery) == 0;
     const std::string r = records[i] + "\r\n";
     switch (script.pieces) {
-      case OptionScript::Pieces::RecordPerWrite: out.push_back(r); break;
-      case OptionScript::Pieces::SplitRecords:
-        out.push_back(r.substr(0, r.size() / 2));
-        out.push_back(r.substr(r.size() / 2));
+      case OptionScript::Pieces::RecordPerWrite: out.push_back({bare ? records[i] : r}); break;
+      case OptionScript::Pieces::SplitRecords: {
+        const std::string whole = bare ? records[i] : r;
+        out.push_back({whole.substr(0, whole.size() / 2), whole.substr(whole.size() / 2)});
         break;
+      }
       case OptionScript::Pieces::JoinPairs:
         if (i + 1 < n) {
-          out.push_back(r + records[i + 1] + "\r\n");
+          out.push_back({r + records[i + 1] + (bare ? "" : "\r\n")});
           ++i;
         } else {
-          out.push_back(r);
+          out.push_back({bare ? records[i] : r});
         }
         break;
-      case OptionScript::Pieces::LastWithEnd: out.push_back(i + 1 == n ? r + endMark : r); break;
+      case OptionScript::Pieces::LastWithEnd: out.push_back({i + 1 == n ? r + endMark : (bare ? records[i] : r)}); break;
     }
   }
   if (silent >= 0 && static_cast<int>(n) >= silent) return out;
-  if (script.pieces != OptionScript::Pieces::LastWithEnd || n == 0) out.push_back(endMark);
+  if (script.pieces != OptionScript::Pieces::LastWithEnd || n == 0) out.push_back({endMark});
   return out;
 }
 
 void Serve(Vx863Sim& sim, const std::string& request, std::vector<std::string> records, const std::string& endMark,
            const OptionScript& script) {
-  auto writes = std::make_shared<const std::vector<std::string>>(Writes(records, endMark, script));
+  auto turns = std::make_shared<const std::vector<Turn>>(
+      Turns(records, script.endMark.empty() ? endMark : script.endMark, script));
   auto refusalsLeft = std::make_shared<int>(script.refusals + (script.timeoutReply ? 1 : 0));
   const bool silent = script.silentFrom == 0;
   for (const char* ack : {"r", "o", "OK"}) sim.onCommand(ack, [](Session&, const std::string&) {});
-  sim.onCommand(request, [writes, refusalsLeft, script, silent](Session& session, const std::string&) {
+  sim.onCommand(request, [turns, refusalsLeft, script, silent](Session& session, const std::string&) {
     if (silent) return;
     if (*refusalsLeft > 0) {
       const bool timeout = script.timeoutReply && *refusalsLeft == script.refusals + 1;
@@ -51,8 +58,12 @@ void Serve(Vx863Sim& sim, const std::string& request, std::vector<std::string> r
       session.send(timeout ? "Timeout\r\n" : "-\r\n");
       return;  // the program acknowledges and asks again
     }
-    for (const std::string& w : *writes) {
-      session.send(w);
+    for (const Turn& turn : *turns) {
+      for (std::size_t i = 0; i < turn.size(); ++i) {
+        // Pieces of one turn arrive apart, but well within a record's time.
+        if (i > 0) session.pause(std::chrono::milliseconds(10));
+        session.send(turn[i], script.bytesPerWrite);
+      }
       if (!session.readLine(script.ackTimeout)) return;
     }
   });

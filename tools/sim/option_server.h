@@ -21,6 +21,13 @@ struct OptionScript {
     LastWithEnd,     // the last record together with the end mark
   };
   Pieces pieces = Pieces::RecordPerWrite;
+  // Every n-th record (1: each) that ends a write goes without its CR LF; the
+  // controller waits for its acknowledgement all the same (0: none).
+  int withoutCrLfEvery = 0;
+  // Each write goes out in writes of at most this many bytes (0: whole).
+  std::size_t bytesPerWrite = 0;
+  // The end mark, CR LF included ("": the listing's usual one).
+  std::string endMark;
   int silentFrom = -1;         // from this record on, nothing more
   int refusals = 0;            // RTC: answer the first requests with "-"
   bool timeoutReply = false;   // RTC: answer the first request with "Timeout"

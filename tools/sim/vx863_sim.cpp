@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,23 +19,21 @@ using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-// Wire timing wants sub-millisecond wake-ups: sleep most of the way, then
-// yield until the moment.
-void SleepUntil(SteadyClock::time_point t) {
-  const auto early = std::chrono::microseconds(300);
-  if (t - SteadyClock::now() > early) std::this_thread::sleep_until(t - early);
-  while (SteadyClock::now() < t) std::this_thread::yield();
-}
+SteadyClock::time_point At(SteadyClock::rep ticks) { return SteadyClock::time_point(SteadyClock::duration(ticks)); }
 
 }  // namespace
 
-void Session::send(std::string_view text) { sim_.write(text); }
+void Session::send(std::string_view text, std::size_t bytesPerWrite) { sim_.write(text, bytesPerWrite); }
 
 void Session::send(const Reply& reply) {
   for (std::size_t i = 0; i < reply.pieces.size(); ++i) {
-    if (i > 0) std::this_thread::sleep_for(reply.pause);
+    if (i > 0) pause(reply.pause);
     sim_.write(reply.pieces[i]);
   }
+}
+
+void Session::pause(std::chrono::nanoseconds d) {
+  sim_.waitUntil(SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(d));
 }
 
 std::optional<std::string> Session::readLine(std::chrono::milliseconds timeout) {
@@ -43,8 +42,7 @@ std::optional<std::string> Session::readLine(std::chrono::milliseconds timeout) 
     if (auto line = sim_.takeLine()) return line;
     const auto now = SteadyClock::now();
     if (now >= deadline || sim_.stop_) return std::nullopt;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-    sim_.pump(std::min(left + std::chrono::milliseconds(1), std::chrono::milliseconds(20)));
+    sim_.pump(std::min<std::chrono::nanoseconds>(deadline - now, std::chrono::milliseconds(20)));
   }
 }
 
@@ -141,10 +139,17 @@ void Vx863Sim::setLineObserver(std::function<void(const std::string&)> observer)
   observer_ = std::move(observer);
 }
 
-bool Vx863Sim::pump(std::chrono::milliseconds timeout) {
+std::chrono::nanoseconds Vx863Sim::backlog() const {
+  return std::max(std::chrono::nanoseconds::zero(),
+                  std::chrono::duration_cast<std::chrono::nanoseconds>(At(lastArrival_) - SteadyClock::now()));
+}
+
+bool Vx863Sim::pump(std::chrono::nanoseconds timeout) {
   if (stop_) return false;
   pollfd p[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-  int r = ::poll(p, wakeRead_ >= 0 ? 2 : 1, static_cast<int>(timeout.count()));
+  const auto ns = std::max<std::chrono::nanoseconds::rep>(0, timeout.count());
+  timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+  int r = ::ppoll(p, wakeRead_ >= 0 ? 2 : 1, &ts, nullptr);
   if (stop_) return false;
   if (r <= 0) return true;
   if (p[0].revents & (POLLERR | POLLHUP)) {
@@ -152,22 +157,20 @@ bool Vx863Sim::pump(std::chrono::milliseconds timeout) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (!(p[0].revents & POLLIN)) return true;
+  const auto byteTime = std::chrono::duration_cast<SteadyClock::duration>(options_.byteTime);
   char buf[512];
   for (;;) {
     ssize_t n = ::read(master_, buf, sizeof buf);
     if (n <= 0) break;
-    const auto now = SteadyClock::now();
+    // A byte has arrived only when its ten bits have crossed the line, one
+    // byte after another.
+    auto at = std::max(At(lastArrival_), SteadyClock::now());
     for (ssize_t i = 0; i < n; ++i) {
-      // With pacing, a byte has arrived only when its ten bits have crossed
-      // the line, one after another.
-      auto at = now;
-      if (options_.pace9600) {
-        at = std::max(lastArrival_, now) + std::chrono::duration_cast<SteadyClock::duration>(kByteTime);
-      }
-      lastArrival_ = at;
+      at += byteTime;
       pending_.push_back(buf[i]);
       arrivals_.push_back(at);
     }
+    lastArrival_ = at.time_since_epoch().count();
     bytesIn_ += static_cast<std::size_t>(n);
     {
       std::lock_guard lock(mutex_);
@@ -178,14 +181,30 @@ bool Vx863Sim::pump(std::chrono::milliseconds timeout) {
   return true;
 }
 
+void Vx863Sim::waitUntil(SteadyClock::time_point t) {
+  // Wire timing wants sub-millisecond wake-ups: wait in ppoll most of the
+  // way, then yield until the moment.
+  const auto early = std::chrono::microseconds(200);
+  for (;;) {
+    const auto left = t - SteadyClock::now();
+    if (left <= SteadyClock::duration::zero() || stop_) return;
+    if (left > early) {
+      pump(left - early);
+    } else {
+      pump(std::chrono::nanoseconds::zero());
+      std::this_thread::yield();
+    }
+  }
+}
+
 std::optional<std::string> Vx863Sim::takeLine() {
   const auto cr = pending_.find('\r');
   if (cr == std::string::npos) return std::nullopt;
+  // The line is there once its CR has crossed the line.
+  waitUntil(arrivals_[cr]);
   std::string line = pending_.substr(0, cr);
-  const auto at = arrivals_[cr];
   pending_.erase(0, cr + 1);
   arrivals_.erase(arrivals_.begin(), arrivals_.begin() + static_cast<std::ptrdiff_t>(cr + 1));
-  if (options_.pace9600) SleepUntil(at);
   std::function<void(const std::string&)> observer;
   {
     std::lock_guard lock(mutex_);
@@ -197,31 +216,40 @@ std::optional<std::string> Vx863Sim::takeLine() {
   return line;
 }
 
-void Vx863Sim::write(std::string_view text) {
-  auto put = [this](const char* data, std::size_t size) {
-    while (size > 0 && !stop_) {
-      ssize_t n = ::write(master_, data, size);
+void Vx863Sim::write(std::string_view text, std::size_t bytesPerWrite) {
+  auto put = [this](std::string_view data) {
+    while (!data.empty() && !stop_) {
+      ssize_t n = ::write(master_, data.data(), data.size());
       if (n > 0) {
-        data += n;
-        size -= static_cast<std::size_t>(n);
+        data.remove_prefix(static_cast<std::size_t>(n));
         bytesOut_ += static_cast<std::size_t>(n);
       } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-        pollfd p{master_, POLLOUT, 0};
-        if (::poll(&p, 1, 1000) <= 0) return;  // nobody reads: drop the rest
+        // The program is not reading: wait for room, taking in what it
+        // sends meanwhile; after a second nobody reads, so drop the rest.
+        const auto giveUp = SteadyClock::now() + std::chrono::seconds(1);
+        for (;;) {
+          pollfd p{master_, POLLOUT, 0};
+          if (::poll(&p, 1, 0) > 0 && (p.revents & POLLOUT)) break;
+          if (SteadyClock::now() >= giveUp || stop_) return;
+          waitUntil(SteadyClock::now() + std::chrono::milliseconds(1));
+        }
       } else {
         return;
       }
     }
   };
-  if (!options_.pace9600) {
-    put(text.data(), text.size());
+  const std::size_t step = options_.paceSending ? (bytesPerWrite ? bytesPerWrite : 1) : bytesPerWrite;
+  if (step == 0) {
+    put(text);
     return;
   }
-  const auto byteTime = std::chrono::duration_cast<SteadyClock::duration>(kByteTime);
-  for (char c : text) {
-    nextSend_ = std::max(nextSend_, SteadyClock::now()) + byteTime;
-    SleepUntil(nextSend_);
-    put(&c, 1);
+  const auto byteTime = std::chrono::duration_cast<SteadyClock::duration>(options_.byteTime);
+  for (std::size_t i = 0; i < text.size(); i += step) {
+    const std::string_view piece = text.substr(i, step);
+    // Each write goes out once its bytes have crossed the line.
+    nextSend_ = std::max(nextSend_, SteadyClock::now()) + byteTime * static_cast<SteadyClock::rep>(piece.size());
+    waitUntil(nextSend_);
+    put(piece);
   }
 }
 

@@ -3,8 +3,13 @@
 // logs each CR-ended line and answers it: "+" by default, or what a script
 // says ("-", silence, a reply split over several writes, a leading CR LF...).
 // Commands that start a longer exchange (the memory downloads) get a handler
-// that talks to the program through a Session.  With pacing on, both
-// directions take the time they take on a real 9600 baud line.
+// that talks to the program through a Session.
+//
+// Between the two ends lies a simulated line.  What the program sends
+// crosses it one byte per byte time, behind whatever it sent before, also
+// while the simulator is sending: a line is answered only once its CR has
+// arrived.  What the simulator sends crosses it a byte at a time too when
+// sending is paced; otherwise each write arrives at once.
 #pragma once
 
 #include <atomic>
@@ -25,6 +30,8 @@ namespace qvt::sim {
 
 // One 10-bit character (start, 8 data, stop) at 9600 baud.
 inline constexpr std::chrono::nanoseconds kByteTime{1'041'667};
+// A line a thousand times faster, for tests that exchange many commands.
+inline constexpr std::chrono::nanoseconds kFastByteTime{1'042};
 
 // An answer to one line: the pieces are written one after another, with
 // `pause` between them (so they arrive in separate reads).  No pieces is
@@ -48,9 +55,13 @@ class Vx863Sim;
 // the simulator's thread).
 class Session {
  public:
-  // Writes text to the program (paced when pacing is on).
-  void send(std::string_view text);
+  // Writes text to the program (paced when sending is paced), at most
+  // bytesPerWrite bytes a write when that is not 0: each write goes out once
+  // its bytes have crossed the line.
+  void send(std::string_view text, std::size_t bytesPerWrite = 0);
   void send(const Reply& reply);
+  // Lets time pass, taking in what the program sends meanwhile.
+  void pause(std::chrono::nanoseconds d);
   // The next CR-ended line from the program (logged like any other line);
   // nothing when none completes within the time.
   std::optional<std::string> readLine(std::chrono::milliseconds timeout);
@@ -64,8 +75,17 @@ class Session {
 class Vx863Sim {
  public:
   struct Options {
-    bool pace9600 = false;          // take real wire time in both directions
+    // The time one byte takes on the line.  A program that reckons with a
+    // 9600 baud line (the program's ports do) needs a simulator whose line
+    // is at least that slow, or answers come sooner than it can believe.
+    std::chrono::nanoseconds byteTime = kByteTime;
+    bool paceSending = false;       // what the simulator sends crosses the line byte by byte
     bool answerEmptyLines = false;  // a lone CR (the wake-up) gets no answer
+
+    // 9600 baud both ways, as a real line.
+    static Options Paced9600() { return {kByteTime, true, false}; }
+    // A fast line whose replies arrive in the pieces they are written in.
+    static Options FastLine() { return {kFastByteTime, false, false}; }
   };
   using Handler = std::function<void(Session&, const std::string& line)>;
 
@@ -80,6 +100,10 @@ class Vx863Sim {
   const std::string& error() const { return error_; }
   // The device the program opens as its serial port.
   const std::string& devicePath() const { return slavePath_; }
+  std::chrono::nanoseconds byteTime() const { return options_.byteTime; }
+  // How long until everything the program has sent so far has crossed the
+  // line: what is still queued on the program's side of it.
+  std::chrono::nanoseconds backlog() const;
 
   // The answer to lines the script does not cover.
   void setDefaultReply(Reply reply);
@@ -108,11 +132,13 @@ class Vx863Sim {
  private:
   friend class Session;
   void run();
-  // Reads what the program wrote into pending_, stamping each byte with its
-  // arrival time; false when stopping.
-  bool pump(std::chrono::milliseconds timeout);
+  // Reads what the program wrote into pending_, stamping each byte with the
+  // time it has crossed the line; false when stopping.
+  bool pump(std::chrono::nanoseconds timeout);
+  // Waits until t, taking in what arrives meanwhile.
+  void waitUntil(std::chrono::steady_clock::time_point t);
   std::optional<std::string> takeLine();
-  void write(std::string_view text);
+  void write(std::string_view text, std::size_t bytesPerWrite = 0);
   void answer(const std::string& line);
 
   Options options_;
@@ -125,7 +151,6 @@ class Vx863Sim {
   // Simulator thread only.
   std::string pending_;
   std::deque<std::chrono::steady_clock::time_point> arrivals_;
-  std::chrono::steady_clock::time_point lastArrival_{};
   std::chrono::steady_clock::time_point nextSend_{};
 
   mutable std::mutex mutex_;
@@ -139,6 +164,9 @@ class Vx863Sim {
 
   std::atomic<bool> stop_{false};
   std::atomic<std::size_t> bytesIn_{0}, bytesOut_{0};
+  // When the last byte taken in has crossed the line (nanoseconds of the
+  // steady clock).
+  std::atomic<std::chrono::steady_clock::rep> lastArrival_{0};
   std::thread thread_;
 };
 

@@ -2,6 +2,11 @@
 // holds without needing the event loop, so the link's waits work anywhere.
 #include "platform/ui/qt_serial_port.h"
 
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <algorithm>
+
 namespace qvt {
 namespace {
 constexpr int kWriteTimeoutMs = 2000;
@@ -9,7 +14,8 @@ constexpr int kWriteTimeoutMs = 2000;
 
 bool QtSerialPort::fail() {
   error_.number = static_cast<int>(port_.error());
-  error_.text = device_ + ": " + port_.errorString().toStdString();
+  error_.reason = port_.errorString().toStdString();
+  error_.text = device_ + ": " + error_.reason;
   return false;
 }
 
@@ -25,6 +31,7 @@ bool QtSerialPort::open(const std::string& device) {
   port_.setFlowControl(QSerialPort::NoFlowControl);
   port_.setReadBufferSize(0);
   if (!port_.open(QIODevice::ReadWrite)) return fail();
+  lineFreeAt_ = {};
   return true;
 }
 
@@ -34,9 +41,11 @@ void QtSerialPort::close() {
 
 bool QtSerialPort::write(std::string_view data) {
   if (!port_.isOpen()) {
-    error_ = {static_cast<int>(QSerialPort::NotOpenError), device_ + ": the port is not open"};
+    error_ = {static_cast<int>(QSerialPort::NotOpenError), device_ + ": the port is not open", "the port is not open"};
     return false;
   }
+  lineFreeAt_ = std::max(lineFreeAt_, std::chrono::steady_clock::now()) +
+                byteTime_ * static_cast<std::chrono::nanoseconds::rep>(data.size());
   if (port_.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size())) return fail();
   while (port_.bytesToWrite() > 0) {
     if (!port_.waitForBytesWritten(kWriteTimeoutMs)) return fail();
@@ -46,7 +55,7 @@ bool QtSerialPort::write(std::string_view data) {
 
 bool QtSerialPort::read(std::string& out) {
   if (!port_.isOpen()) {
-    error_ = {static_cast<int>(QSerialPort::NotOpenError), device_ + ": the port is not open"};
+    error_ = {static_cast<int>(QSerialPort::NotOpenError), device_ + ": the port is not open", "the port is not open"};
     return false;
   }
   port_.waitForReadyRead(0);  // takes in what the driver holds
@@ -76,6 +85,26 @@ void QtSerialPort::discardInput() {
   port_.readAll();
 }
 
+std::chrono::nanoseconds QtSerialPort::untilSent() {
+  if (!port_.isOpen()) return {};
+  // What Qt and the driver still hold, or what the line cannot yet have
+  // carried.
+  int queued = 0;
+  if (::ioctl(static_cast<int>(port_.handle()), TIOCOUTQ, &queued) != 0 || queued < 0) queued = 0;
+  const auto held = static_cast<std::chrono::nanoseconds::rep>(port_.bytesToWrite() + queued);
+  const auto onLine = lineFreeAt_ - std::chrono::steady_clock::now();
+  return std::max({std::chrono::nanoseconds::zero(), byteTime_ * held,
+                   std::chrono::duration_cast<std::chrono::nanoseconds>(onLine)});
+}
+
+void QtSerialPort::discardOutput() {
+  if (!port_.isOpen()) return;
+  port_.clear(QSerialPort::Output);
+  // A byte already in the UART still goes out; counting from now can only
+  // say too little is left to send, never too much.
+  lineFreeAt_ = std::chrono::steady_clock::now();
+}
+
 bool QtSerialPort::setDtr(bool high) {
   if (!port_.isOpen() || !port_.setDataTerminalReady(high)) return fail();
   return true;
@@ -86,8 +115,8 @@ bool QtSerialPort::setRts(bool high) {
   return true;
 }
 
-SerialPortFactory QtSerialPort::factory() {
-  return [] { return std::make_unique<QtSerialPort>(); };
+SerialPortFactory QtSerialPort::factory(std::chrono::nanoseconds byteTime) {
+  return [byteTime] { return std::make_unique<QtSerialPort>(byteTime); };
 }
 
 }  // namespace qvt

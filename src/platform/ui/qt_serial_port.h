@@ -9,7 +9,8 @@ namespace qvt {
 
 class QtSerialPort final : public SerialPort {
  public:
-  QtSerialPort() = default;
+  // byteTime: how long one byte takes on the line behind the device.
+  explicit QtSerialPort(std::chrono::nanoseconds byteTime = kByteTime9600) : byteTime_(byteTime) {}
   ~QtSerialPort() override { close(); }
 
   bool open(const std::string& device) override;
@@ -19,15 +20,20 @@ class QtSerialPort final : public SerialPort {
   bool read(std::string& out) override;
   bool waitForData(std::chrono::milliseconds timeout) override;
   void discardInput() override;
+  std::chrono::nanoseconds untilSent() override;
+  void discardOutput() override;
   bool setDtr(bool high) override;
   bool setRts(bool high) override;
   const std::string& device() const override { return device_; }
   const PortError& error() const override { return error_; }
 
-  static SerialPortFactory factory();
+  static SerialPortFactory factory(std::chrono::nanoseconds byteTime = kByteTime9600);
 
  private:
   bool fail();
+  std::chrono::nanoseconds byteTime_;
+  // When the line will have carried everything written so far.
+  std::chrono::steady_clock::time_point lineFreeAt_{};
   QSerialPort port_;
   std::string device_;
   PortError error_;

@@ -92,7 +92,7 @@ class ProgramTest : public ::testing::Test {
     program = std::make_unique<Program>();
     std::array<std::string, kComPorts> devices;
     devices.fill(sim.devicePath());
-    program->link = std::make_unique<LinkContext>(program->s, dialogs, PosixSerialPort::factory(), ptt, audio, clock,
+    program->link = std::make_unique<LinkContext>(program->s, dialogs, PosixSerialPort::factory(sim.byteTime()), ptt, audio, clock,
                                                   [this] { OnPump(); }, ComPortMap(devices));
     program->main = std::make_unique<QVTMain>(program->s, dialogs);
     QVTMain& m = *program->main;
@@ -167,7 +167,7 @@ class ProgramTest : public ::testing::Test {
   }
 
   qvt::testing::TempDir dir;
-  sim::Vx863Sim sim;
+  sim::Vx863Sim sim{sim::Vx863Sim::Options::FastLine()};
   qvt::testing::TestDialogs dialogs;
   ManualClock clock;
   FakePttLine ptt{clock};

@@ -46,7 +46,7 @@ class MainLinkTest : public ::testing::Test {
     std::array<std::string, kComPorts> devices;
     devices[kSimCom - 1] = sim.devicePath();
     devices[2] = "/nonexistent/qvt-test-tty";  // COM3
-    link = std::make_unique<LinkContext>(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock,
+    link = std::make_unique<LinkContext>(s, dialogs, PosixSerialPort::factory(sim.byteTime()), ptt, audio, clock,
                                          [this] { OnPump(); }, ComPortMap(devices));
   }
   ~MainLinkTest() override {
@@ -107,7 +107,7 @@ class MainLinkTest : public ::testing::Test {
   }
 
   qvt::testing::TempDir dir;
-  sim::Vx863Sim sim;
+  sim::Vx863Sim sim{sim::Vx863Sim::Options::FastLine()};
   Settings s;
   qvt::testing::TestDialogs dialogs;
   ManualClock clock;

@@ -72,8 +72,8 @@ TEST_F(MainLinkTest, ManualSendSendsWhatIsTypedOnEnterAndRefusesPastedText) {
   sim.queueReply(Reply::Split({"", "+"}, 200ms));
   drive = [&](QDialog& d) {
     auto& w = dynamic_cast<ManualSendWindow&>(d);
-    QTest::keyClicks(w.ManualSendData, "1*21x999");  // the "x" is dropped with a beep
-    EXPECT_EQ(w.ManualSendData->text(), "1*21999");
+    QTest::keyClicks(w.ManualSendData, "2*10x0050");  // the "x" is dropped with a beep
+    EXPECT_EQ(w.ManualSendData->text(), "2*100050");
     QTest::keyClick(w.ManualSendData, Qt::Key_Return);
     EXPECT_EQ(w.ManualSendData->text(), "");
 
@@ -92,7 +92,7 @@ TEST_F(MainLinkTest, ManualSendSendsWhatIsTypedOnEnterAndRefusesPastedText) {
   Action("MnuManualData")->trigger();
   EXPECT_EQ(shown, std::vector<std::string>{"ManualSendData"});
   ASSERT_TRUE(sim.waitForLines(2, 2s));
-  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "1*21999"}));
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "2*100050"}));
   EXPECT_FALSE(s.CommError);  // the answer, written after a pause, was waited for
   EXPECT_EQ(dialogs.callsOf(ScriptedDialogs::Kind::Beep).size(), 1u);
   EXPECT_FALSE(SerialPortOpen(*link));

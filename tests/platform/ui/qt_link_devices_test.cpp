@@ -8,7 +8,6 @@
 
 #include "link/dtmf_link.h"
 #include "link/serial_link.h"
-#include "model/system_error.h"
 #include "platform/ui/qt_audio_out.h"
 #include "platform/ui/qt_link_devices.h"
 #include "platform/ui/qt_serial_port.h"
@@ -89,11 +88,13 @@ TEST(QtSerialPortTest, AControllerThatGoesAwayDuringTheWaitIsAnErrorAtOnce) {
   CheckInput(ctx, "2*100050");
   EXPECT_TRUE(s.CommError);
   EXPECT_LT(clock.now() - start, 1s);
+  // The link's own box, naming the lost line, as for a refused command.
   ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
-  EXPECT_EQ(dialogs.messageBoxes()[0].title, kSystemErrorTitle);
-  EXPECT_NE(dialogs.messageBoxes()[0].text.find("Location = Declarations: CheckInput: Get InputBuffer"),
-            std::string::npos)
-      << dialogs.messageBoxes()[0].text;
+  const auto box = dialogs.messageBoxes()[0];
+  EXPECT_EQ(box.title, "VX863 Communications Error");
+  EXPECT_EQ(box.style, 48);
+  EXPECT_TRUE(box.text.starts_with("QVT lost its serial line to the VX863: COM1 (" + devices[0] + ")")) << box.text;
+  EXPECT_NE(box.text.find("Location = Declarations: CheckInput: Get InputBuffer"), std::string::npos) << box.text;
   EXPECT_FALSE(SerialPortOpen(ctx));
 }
 
