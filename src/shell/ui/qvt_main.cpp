@@ -369,6 +369,7 @@ void QVTMain::ShowLoadedFile() {
 }
 
 void QVTMain::fUnloadForms() {
+  unsavedDownload_.clear();
   activating_ = true;
   for (EditorId id : UnloadOrder()) {
     auto& frame = frames_[static_cast<std::size_t>(id)];

@@ -204,9 +204,11 @@ class QVTMain : public QMainWindow, public MainMenuState {
   void UpdateRecentFilesMenu();
   void RestorePlacement();
   void SavePlacement();
-  // Download and Import: the new DAT file's name and the chain's end.
+  // Download and Import: the new DAT file's name and the chain's end: the
+  // model written to DatFile, then loaded from it.
   std::string DownloadDatName(std::string& stamp) const;
   void SaveAndLoadDownload(const std::string& stamp);
+  void LoadDownloadedFile(const std::string& stamp);
 
   Settings& s_;
   UserDialogs& dialogs_;
@@ -223,6 +225,10 @@ class QVTMain : public QMainWindow, public MainMenuState {
   int CurrentTab = 0;
   std::string captionVersion_;  // the caption's version part
   std::string memFile_;         // the main memory listing of a download
+  // The date-time text of a download or import whose settings are held in
+  // the model without a file (its Dwnld file could not be written): Save As
+  // may still write them elsewhere.  Empty otherwise.
+  std::string unsavedDownload_;
   LocalClock downloadClock_ = LocalNow;
   RecentFiles recent_;
   bool ending_ = false;  // Exit has run: the window may close

@@ -52,9 +52,17 @@ std::string QVTMain::DownloadDatName(std::string& stamp) const {
 
 void QVTMain::SaveAndLoadDownload(const std::string& stamp) {
   if (!FileWrite(s_, dialogs_)) {
+    // The writer's box advises saving to another file: the downloaded
+    // settings stay in the model for Save As.
+    unsavedDownload_ = stamp;
     UpdateFileCommands();
     return;
   }
+  LoadDownloadedFile(stamp);
+}
+
+void QVTMain::LoadDownloadedFile(const std::string& stamp) {
+  unsavedDownload_.clear();
   dialogs_.MsgBox("Your data has been downloaded and saved to file: \r\n" + s_.DatFile + "\r\n\r\nwhere " + stamp +
                       " is the date/time of the download in year month day hour minute (yyyymmdd_hhmm) format"
                       "\r\n\r\nThe data will now be loaded into QVT",

@@ -200,6 +200,12 @@ bool QVTMain::mnuFileSaveAs_Click() {
     if (answer != DialogAnswer::Yes) return false;
   }
   if (!WriteDatFile(path)) return false;
+  if (!unsavedDownload_.empty()) {
+    // The downloaded settings are in a file now: the download's road ends
+    // as it would have with its own file.
+    LoadDownloadedFile(unsavedDownload_);
+    return true;
+  }
   fUpdateFilesList(s_.DatFile);
   setWindowTitle(QString::fromStdString(fGetCaption()));
   return true;

@@ -54,8 +54,11 @@ void QVTMain::updateMenus() {
     set(mnuDTMFCom[i], idle);
   }
   for (int i = 1; i <= 4; ++i) set(mnuFilesList[i], idle);
-  // Saving needs a loaded file (an empty model never overwrites a DAT file).
-  for (QAction* a : {mnuFileSave, mnuFileSaveAs, tbSave}) set(a, idle && loaded);
+  // Saving needs a loaded file (an empty model never overwrites a DAT file),
+  // or for Save As the settings of a download whose own file could not be
+  // written.
+  for (QAction* a : {mnuFileSave, tbSave}) set(a, idle && loaded);
+  set(mnuFileSaveAs, idle && (loaded || !unsavedDownload_.empty()));
   mnuRTC->menuAction()->setEnabled(idle && loaded);
   SSTab1->setEnabled(idle && loaded);
   // The editors' own buttons (clock setting, macro erase, unlock codes...).

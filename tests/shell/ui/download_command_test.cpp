@@ -8,6 +8,7 @@
 #include "link/ui/main_link_fixture.h"
 #include "model/dat_reader.h"
 #include "model/dat_rules.h"
+#include "model/system_error.h"
 #include "platform/ini_file.h"
 #include "sim/listing_server.h"
 #include "sim/option_server.h"
@@ -121,6 +122,38 @@ TEST_F(DownloadCommand, WholeRoadAnsweredYesYes) {
   EXPECT_THAT(heldBack, ::testing::Each(false));
   for (const char* name : {"mnuVX863Download", "tbDownload", "mnuImportLinux", "mnuVX863Upload"})
     EXPECT_TRUE(Action(name)->isEnabled()) << name;
+}
+
+// The download succeeded but its Dwnld file cannot be written (here a
+// folder stands where it would go): the writer's box advises saving to
+// another file, and Save As does that with the downloaded settings, which
+// are then loaded as the download would have loaded its own file.
+TEST_F(DownloadCommand, SettingsWhoseDwnldFileCannotBeWrittenCanBeSavedElsewhere) {
+  StartMain();
+  const Settings expected = Expected();
+  ServeController();
+  dialogs.onMsgBox = [&](const ScriptedDialogs::Call& call) {
+    if (call.title == "Download from DO1") std::filesystem::create_directory(s.DatFile);
+  };
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::Yes);
+  dialogs.answerOk().answerOk();  // the writer's two boxes
+  Action("mnuVX863Download")->trigger();
+  EXPECT_THAT(Titles(), ElementsAre("Confirm Download", "Download from RTC", "Download from DO1", kSystemErrorTitle,
+                                    kSystemErrorTitle));
+  EXPECT_THAT(dialogs.messageBoxes().back().text, ::testing::HasSubstr("save to another file"));
+  EXPECT_FALSE(s.FileLoaded);
+  EXPECT_FALSE(Action("mnuFileSave")->isEnabled());
+  ASSERT_TRUE(Action("mnuFileSaveAs")->isEnabled());
+
+  const std::string elsewhere = (dir / "elsewhere.dat").string();
+  dialogs.answerSaveFile(elsewhere).answerOk();
+  Action("mnuFileSaveAs")->trigger();
+  EXPECT_EQ(Titles().back(), "Download from VX863");
+  ASSERT_TRUE(s.FileLoaded);
+  EXPECT_EQ(s.DatFile, elsewhere);
+  EXPECT_TRUE(s.DataSaved);
+  EXPECT_THAT(qvt::testing::Differences(expected, s), ElementsAre());
+  EXPECT_NE(main->editor(EditorId::Timers), nullptr);
 }
 
 TEST_F(DownloadCommand, AFailedRtcDownloadWarnsAndTheRoadGoesOn) {
