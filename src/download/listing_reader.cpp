@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <unordered_map>
@@ -84,9 +85,73 @@ struct ValueLines {
   int size() const { return static_cast<int>(text.size()); }
 };
 
+std::string_view Prefix(std::string_view line) {
+  const auto comma = line.find(',');
+  return comma == std::string_view::npos ? std::string_view() : line.substr(0, comma);
+}
+
+// The text before the comma plays no part in a value, and a listing may hold
+// anything there.  But where it counts the lines (numbers that step by one
+// from the first line's, in decimal or hexadecimal, as "address,byte"
+// listings have them), a line lost or doubled on the way is a step that is
+// not one, and every field after it would be shifted.  A line whose text
+// there is no number at all (or that has no comma) still plays no part.
+class LineCounter {
+ public:
+  explicit LineCounter(const std::vector<std::string>& lines) {
+    if (lines.size() < 2) return;
+    for (Base& b : bases_) {
+      const auto first = Number(Prefix(lines[0]), b.radix), second = Number(Prefix(lines[1]), b.radix);
+      b.alive = first && second && *second == *first + 1;
+      if (b.alive) b.start = *first;
+    }
+  }
+
+  // Line k, read in order.
+  void check(std::size_t k, std::string_view line) {
+    bool numbered = false, counted = false;
+    for (Base& b : bases_) {
+      if (!b.alive) continue;
+      const auto n = Number(Prefix(line), b.radix);
+      if (!n) continue;
+      numbered = true;
+      b.alive = *n == b.start + k;
+      counted = counted || b.alive;
+    }
+    if (numbered && !counted)
+      throw std::runtime_error("Bad line count: line " + std::to_string(k) + " is numbered \"" +
+                               std::string(Prefix(line)) + "\"; a line was lost or doubled on the way");
+  }
+
+ private:
+  struct Base {
+    int radix;
+    bool alive = false;
+    unsigned long long start = 0;
+  };
+
+  static std::optional<unsigned long long> Number(std::string_view t, int radix) {
+    t = TrimBlanks(t);
+    if (t.empty() || t.size() > 15) return std::nullopt;
+    unsigned long long n = 0;
+    for (char c : t) {
+      int d;
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      else return std::nullopt;
+      if (d >= radix) return std::nullopt;
+      n = n * static_cast<unsigned long long>(radix) + static_cast<unsigned long long>(d);
+    }
+    return n;
+  }
+
+  Base bases_[2] = {{10}, {16}};
+};
+
 class Cursor {
  public:
-  explicit Cursor(const std::vector<std::string>& lines) : lines_(lines) {}
+  explicit Cursor(const std::vector<std::string>& lines) : lines_(lines), counter_(lines) {}
 
   // The next n lines, each a byte unless they are only skipped.
   void take(int n, bool skip, ValueLines& out) {
@@ -95,6 +160,7 @@ class Cursor {
     for (int i = 0; i < n; ++i) {
       if (next_ >= lines_.size() || next_ >= static_cast<std::size_t>(kMainListingLines))
         throw std::runtime_error("Input past end of file: the listing ends at line " + std::to_string(next_));
+      counter_.check(next_, lines_[next_]);
       std::string_view line = lines_[next_++];
       const auto comma = line.find(',');
       const std::string_view value = comma == std::string_view::npos ? line : line.substr(comma + 1);
@@ -105,6 +171,7 @@ class Cursor {
 
  private:
   const std::vector<std::string>& lines_;
+  LineCounter counter_;
   std::size_t next_ = 0;
 };
 

@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
+#include "download/download_line.h"
+#include "download/option_record_splitter.h"
 #include "download/vx863_download.h"
 #include "link/link_waits.h"
 #include "link/serial_link.h"
@@ -40,28 +43,31 @@ class RecordFile {
   std::ofstream out_;
 };
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
-RuntimeError PortFailure(LinkContext& ctx) {
-  const PortError e = ctx.serial ? ctx.serial->error() : PortError{};
-  return RuntimeError(e.number ? e.number : 57, e.text.empty() ? "Device I/O error" : e.text);
-}
-
+// The lock sequence that ends every option exchange: acknowledgements still
+// queued are dropped first, so it reaches the controller at once, and it has
+// left the port before the port closes.
 void SendLockSequence(LinkContext& ctx) {
-  if (SerialPortOpen(ctx)) SerialWrite(ctx, ctx.settings.Lock + ctx.settings.Terminator + "\r");
+  if (!SerialPortOpen(ctx)) return;
+  DropUnsentOutput(ctx);
+  Request(ctx, ctx.settings.Lock + ctx.settings.Terminator + "\r");
 }
+
+// Text waiting without its CR LF is a whole record once nothing more has
+// come for this long: far longer than any pause inside a record sent at 9600
+// baud, or a USB adapter's latency.
+constexpr std::chrono::milliseconds kRecordGap{100};
+
+constexpr const char* kVersionRequest = "1GetVersion\r";
 
 // What differs between the two option listings.
 struct OptionExchange {
   const char* procedure;
+  OptionListing listing;
   const char* request;
   const char* ack;
   const char* caption;
   int barMax;
-  const char* endMark;              // a record beginning with it ends the listing
-  std::vector<const char*> skipped;  // records beginning with these are not written
-  bool reRequest;                   // "-" or "Timeout" asks again (RTC)
-  bool flushFirst;                  // read away what is waiting before the request
+  const char* requestStep;
   long waitAfterRequest;
   long pausePerPass;
   const char* timeoutText;
@@ -70,14 +76,12 @@ struct OptionExchange {
 };
 
 const OptionExchange kRtc{"RTCDownload",
+                          OptionListing::Rtc,
                           "1SendRTCEram\r",
                           "r\r",
                           "Downloading From RTC",
                           50,
-                          "Complete",
-                          {"+SendR", "T3C"},
-                          true,
-                          false,
+                          "Send RTC eram query command",
                           0,
                           250,
                           "Data from the RTC did not successfully download. Please try again. Press OK to continue.",
@@ -85,14 +89,12 @@ const OptionExchange kRtc{"RTCDownload",
                           false};
 
 const OptionExchange kAp{"APDownload",
+                         OptionListing::Autopatch,
                          "1SendAPEram\r",
                          "o\r",
                          "Downloading From Autopatch",
                          10,
-                         "RICom",
-                         {"+SendA", "-"},
-                         false,
-                         true,
+                         "Send AP eram query command",
                          100,
                          0,
                          "Data from the DO1 did not successfully download. Please try again. Press OK to continue.",
@@ -124,53 +126,32 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
       overall.enable();
       s.SerialTimerTicks = 0;
       s.SerialTimer2Ticks = 0;
-      if (x.flushFirst) {
-        step = "Flush buffer";
-        std::string away;
-        if (SerialPortOpen(ctx)) ctx.serial->discardInput();
-        SerialRead(ctx, away);
-      }
-      step = x.reRequest ? "Send RTC eram query command" : "Send AP eram query command";
-      if (!SerialWrite(ctx, x.request)) throw PortFailure(ctx);
+      // Stale input goes first (the autopatch's "Flush buffer").
+      step = x.requestStep;
+      OptionRecordSplitter splitter(x.listing);
+      std::string fresh = Request(ctx, x.request);
       Wait(ctx, x.waitAfterRequest);
 
-      std::string pending;
       for (;;) {
         step = "Get buffer contents";
-        std::string chunk;
-        if (!SerialRead(ctx, chunk)) throw PortFailure(ctx);
+        const std::string chunk = std::exchange(fresh, {}) + ReadPiece(ctx);
+        std::vector<OptionRecordSplitter::Record> records = splitter.feed(chunk);
+        if (chunk.empty() && splitter.waiting() && QuietFor(ctx, kRecordGap)) records = splitter.quiet();
 
         step = "Test buffer contents for end of data";
-        bool ended = false, reRequest = false, wroteAny = false;
-        if (!chunk.empty()) {
-          pending += chunk;
-          // Records are whole lines; the end mark may begin any of them,
-          // and the records before it are kept.
-          std::size_t start = 0;
-          for (;;) {
-            const auto crlf = pending.find("\r\n", start);
-            const std::string_view line = crlf == std::string::npos
-                                              ? std::string_view(pending).substr(start)
-                                              : std::string_view(pending).substr(start, crlf - start);
-            if (StartsWith(line, x.endMark)) {
-              ended = true;
-              break;
-            }
-            if (crlf == std::string::npos) break;
-            start = crlf + 2;
-            bool skip = line.empty();
-            for (const char* p : x.skipped) skip = skip || StartsWith(line, p);
-            if (!skip) {
-              file->writeLine(line);
-              wroteAny = true;
-              if (x.barMax > barValue) progress.SetBarValue(++barValue);
-            }
-            if (x.reRequest && (StartsWith(line, "-") || line == "Timeout")) reRequest = true;
+        bool reRequest = false;
+        for (const auto& r : records) {
+          step = "test buffer contents for data";
+          if (r.keep) {
+            file->writeLine(r.text);
+            s.SerialTimerTicks = 0;
+            WritePiece(ctx, x.ack);
+            if (x.barMax > barValue) progress.SetBarValue(++barValue);
           }
-          pending.erase(0, start);
+          reRequest = reRequest || r.askAgain;
         }
-        if (ended) {
-          if (x.reRequest) Wait(ctx, 100);
+        if (splitter.ended()) {
+          if (x.listing == OptionListing::Rtc) Wait(ctx, 100);
           file->writeLine("Complete");
           s.SerialTimerTicks = 0;
           s.SerialTimer2Ticks = 0;
@@ -190,15 +171,8 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
           ctx.dialogs.MsgBox(x.timeoutText, style::kOk, "Serial 2 Timeout");
           break;
         }
-        step = "test buffer contents for data";
-        // A piece that brought a record or part of one is acknowledged, once:
-        // a pass that read nothing sends nothing and does not count as data.
-        if (!chunk.empty() && (wroteAny || !pending.empty())) {
-          s.SerialTimerTicks = 0;
-          SerialWrite(ctx, x.ack);
-        }
         step = "test for - or timeout";
-        if (reRequest) SerialWrite(ctx, x.request);
+        if (reRequest) WritePiece(ctx, x.request);
         step = "test for cancel operation";
         if (s.DownloadCancel) {
           Wait(ctx, 100);
@@ -211,6 +185,8 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
         else if (chunk.empty()) WaitForSerialData(ctx, kPumpInterval);
       }
     }
+  } catch (const DownloadLineLost&) {
+    ShowDownloadLineLost(ctx, x.procedure, step, x.request);
   } catch (const FileFailure& f) {
     ctx.dialogs.MsgBox("The downloaded option data could not be written to\r\n" + memFile.string() + "\r\n\r\n" +
                            f.reason,
@@ -265,19 +241,20 @@ int VersionDownload(LinkContext& ctx) {
       step = "Send version query command";
       silence.enable();
       s.SerialTimerTicks = 0;
-      if (!SerialWrite(ctx, "1GetVersion\r")) throw PortFailure(ctx);
+      // Stale input (the end of the autopatch listing) is gone before the
+      // reply can come.
+      std::string reply = Request(ctx, kVersionRequest);
       Wait(ctx, 100);
-      std::string reply;
       for (;;) {
         step = "Get buffer contents";
-        std::string chunk;
-        if (!SerialRead(ctx, chunk)) throw PortFailure(ctx);
-        reply += chunk;
+        reply += ReadPiece(ctx);
         step = "Test buffer contents";
         if (const auto plus = reply.find('+'); plus != std::string::npos) {
           Wait(ctx, 100);
+          // The version is the digits the controller sent; line ends and
+          // anything else around them are not part of it.
           for (char c : reply.substr(0, plus))
-            if (c != '\r' && c != '\n') s.FirmwareVersion += c;
+            if (c >= '0' && c <= '9') s.FirmwareVersion += c;
           result = 0;
           break;
         }
@@ -289,10 +266,12 @@ int VersionDownload(LinkContext& ctx) {
           break;
         }
         step = "ACK to controller";
-        SerialWrite(ctx, "OK\r");
+        WritePiece(ctx, "OK\r");
         Wait(ctx, 100);
       }
     }
+  } catch (const DownloadLineLost&) {
+    ShowDownloadLineLost(ctx, "VersionDownload", step, kVersionRequest);
   } catch (const RuntimeError& e) {
     ShowSystemError(ctx.dialogs, e, "QVTMain", "VersionDownload", step, "Error in downloading version number");
   } catch (...) {

@@ -1,7 +1,10 @@
 // The exchanges that complete a download: the RTC option's listing, the
 // autopatch option's listing and the firmware version.  Each opens the
-// serial port when it is closed, ends by sending the lock sequence (Lock,
-// Terminator, CR) and closes the port.
+// serial port when it is closed, throws away stale input and what arrives
+// until its request has left the port, ends by sending the lock sequence
+// (Lock, Terminator, CR) ahead of any acknowledgement still queued, and
+// closes the port.  A port that goes away shows the communications box
+// naming the lost line.
 #pragma once
 
 #include <filesystem>
@@ -11,19 +14,22 @@
 
 namespace qvt {
 
-// Receives the RTC listing ("1SendRTCEram", "r" CR per piece) into memFile:
-// one line per record, whatever pieces the records arrive in, and "Complete"
-// at the end.  A "-" or "Timeout" reply is written and the request sent
-// again.  0 on success; 8 after silence ("Serial Timeout"), more than 180 s
-// ("Serial 2 Timeout"), Cancel, a file that cannot be written or an error.
+// Receives the RTC listing ("1SendRTCEram", "r" CR per record) into memFile:
+// one line per record, whatever pieces the records arrive in (a record ends
+// at CR LF, or when it stops arriving), and "Complete" at the end, which is
+// any text holding "Complete" ("T3Complete" too).  A "-" or "Timeout" reply
+// is written and the request sent again.  0 on success; 8 after silence
+// ("Serial Timeout"), more than 180 s ("Serial 2 Timeout"), Cancel, a file
+// that cannot be written or an error.
 int RTCDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile);
 
-// The autopatch listing ("1SendAPEram", "o" CR per piece), ended by a record
-// beginning "RICom"; records beginning "+SendA" or "-" are not written.
+// The autopatch listing ("1SendAPEram", "o" CR per record), ended by a
+// record beginning "RICom"; records beginning "+SendA" or "-" are neither
+// written nor acknowledged.
 int APDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile);
 
-// Asks "1GetVersion" and stores the reply up to its "+" (CR and LF removed)
-// in FirmwareVersion, gathering the reply's pieces; 8 without a box after 4 s
+// Asks "1GetVersion" and stores the digits of the reply up to its "+" in
+// FirmwareVersion, gathering the reply's pieces; 8 without a box after 4 s
 // without "+" (FirmwareVersion stays empty).
 int VersionDownload(LinkContext& ctx);
 

@@ -151,16 +151,19 @@ std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& pat
   try {
     const std::string text = ReadWhole(path);
     if (text.empty()) throw std::runtime_error("Input past end of file: " + path.string() + " is empty");
+    // A record may hold a word whose number is 10 or 13 (TEN, THIRTEEN) as
+    // that byte: in a file whose lines end in CR LF only CR LF ends a line.
+    // Lone line ends are line ends only in a file without any CR LF.
     std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r') {
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        out += "\r\n";
-      } else if (text[i] == '\n') {
-        out += "\r\n";
-      } else {
-        out += text[i];
+    if (text.find("\r\n") != std::string::npos) {
+      out = text;
+    } else {
+      out.reserve(text.size() + text.size() / 8);
+      for (char c : text) {
+        if (c == '\r' || c == '\n')
+          out += "\r\n";
+        else
+          out += c;
       }
     }
     if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out += "\r\n";

@@ -35,7 +35,10 @@ void DecodeApRecords(const std::vector<std::string>& records, Settings& s);
 // The CR LF copy of a listing from another system (lines ended by LF, CR LF
 // or CR), written to the program's folder as its name & ".win"; returns the
 // copy's path, or "" after the system-error box when the file cannot be read
-// (or is empty) or the copy cannot be written.
+// (or is empty) or the copy cannot be written.  A file that has CR LF line
+// ends is copied as it is (a last line gets its CR LF): its lone CRs and LFs
+// are bytes of records.  Only a file without any CR LF has its lone line
+// ends made CR LF.
 std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path);
 
 }  // namespace qvt

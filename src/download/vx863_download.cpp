@@ -1,11 +1,14 @@
 // The main listing's exchange: flush, request, then receive and acknowledge.
 #include "download/vx863_download.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
+#include "download/download_line.h"
 #include "link/link_waits.h"
 #include "link/serial_link.h"
 #include "model/system_error.h"
@@ -51,6 +54,8 @@ class ListingFile {
   std::ofstream out_;
 };
 
+constexpr const char* kRequest = "1SendEram\r";
+
 bool IsEndMark(std::string_view text) {
   return text.find("Complete") != std::string_view::npos || text.find('+') != std::string_view::npos;
 }
@@ -78,25 +83,26 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
       s.SerialTimer2Ticks = 0;
 
       step = "Flush buffer";
-      SerialWrite(ctx, "OK\r");
+      WritePiece(ctx, "OK\r");
       Wait(ctx, 50);
-      std::string thrownAway;
-      SerialRead(ctx, thrownAway);
+      ReadPiece(ctx);
 
       step = "Send eram query command";
       int lineCounter = -1;
       std::string pending;
-      if (!SerialWrite(ctx, "1SendEram\r")) throw RuntimeError(SerialPortOpen(ctx) ? ctx.serial->error().number : 57,
-                                                                "the request could not be sent");
+      // What arrived once the request was out belongs to the listing.
+      std::string fresh = Request(ctx, kRequest);
       Wait(ctx, 100);
 
+      // Every piece read is acknowledged, but an "OK" is never written while
+      // the last one has not left the port: acknowledgements that queue up
+      // on a 9600 baud line reach the controller long after its listing, and
+      // the requests after them later still.  The pieces that arrive
+      // meanwhile share the next "OK".
+      bool ackOwed = false;
       for (;;) {
         step = "Get buffer contents";
-        std::string chunk;
-        if (!SerialRead(ctx, chunk)) {
-          const PortError error = ctx.serial ? ctx.serial->error() : PortError{57, "the serial port is closed", ""};
-          throw RuntimeError(error.number ? error.number : 57, error.text.empty() ? "Device I/O error" : error.text);
-        }
+        const std::string chunk = std::exchange(fresh, {}) + ReadPiece(ctx);
 
         step = "Test buffer contents for end of data";
         bool ended = false;
@@ -128,7 +134,7 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
           }
           pending.erase(0, start);
           if (wrote) s.SerialTimerTicks = 0;
-          SerialWrite(ctx, "OK\r");
+          ackOwed = true;
         }
         if (ended) {
           s.SerialTimerTicks = 0;
@@ -136,6 +142,11 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
           file->close();
           result = 0;
           break;
+        }
+        const auto untilSent = ackOwed ? SerialUntilSent(ctx) : std::chrono::nanoseconds::zero();
+        if (ackOwed && untilSent <= std::chrono::nanoseconds::zero()) {
+          WritePiece(ctx, "OK\r");
+          ackOwed = false;
         }
 
         ctx.PumpEvents();
@@ -155,9 +166,16 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
           s.DownloadCancel = false;
           break;
         }
-        if (chunk.empty()) WaitForSerialData(ctx, kPumpInterval);
+        // Wait for the next piece, or until the port is free for an owed
+        // acknowledgement.
+        if (chunk.empty())
+          WaitForSerialData(ctx, ackOwed ? std::chrono::ceil<std::chrono::milliseconds>(
+                                               std::min<std::chrono::nanoseconds>(untilSent, kPumpInterval))
+                                         : kPumpInterval);
       }
     }
+  } catch (const DownloadLineLost&) {
+    ShowDownloadLineLost(ctx, "VX863Download", step, kRequest);
   } catch (const FileFailure& f) {
     ctx.dialogs.MsgBox("The downloaded settings could not be written to\r\n" + memFile.string() + "\r\n\r\n" +
                            f.reason + "\r\n\r\nNothing was decoded. Make room or fix the folder's permissions, then "
@@ -183,6 +201,9 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
   s.SerialTimer2Ticks = 0;
   silence.disable();
   overall.disable();
+  // An acknowledgement still queued is not wanted by anyone now; it would
+  // otherwise go out as the port closes, ahead of the next exchange.
+  DropUnsentOutput(ctx);
   CloseSerialPort(ctx);
   s.PortOpenFailed = false;
   return result;

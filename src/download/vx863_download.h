@@ -1,6 +1,8 @@
 // VX863Download: receives the controller's main memory listing over the
-// serial link into a file, one line per image byte, acknowledging every
-// piece the controller sends with "OK" CR.
+// serial link into a file, one line per image byte, acknowledging the pieces
+// the controller sends with "OK" CR: one "OK" for each piece, except that
+// pieces that come while the last "OK" has not yet left the port share the
+// next one, so acknowledgements never queue on the line.
 #pragma once
 
 #include <filesystem>
@@ -20,8 +22,9 @@ inline constexpr const char* kDownloadCanceledText = "Download Canceled. Click O
 // "+"), as the lines arrive however the controller's pieces are cut or
 // joined.  Returns 0 when the end mark (or the 4097th line) arrived; 8 after
 // 5 s without a complete line ("Serial Timeout"), more than 360 s in all
-// ("Serial 2 Timeout"), Cancel, a port that could not be opened, a file that
-// could not be written, or a run-time error; each failure shows its box.
+// ("Serial 2 Timeout"), Cancel, a port that could not be opened or that goes
+// away (the communications box naming the lost line), a file that could not
+// be written, or a run-time error; each failure shows its box.
 // The progress window shows "Downloading From VX863" meanwhile.  The serial
 // port is closed at the end, whether or not it was open before.
 int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile);

@@ -78,6 +78,46 @@ TEST_F(OptionDownload, RtcRecordsArriveWholeHoweverThePiecesAreCut) {
   EXPECT_TRUE(boxes().empty());
 }
 
+// The controller's chunks for the RTC listing may begin "T3C": the end mark
+// is any text holding "Complete", alone or after the last records.
+TEST_F(OptionDownload, TheRtcEndMarkMayComeInsideAChunk) {
+  const std::vector<std::string> records = {"T2011", "T2022", "T301123xy"};
+  for (Pieces p : {Pieces::RecordPerWrite, Pieces::LastWithEnd}) {
+    SCOPED_TRACE(static_cast<int>(p));
+    OptionScript script;
+    script.pieces = p;
+    script.endMark = "T3Complete\r\n";
+    sim::ServeRtcListing(sim, records, script);
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
+    EXPECT_EQ(Written(), WithComplete(records));
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+// The controller sends the next record only after the acknowledgement, so a
+// record that arrives without CR LF and then stops is whole; it is
+// acknowledged once it is taken, however its pieces came.
+TEST_F(OptionDownload, RecordsWithoutCrLfAreTakenWhenTheyStopArriving) {
+  const std::vector<std::string> rtc = {"T2011", "T2022", "T301123xy", "T2044"};
+  const std::vector<std::string> ap = {"RA0015551234", "RT001911", "RS6297", "RR3"};
+  for (Pieces p : {Pieces::RecordPerWrite, Pieces::SplitRecords}) {
+    SCOPED_TRACE(static_cast<int>(p));
+    sim.clearLog();
+    OptionScript script;
+    script.pieces = p;
+    script.withoutCrLfEvery = 2;
+    sim::ServeRtcListing(sim, rtc, script);
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
+    EXPECT_EQ(Written(), WithComplete(rtc));
+    EXPECT_EQ(Count("r"), 4);
+    sim::ServeApListing(sim, ap, script);
+    ASSERT_EQ(APDownload(*ctx, progress, memFile), 0);
+    EXPECT_EQ(Written(), WithComplete(ap));
+    EXPECT_EQ(Count("o"), 4);
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(OptionDownload, RtcRefusalIsWrittenAcknowledgedAndAskedAgain) {
   OptionScript script;
   script.refusals = 1;
@@ -153,9 +193,10 @@ TEST_F(OptionDownload, SilenceAndCancel) {
   EXPECT_FALSE(s.DownloadCancel);
 }
 
-// The controller sends part of a record and then nothing: that one piece is
-// acknowledged once, and the silence ends the exchange after five seconds.
-TEST_F(OptionDownload, ARecordLeftHalfSentIsAcknowledgedOnceAndTimesOut) {
+// The controller sends a record without CR LF and then nothing more: once it
+// has stopped arriving it is a whole record, written and acknowledged once,
+// and the silence after it ends the exchange after five seconds.
+TEST_F(OptionDownload, ARecordThatStopsArrivingIsTakenOnceAndTheSilenceTimesOut) {
   pumpAdvance = std::chrono::milliseconds(10);
   onPump = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
   const struct {
@@ -176,8 +217,25 @@ TEST_F(OptionDownload, ARecordLeftHalfSentIsAcknowledgedOnceAndTimesOut) {
     EXPECT_EQ(boxes().back().title, "Serial Timeout");
     ExpectLockedAtTheEnd();
     EXPECT_EQ(Count(c.ack), 1);
-    EXPECT_THAT(Written(), ElementsAre());
+    EXPECT_THAT(Written(), ElementsAre(c.piece));
   }
+}
+
+// Message macros holding the words TEN and THIRTEEN carry the bytes 10 and
+// 13 inside their records.  The listing Download writes, imported again,
+// gives the same model.
+TEST_F(OptionDownload, DownloadAndImportOfTheSameListingGiveTheSameModel) {
+  const std::vector<std::string> records = {std::string("T201\x01\x0a\x02"), std::string("T202\x0d\x05")};
+  sim::ServeRtcListing(sim, records);
+  ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
+  Settings downloaded, imported;
+  ASSERT_EQ(LoadRTCEram(downloaded, dialogs, progress, memFile), 0);
+  const std::string copy = convert_Linux(dialogs, memFile);
+  ASSERT_FALSE(copy.empty());
+  ASSERT_EQ(LoadRTCEram(imported, dialogs, progress, copy), 0);
+  EXPECT_EQ(downloaded.MessageMacro[41], "ONE TEN TWO ");
+  EXPECT_EQ(downloaded.MessageMacro[42], "THIRTEEN FIVE ");
+  EXPECT_TRUE(imported.MessageMacro == downloaded.MessageMacro);
 }
 
 TEST_F(OptionDownload, VersionIsGatheredUntilItsPlus) {
@@ -286,6 +344,11 @@ TEST_F(OptionDecode, ConversionTakesEveryLineEndAndWritesInTheProgramFolder) {
     EXPECT_EQ(testing::ReadBytes(copy), expected);
     EXPECT_EQ(testing::ReadBytes(path).find("\r\n") == std::string::npos, end != "\r\n") << "the user's file is left alone";
   }
+  // A file with CR LF line ends is cut only there: a lone CR or LF in it is
+  // a byte of a record (a word 13 or 10); a last line gets its CR LF.
+  testing::WriteBytes(dir / "rtc.mem", std::string("T201\x01\x0a\x02\r\nT202\x0d\x05\r\nT203\x07"));
+  EXPECT_EQ(testing::ReadBytes(convert_Linux(dialogs, dir / "rtc.mem")),
+            std::string("T201\x01\x0a\x02\r\nT202\x0d\x05\r\nT203\x07\r\n"));
   EXPECT_TRUE(dialogs.calls().empty());
   for (const std::string name : {"missing.mem", "empty.mem"}) {
     if (name == "empty.mem") testing::WriteBytes(dir / name, "");

@@ -225,6 +225,60 @@ TEST_F(MainDownload, PortThatCannotBeOpenedEndsAtOnce) {
   EXPECT_TRUE(progress.calls.size() <= 2);
 }
 
+// A line lost or sent twice on the way shifts every later field by one: the
+// download itself cannot tell, but the line count before each comma does,
+// and the decoding fails at the field, leaving the model as it was.
+TEST_F(MainDownload, ALineLostOrDoubledFailsTheDecodeAtItsField) {
+  const Settings expected = LoadedModel();
+  const std::string text = testing::MainListingText(testing::MainListingBytes(expected));
+  for (const bool lost : {true, false}) {
+    SCOPED_TRACE(lost ? "lost" : "doubled");
+    ListingScript script;
+    (lost ? script.dropLine : script.repeatLine) = 3000;
+    sim::ServeMainListing(sim, SplitListingLines(text), script);
+    ASSERT_EQ(Download(), 0);
+    Settings decoded;
+    decoded.IDSpeakTime[1] = "untouched";
+    dialogs.answerOk();
+    EXPECT_EQ(LoadEram(decoded, dialogs, progress, memFile), 8);
+    EXPECT_EQ(decoded.IDSpeakTime[1], "untouched");
+    EXPECT_THAT(boxes().back().text, ::testing::HasSubstr("Location = LoadEram: LoadEram: Macros 1 - 40 (2469 - 3108)\r\n"));
+  }
+}
+
+// The controller's line goes away mid-listing: the link's own box says so,
+// not a system error, and the download fails.
+TEST(MainDownloadOnALostLine, IsTheCommunicationsBoxAndAFailure) {
+  testing::TempDir dir;
+  AppPaths::setProgramFolder(dir.path());
+  auto sim = std::make_unique<sim::Vx863Sim>(sim::Vx863Sim::Options::FastLine());
+  sim::ServeMainListing(*sim, sim::BlankListing(2000));
+  Settings s;
+  testing::TestDialogs dialogs;
+  test::ManualClock clock;
+  test::FakePttLine ptt(clock);
+  test::CapturingAudio audio(clock);
+  std::array<std::string, kComPorts> devices;
+  devices[0] = sim->devicePath();
+  testing::RecordingProgress progress;
+  LinkContext ctx(s, dialogs, PosixSerialPort::factory(sim->byteTime()), ptt, audio, clock,
+                  [&] {
+                    clock.advance(std::chrono::milliseconds(1));
+                    if (progress.lastValue >= 100) sim.reset();
+                  },
+                  ComPortMap(devices));
+  s.ComPort = 1;
+  dialogs.answerOk();
+  EXPECT_EQ(VX863Download(ctx, progress, dir / "download.mem"), 8);
+  ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+  const auto box = dialogs.messageBoxes()[0];
+  EXPECT_EQ(box.title, "VX863 Communications Error");
+  EXPECT_TRUE(box.text.starts_with("QVT lost its serial line to the VX863: COM1 (" + devices[0] + ")")) << box.text;
+  EXPECT_NE(box.text.find("1SendEram"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("Location = QVTMain: VX863Download: "), std::string::npos) << box.text;
+  EXPECT_FALSE(SerialPortOpen(ctx));
+}
+
 TEST_F(MainDownload, FullRoundTripThroughTheController) {
   const Settings expected = LoadedModel();
   const std::string text = testing::MainListingText(testing::MainListingBytes(expected));

@@ -22,7 +22,10 @@ class LinkTest : public ::testing::Test {
  protected:
   static constexpr int kSimCom = 2;
 
-  LinkTest() {
+  // A fast line, so that tests of long exchanges stay quick; the port
+  // reckons with the same line.
+  LinkTest() : LinkTest(sim::Vx863Sim::Options::FastLine()) {}
+  explicit LinkTest(sim::Vx863Sim::Options line) : sim(line) {
     std::array<std::string, kComPorts> devices;
     devices[kSimCom - 1] = sim.devicePath();
     devices[2] = "/nonexistent/qvt-test-tty";  // COM3
@@ -39,9 +42,7 @@ class LinkTest : public ::testing::Test {
     if (onPump) onPump();
   }
 
-  // A fast line, so that tests of long exchanges stay quick; the port
-  // reckons with the same line.
-  sim::Vx863Sim sim{sim::Vx863Sim::Options::FastLine()};
+  sim::Vx863Sim sim;
   Settings s;
   qvt::testing::TestDialogs dialogs;
   ManualClock clock;

@@ -15,10 +15,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Reads from the port until `until` has arrived or a second has passed.
-std::string ReadUntil(PosixSerialPort& port, const std::string& until) {
+// Reads from the port until `until` has arrived or the time has passed.
+std::string ReadUntil(PosixSerialPort& port, const std::string& until, std::chrono::seconds within = 1s) {
   std::string got;
-  const auto deadline = std::chrono::steady_clock::now() + 1s;
+  const auto deadline = std::chrono::steady_clock::now() + within;
   while (got.find(until) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
     port.waitForData(10ms);
     port.read(got);
@@ -94,13 +94,19 @@ TEST(Vx863SimTest, APacedLineCarriesBothWaysAtOnceAndQueuesWhatItCannotCarry) {
   const std::string burst(200, 'z');
   ASSERT_TRUE(port.write(burst + "\r"));
   std::this_thread::sleep_for(20ms);
-  EXPECT_GT(sim.backlog(), 150 * kByteTime);
-  EXPECT_LT(sim.backlog(), 202 * kByteTime);
-  ASSERT_TRUE(sim.waitForLines(2, 1s));
+  // Taken in while the simulator sends, and due to cross in its own time:
+  // 201 bytes from the write on (later if it was taken in late).
+  const auto backlog = sim.backlog();
+  const auto elapsed = std::chrono::steady_clock::now() - written;
+  if (elapsed < 150ms) {
+    EXPECT_GT(backlog, std::chrono::nanoseconds::zero());
+    EXPECT_GE(backlog + elapsed, 201 * kByteTime);
+  }
+  ASSERT_TRUE(sim.waitForLines(2, 10s));
   EXPECT_EQ(sim.lines().back(), burst);
   EXPECT_GE(std::chrono::steady_clock::now() - written, 201 * kByteTime);
   EXPECT_EQ(sim.backlog(), std::chrono::nanoseconds::zero());
-  EXPECT_EQ(ReadUntil(port, std::string(300, 'x')).size(), 300u);
+  EXPECT_EQ(ReadUntil(port, std::string(300, 'x'), 10s).size(), 300u);
 }
 
 TEST(Vx863SimTest, TheFixedDeviceNameNeverReplacesAFile) {

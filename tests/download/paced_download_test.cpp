@@ -1,0 +1,89 @@
+// The download's exchanges on a line as slow as a real one: 9600 baud both
+// ways, what the controller sends arriving a byte or a few bytes at a time.
+// The link's clock is the test's, moved on a little at each run of the event
+// pump that also lets a little real time pass, so that time-outs stay short
+// while the wire takes the time it takes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "download/option_download.h"
+#include "download/option_listing_reader.h"
+#include "download/recording_progress.h"
+#include "download/vx863_download.h"
+#include "link/link_test_fixture.h"
+#include "platform/app_paths.h"
+#include "sim/listing_server.h"
+#include "sim/option_server.h"
+#include "support/temp_dir.h"
+
+namespace qvt {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+class PacedDownload : public test::LinkTest {
+ protected:
+  PacedDownload() : LinkTest(sim::Vx863Sim::Options::Paced9600()) {
+    AppPaths::setProgramFolder(dir.path());
+    pumpAdvance = 1ms;
+    onPump = [] { std::this_thread::sleep_for(2ms); };
+    s.Lock = "4#";
+    s.Terminator = "D";
+    sim::IgnoreLockSequence(sim, "4#D");
+  }
+  long Count(const std::string& line) {
+    const auto l = sim.lines();
+    return std::count(l.begin(), l.end(), line);
+  }
+
+  testing::TempDir dir;
+  testing::RecordingProgress progress;
+};
+
+// Acknowledging every piece as it comes (a byte or two a read) would send
+// three bytes back for each one received: they would pile up on the line and
+// reach the controller seconds after its listing, with the next request
+// behind them.  Here the request after the listing is answered at once.
+TEST_F(PacedDownload, AcknowledgementsNeverQueueSoTheNextRequestsAreAnsweredAtOnce) {
+  const auto listing = sim::BlankListing(300);
+  sim::ServeMainListing(sim, listing);
+  sim::ServeRtcListing(sim, {"T2011", "T2022", "T301123xy"});
+  sim::ServeApListing(sim, {"RA0015551234", "RS6297"});
+  sim::ServeVersion(sim, {"550+"});
+
+  ASSERT_EQ(VX863Download(*ctx, progress, dir / "download.mem"), 0);
+  EXPECT_LT(sim.backlog(), 20ms) << "acknowledgements still crossing the line";
+  const long acks = Count("OK");
+  const std::size_t listingBytes = sim.bytesSent();
+  // At least one a line; never more than the line back can carry.
+  EXPECT_GE(acks, 300);
+  EXPECT_LE(3 * static_cast<std::size_t>(acks), listingBytes + 30) << acks << " acknowledgements";
+
+  EXPECT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem"), 0);
+  EXPECT_THAT(ReadOptionRecords(dir / "rtc.mem"), ElementsAre("T2011", "T2022", "T301123xy", "Complete"));
+  EXPECT_EQ(APDownload(*ctx, progress, dir / "ap.mem"), 0);
+  EXPECT_THAT(ReadOptionRecords(dir / "ap.mem"), ElementsAre("RA0015551234", "RS6297", "Complete"));
+  EXPECT_EQ(VersionDownload(*ctx), 0);
+  EXPECT_EQ(s.FirmwareVersion, "550");
+  EXPECT_TRUE(boxes().empty());
+}
+
+// The autopatch listing's end mark arrives a few bytes at a time, "RICom"
+// and then "plete" CR LF: the version exchange that follows at once must
+// take none of it for the version.
+TEST_F(PacedDownload, TheVersionIsWhatTheControllerSentAfterTheRequest) {
+  sim::OptionScript ap;
+  ap.bytesPerWrite = 5;
+  sim::ServeApListing(sim, {"RS6297"}, ap);
+  sim::ServeVersion(sim, {"550+"});
+  ASSERT_EQ(APDownload(*ctx, progress, dir / "ap.mem"), 0);
+  EXPECT_EQ(VersionDownload(*ctx), 0);
+  EXPECT_EQ(s.FirmwareVersion, "550");
+}
+
+}  // namespace
+}  // namespace qvt
