@@ -44,12 +44,11 @@ class RecordFile {
 };
 
 // The lock sequence that ends every option exchange: acknowledgements still
-// queued are dropped first, so it reaches the controller at once, and it has
-// left the port before the port closes.
+// queued are dropped first, so that it reaches the controller at once.
 void SendLockSequence(LinkContext& ctx) {
   if (!SerialPortOpen(ctx)) return;
-  DropUnsentOutput(ctx);
-  Request(ctx, ctx.settings.Lock + ctx.settings.Terminator + "\r");
+  DropStaleTraffic(ctx);
+  WritePiece(ctx, ctx.settings.Lock + ctx.settings.Terminator + "\r");
 }
 
 // Text waiting without its CR LF is a whole record once nothing more has

@@ -203,7 +203,7 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
   overall.disable();
   // An acknowledgement still queued is not wanted by anyone now; it would
   // otherwise go out as the port closes, ahead of the next exchange.
-  DropUnsentOutput(ctx);
+  DropStaleTraffic(ctx);
   CloseSerialPort(ctx);
   s.PortOpenFailed = false;
   return result;

@@ -195,7 +195,10 @@ bool DiscardUntilSent(LinkContext& ctx, std::string& fresh) {
     const auto left = port->untilSent();
     if (left <= std::chrono::nanoseconds::zero()) {
       fresh += got;
-      return true;
+      // The windows get their turn once per request, however fast the
+      // answer: what arrives meanwhile waits in the port.
+      ctx.PumpEvents();
+      return OpenPort(ctx) != nullptr;
     }
     // The event pump runs only while a pump interval is left, so that the
     // last read before the port empties comes right before it does.
@@ -215,8 +218,11 @@ bool SendRequest(LinkContext& ctx, std::string_view request, std::string& fresh)
   return port->write(request) && DiscardUntilSent(ctx, fresh);
 }
 
-void DropUnsentOutput(LinkContext& ctx) {
-  if (SerialPort* port = OpenPort(ctx)) port->discardOutput();
+void DropStaleTraffic(LinkContext& ctx) {
+  if (SerialPort* port = OpenPort(ctx)) {
+    port->discardOutput();
+    port->discardInput();
+  }
 }
 
 }  // namespace qvt

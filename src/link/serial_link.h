@@ -48,9 +48,9 @@ bool WaitForSerialData(LinkContext& ctx, std::chrono::milliseconds timeout);
 // when the port is closed).
 std::chrono::nanoseconds SerialUntilSent(LinkContext& ctx);
 // Throws away what arrives until everything written has left the port,
-// running the event pump meanwhile.  What arrived once the port was empty
-// (the start of an answer) is appended to fresh.  False when the port is
-// closed or fails.
+// running the event pump meanwhile and once at the end.  What arrived once
+// the port was empty (the start of an answer) is appended to fresh.  False
+// when the port is closed (also by an event handler) or fails.
 bool DiscardUntilSent(LinkContext& ctx, std::string& fresh);
 // Sends a request so that what comes back belongs to it: stale input is
 // thrown away, the request written, and what arrives until it has left the
@@ -59,8 +59,8 @@ bool DiscardUntilSent(LinkContext& ctx, std::string& fresh);
 bool SendRequest(LinkContext& ctx, std::string_view request, std::string& fresh);
 // Drops output not yet sent (acknowledgements an exchange no longer needs),
 // so that it neither delays what is written next nor goes out as the port
-// closes.
-void DropUnsentOutput(LinkContext& ctx);
+// closes, and input not yet read.
+void DropStaleTraffic(LinkContext& ctx);
 
 // Finds the controller's answer in a reply that may arrive in pieces.
 class ReplyScanner {
