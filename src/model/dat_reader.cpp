@@ -147,6 +147,17 @@ void OfferErrorLog(const Settings& s, UserDialogs& dialogs) {
     dialogs.ShowTextFile(s.ErrorLogPath, "error.log");
 }
 
+// Said once, in place of the offer to show the log.
+void ReportUnwrittenLog(const Settings& s, const std::string& path, const std::string& why, UserDialogs& dialogs) {
+  const bool found = s.ErrorsFound || s.WarningsFound;
+  dialogs.MsgBox(JoinLines({"The error log could not be written:", "", path, why, "",
+                            found ? "There were errors and/or warnings in your dat file and default values have been "
+                                    "assigned; the error log that lists them is lost."
+                                  : "There were no errors or warnings in your dat file.",
+                            "The file has been loaded."}),
+                 style::kOk + style::kExclamation, "Error Log Not Written");
+}
+
 // A load that fails ends in two boxes; the program goes on without the file.
 void ReportLoadFailure(Settings& s, UserDialogs& dialogs, const std::string& step, const std::exception& error) {
   ShowSystemError(dialogs, error, "Declarations", "FileLoad", step, "");
@@ -161,9 +172,10 @@ void ReportLoadFailure(Settings& s, UserDialogs& dialogs, const std::string& ste
 
 }  // namespace
 
-void FileLoad(Settings& s, UserDialogs& dialogs, MainMenuState& menu, const DatRules& rules, const LocalClock& clock) {
+void FileLoad(Settings& s, IniFile& file, ErrorLog& log, UserDialogs& dialogs, MainMenuState& menu,
+              const DatRules& rules, const LocalClock& clock) {
   std::string step;
-  ErrorLog log;
+  bool logStarted = false;
   try {
     ClearSettings(s);
     s.ErrorsFound = false;
@@ -171,7 +183,6 @@ void FileLoad(Settings& s, UserDialogs& dialogs, MainMenuState& menu, const DatR
 
     step = "Firmware Version";
     if (s.DatFile.empty()) throw std::runtime_error("No DAT file was named");
-    IniFile file(s.DatFile);
     if (!file.error().empty()) throw std::runtime_error(file.error());
     if (!file.loaded()) throw std::system_error(ENOENT, std::generic_category(), s.DatFile);
     if (!HoldsDatSections(file)) {
@@ -181,9 +192,9 @@ void FileLoad(Settings& s, UserDialogs& dialogs, MainMenuState& menu, const DatR
     if (!CheckFirmwareVersion(s, file, dialogs)) return;
 
     step = "Open Error File";
-    s.ErrorLogPath = AppPaths::errorLog().string();
-    log.open(s.ErrorLogPath);
+    s.ErrorLogPath = log.path().string();
     log.writeHeader(s.DatFile, s.LoadIsDownload, clock());
+    logStarted = true;
 
     step = "Determine RTC";
     DetermineRtc(s, file, dialogs, menu);
@@ -193,18 +204,31 @@ void FileLoad(Settings& s, UserDialogs& dialogs, MainMenuState& menu, const DatR
     if (rules.beforeKeys) rules.beforeKeys(ctx);
     step.clear();
     ReadDatKeys(ctx, rules);
-    log.close();
 
-    if (s.ErrorsFound || s.WarningsFound) OfferErrorLog(s, dialogs);
+    // A log that cannot be written is no fault of the file: the load stands.
+    if (std::string why; !log.save(why)) {
+      s.ErrorLogPath.clear();
+      ReportUnwrittenLog(s, log.path().string(), why, dialogs);
+    } else if (s.ErrorsFound || s.WarningsFound) {
+      OfferErrorLog(s, dialogs);
+    }
     s.ErrorsFound = false;
     s.WarningsFound = false;
     s.FileLoaded = true;
   } catch (const std::exception& e) {
+    // What the log holds so far helps to find the fault.
+    if (std::string why; logStarted && !log.save(why)) s.ErrorLogPath.clear();
     s.FileLoaded = false;
     s.ErrorsFound = false;
     s.WarningsFound = false;
     ReportLoadFailure(s, dialogs, step, e);
   }
+}
+
+void FileLoad(Settings& s, UserDialogs& dialogs, MainMenuState& menu, const DatRules& rules, const LocalClock& clock) {
+  IniFile file = s.DatFile.empty() ? IniFile() : IniFile(s.DatFile);
+  ErrorLog log(AppPaths::errorLog());
+  FileLoad(s, file, log, dialogs, menu, rules, clock);
 }
 
 }  // namespace qvt

@@ -40,11 +40,19 @@ bool CheckDatFile(const std::string& path, UserDialogs& dialogs);
 // makes once the RTC option is settled); for tests of the rules.
 void ReadDatKeys(DatReaderContext& ctx, const DatRules& rules);
 
-// Loads s.DatFile into s.  On return s.FileLoaded tells whether the load ran
-// to its end; it stays false when the user declined a firmware mismatch or
-// the load failed (the failure was then reported in boxes and the program
-// goes on).  The answers to the firmware and RTC questions are written into
-// the file at once.  error.log goes to the program's folder.
+// Loads the DAT file held in file (as read from s.DatFile) into s.  On return
+// s.FileLoaded tells whether the load ran to its end; it stays false when the
+// user declined a firmware mismatch or the load failed (the failure was then
+// reported in boxes and the program goes on).  The answers to the firmware
+// and RTC questions, and the reader's own changes, go into file and are saved
+// at once (a file without a path keeps them in memory).  The report goes into
+// log, which is written out once the keys are read; a log that cannot be
+// written is said once and the load stands.
+void FileLoad(Settings& s, IniFile& file, ErrorLog& log, UserDialogs& dialogs, MainMenuState& menu,
+              const DatRules& rules, const LocalClock& clock = LocalNow);
+
+// Reads s.DatFile from disk and loads it, with the log written to the
+// program's error.log.
 void FileLoad(Settings& s, UserDialogs& dialogs, MainMenuState& menu, const DatRules& rules,
               const LocalClock& clock = LocalNow);
 

@@ -62,6 +62,7 @@ std::string WrittenValue(const Settings& s, const FamilyInfo& f, int i, int j) {
 }
 
 bool SaveDatFile(IniFile& file, std::string& error) {
+  if (file.path().empty()) return true;
   struct stat st {};
   if (::stat(file.path().c_str(), &st) == 0 && ((st.st_mode & 0222) == 0 || ::access(file.path().c_str(), W_OK) != 0)) {
     error = "Cannot save " + file.path() + ": the file is read-only";
@@ -72,12 +73,9 @@ bool SaveDatFile(IniFile& file, std::string& error) {
   return false;
 }
 
-bool FileWrite(Settings& s, UserDialogs& dialogs) {
+bool FileWrite(Settings& s, IniFile& file, UserDialogs& dialogs) {
   try {
     if (s.DatFile.empty()) throw std::runtime_error("No file name was given for the dat file");
-    // An existing file is read first so that the keys the program does not
-    // write survive the save.
-    IniFile file(s.DatFile);
     if (!file.error().empty()) throw std::runtime_error(file.error());
 
     Write(file, kVersionSection, "QVTVersion", s.QVTVersion);
@@ -95,6 +93,13 @@ bool FileWrite(Settings& s, UserDialogs& dialogs) {
   KeepWrittenValues(s);
   s.DataSaved = true;
   return true;
+}
+
+bool FileWrite(Settings& s, UserDialogs& dialogs) {
+  // An existing file is read first so that the keys the program does not
+  // write survive the save.
+  IniFile file = s.DatFile.empty() ? IniFile() : IniFile(s.DatFile);
+  return FileWrite(s, file, dialogs);
 }
 
 }  // namespace qvt

@@ -26,9 +26,14 @@ std::string WrittenValue(const Settings& s, const FamilyInfo& f, int i = 1, int 
 // shows the "Saving Database" window around the call if it wants one.
 bool FileWrite(Settings& s, UserDialogs& dialogs);
 
+// The same on the DAT file as read into file: every key is set in it and the
+// file saved (one without a path is kept in memory).
+bool FileWrite(Settings& s, IniFile& file, UserDialogs& dialogs);
+
 // Saves a DAT file in one step, as FileWrite and the reader's write-backs do.
 // A file marked read-only is never replaced: that is a failure like any other.
-// False on failure, with the reason in error.
+// A file without a path is held in memory only, and nothing is done.  False
+// on failure, with the reason in error.
 bool SaveDatFile(IniFile& file, std::string& error);
 
 }  // namespace qvt

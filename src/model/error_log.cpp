@@ -1,9 +1,11 @@
 #include "model/error_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <stdexcept>
-#include <system_error>
+#include <cstring>
 
 namespace qvt {
 
@@ -42,34 +44,31 @@ std::string LogEntryText(const std::string& message, Severity severity) {
   return text;
 }
 
-void ErrorLog::open(const std::filesystem::path& path) {
-  close();
-  path_ = path;
-  errno = 0;
-  out_.open(path, std::ios::binary | std::ios::trunc);
-  if (!out_) {
-    if (errno != 0) throw std::system_error(errno, std::generic_category(), "cannot create " + path.string());
-    throw std::runtime_error("cannot create " + path.string());
-  }
-}
-
 void ErrorLog::writeHeader(const std::string& datFile, bool isDownload, const std::tm& at) {
-  put(LogHeaderText(datFile, isDownload, at));
+  text_ += LogHeaderText(datFile, isDownload, at);
 }
 
-void ErrorLog::write(const std::string& message, Severity severity) { put(LogEntryText(message, severity)); }
+void ErrorLog::write(const std::string& message, Severity severity) { text_ += LogEntryText(message, severity); }
 
-void ErrorLog::close() {
-  if (!out_.is_open()) return;
-  out_.close();
-  if (out_.fail()) throw std::runtime_error("cannot write " + path_.string());
-}
-
-void ErrorLog::put(const std::string& text) {
-  if (!out_.is_open()) throw std::logic_error("error.log is not open");
-  out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out_.flush();
-  if (!out_) throw std::runtime_error("cannot write " + path_.string());
+bool ErrorLog::save(std::string& why) const {
+  if (path_.empty()) return true;
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  std::size_t done = 0;
+  int err = 0;
+  while (done < text_.size() && err == 0) {
+    const ssize_t n = ::write(fd, text_.data() + done, text_.size() - done);
+    if (n >= 0)
+      done += static_cast<std::size_t>(n);
+    else if (errno != EINTR)
+      err = errno;
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) why = std::strerror(err);
+  return err == 0;
 }
 
 }  // namespace qvt

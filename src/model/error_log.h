@@ -4,7 +4,6 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -27,21 +26,27 @@ std::string LogHeaderText(const std::string& datFile, bool isDownload, const std
 // the message (lines separated by CR LF).
 std::string LogEntryText(const std::string& message, Severity severity);
 
-// The open log of one load.  Every write failure throws std::runtime_error,
-// so a log that cannot be written stops the load instead of passing silently.
+// The log of one load, gathered in memory and written to its file in one go
+// when the load has read its keys.
 class ErrorLog {
  public:
-  // Creates or empties the file.
-  void open(const std::filesystem::path& path);
+  // A log kept in memory only.
+  ErrorLog() = default;
+  // A log that save() writes to path.
+  explicit ErrorLog(std::filesystem::path path) : path_(std::move(path)) {}
+
+  const std::filesystem::path& path() const { return path_; }
   void writeHeader(const std::string& datFile, bool isDownload, const std::tm& at);
   void write(const std::string& message, Severity severity);
-  void close();
-  bool isOpen() const { return out_.is_open(); }
+  const std::string& text() const { return text_; }
+
+  // Writes the text to the path, replacing any older log.  True when it was
+  // written (or the log has no path); false with the system's reason in why.
+  bool save(std::string& why) const;
 
  private:
-  void put(const std::string& text);
   std::filesystem::path path_;
-  std::ofstream out_;
+  std::string text_;
 };
 
 }  // namespace qvt

@@ -108,7 +108,15 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
   loaded_ = true;
 }
 
-void IniFile::parse(const std::string& bytes) {
+IniFile IniFile::FromText(std::string_view bytes, std::string path) {
+  IniFile file;
+  file.path_ = std::move(path);
+  file.parse(bytes);
+  file.loaded_ = true;
+  return file;
+}
+
+void IniFile::parse(std::string_view bytes) {
   sections_.assign(1, Section{});
   sectionIndex_.clear();
   std::size_t pos = 0;

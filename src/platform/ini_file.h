@@ -19,6 +19,9 @@ class IniFile {
   // Loads the file at path; a missing file gives an empty IniFile bound to
   // that path (loaded() false, error() empty).  An unreadable file sets error().
   explicit IniFile(std::string path);
+  // An IniFile made from bytes already in memory, as if read from a file;
+  // save() writes it to path (see SaveDatFile for a file without one).
+  static IniFile FromText(std::string_view bytes, std::string path = {});
 
   const std::string& path() const { return path_; }
   bool loaded() const { return loaded_; }
@@ -83,7 +86,7 @@ class IniFile {
     mutable bool keysIndexed = false;
   };
 
-  void parse(const std::string& bytes);
+  void parse(std::string_view bytes);
   Section* findSection(std::string_view section);
   const Section* findSection(std::string_view section) const;
   void indexSection(std::size_t at);

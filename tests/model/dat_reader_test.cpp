@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "model/dat_fixture.h"
 #include "model/dat_rules.h"
@@ -353,20 +354,58 @@ std::string LoadFailureText(const std::string& datFile) {
          "If the error continues, please notify Velkor and make sure you give them the information above.";
 }
 
-TEST_F(DatReader, ErrorLogThatCannotBeCreatedEndsTheLoadOnly) {
+// A log that cannot be written is no fault of the file: the load stands, and
+// the user is told once, with the log's path and the reason.
+TEST_F(DatReader, ALogThatCannotBeWrittenIsSaidOnceAndTheLoadStands) {
   WriteValidFile();
-  WriteBytes(dir / "not-a-folder", "x");
-  AppPaths::setProgramFolder(dir / "not-a-folder");
-  dialogs.answerOk().answerOk();
-  Load();
-  EXPECT_FALSE(s.FileLoaded);
-  const auto boxes = dialogs.messageBoxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].title, "***** QVT SYSTEM ERROR *****");
-  EXPECT_THAT(boxes[0].text, HasSubstr("Location = Declarations: FileLoad: Open Error File\r\n"));
-  EXPECT_EQ(boxes[1].text, LoadFailureText(s.DatFile));
-  EXPECT_EQ(boxes[1].style, 16);
-  EXPECT_EQ(boxes[1].title, "***** QVT SYSTEM ERROR *****");
+  struct Case {
+    const char* what;
+    std::function<std::filesystem::path()> prepare;  // gives the program's folder
+    bool badKey;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"error.log is a folder",
+       [&] {
+         std::filesystem::create_directories(dir / "p1" / "error.log");
+         return dir / "p1";
+       },
+       false, "Is a directory"},
+      {"the disk is full",
+       [&] {
+         std::filesystem::create_directories(dir / "p2");
+         std::filesystem::create_symlink("/dev/full", dir / "p2" / "error.log");
+         return dir / "p2";
+       },
+       true, "No space left on device"},
+      {"the program's folder is a file",
+       [&] {
+         WriteBytes(dir / "p3", "x");
+         return dir / "p3";
+       },
+       true, "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    AppPaths::setProgramFolder(c.prepare());
+    Edit("Timers", "HangTime(2)", c.badKey ? "abc" : "52");
+    TestDialogs boxes;
+    boxes.answerOk();
+    FileLoad(s, boxes, menu, HangTimeRule(), FixedTime);
+    EXPECT_TRUE(s.FileLoaded) << c.what;
+    EXPECT_EQ(s.HangTime[2], c.badKey ? "50" : "52") << c.what;
+    EXPECT_EQ(s.ErrorLogPath, "") << c.what;  // View Error Log shows no stale log
+    ASSERT_EQ(boxes.calls().size(), 1u) << c.what;
+    EXPECT_EQ(boxes.calls()[0].title, "Error Log Not Written") << c.what;
+    EXPECT_EQ(boxes.calls()[0].style, 48) << c.what;
+    EXPECT_EQ(boxes.calls()[0].text,
+              "The error log could not be written:\r\n\r\n" + AppPaths::errorLog().string() + "\r\n" + c.reason +
+                  "\r\n\r\n" +
+                  (c.badKey ? "There were errors and/or warnings in your dat file and default values have been "
+                              "assigned; the error log that lists them is lost."
+                            : "There were no errors or warnings in your dat file.") +
+                  "\r\nThe file has been loaded.")
+        << c.what;
+  }
 }
 
 TEST_F(DatReader, RuleThatFailsEndsTheLoadOnly) {

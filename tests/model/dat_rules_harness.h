@@ -154,11 +154,9 @@ class RuleRun {
     IniFile file(datPath.string());
     settings.HasRTC = rtc;
     ErrorLog log;
-    log.open(dir / "error.log");
     DatReaderContext ctx(settings, file, dialogs, log);
     ReadDatKeys(ctx, KeyRules());
-    log.close();
-    entries = LogEntries(ReadBytes(dir / "error.log"));
+    entries = LogEntries(log.text());
   }
 
   std::vector<std::string> boxTitles() const {

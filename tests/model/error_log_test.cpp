@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "support/temp_dir.h"
 
 namespace qvt {
 namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
 
 std::tm At(int y, int mo, int d, int h, int mi) {
   std::tm t{};
@@ -33,27 +37,42 @@ TEST(ErrorLog, EntriesOfBothSeverities) {
   EXPECT_EQ(LogEntryText("w", Severity::Warning), "\r\n" + stars + "\r\nWARNING ONLY\r\nw\r\n");
 }
 
-TEST(ErrorLog, WritesAndEmptiesTheFile) {
-  const auto path = std::filesystem::temp_directory_path() / "qvt-error-log-test.log";
-  {
-    std::ofstream old(path);
-    old << "an old log that must go";
-  }
-  ErrorLog log;
-  log.open(path);
+TEST(ErrorLog, IsWrittenInOneGoOverAnOldLog) {
+  TempDir dir;
+  const auto path = dir / "error.log";
+  WriteBytes(path, "an old log that must go, and is longer than the new one: " + std::string(500, 'x'));
+  ErrorLog log(path);
   log.writeHeader("a.dat", false, At(2025, 1, 2, 3, 4));
   log.write("m", Severity::Error);
-  log.close();
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, LogHeaderText("a.dat", false, At(2025, 1, 2, 3, 4)) + LogEntryText("m", Severity::Error));
-  std::filesystem::remove(path);
+  EXPECT_EQ(ReadBytes(path).substr(0, 3), "an ");  // nothing on disk before save()
+  std::string why;
+  ASSERT_TRUE(log.save(why)) << why;
+  const std::string expected = LogHeaderText("a.dat", false, At(2025, 1, 2, 3, 4)) + LogEntryText("m", Severity::Error);
+  EXPECT_EQ(log.text(), expected);
+  EXPECT_EQ(ReadBytes(path), expected);
+
+  ErrorLog inMemory;
+  inMemory.write("m", Severity::Warning);
+  EXPECT_TRUE(inMemory.save(why));
+  EXPECT_EQ(inMemory.text(), LogEntryText("m", Severity::Warning));
 }
 
-TEST(ErrorLog, AFolderThatCannotHoldItIsAnError) {
-  ErrorLog log;
-  EXPECT_THROW(log.open("/nonexistent-folder-qvt/error.log"), std::runtime_error);
-  EXPECT_THROW(log.write("m", Severity::Error), std::logic_error);
+TEST(ErrorLog, SaveGivesTheSystemsReason) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "error.log");
+  std::filesystem::create_symlink("/dev/full", dir / "full.log");
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {dir / "error.log", "Is a directory"},
+      {dir / "full.log", "No space left on device"},
+      {dir / "missing" / "error.log", "No such file or directory"},
+  };
+  for (const auto& [path, reason] : cases) {
+    ErrorLog log(path);
+    log.write("m", Severity::Error);
+    std::string why;
+    EXPECT_FALSE(log.save(why)) << path;
+    EXPECT_EQ(why, reason) << path;
+  }
 }
 
 }  // namespace
