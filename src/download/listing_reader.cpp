@@ -98,7 +98,7 @@ std::string_view Prefix(std::string_view line) {
 // there is no number at all (or that has no comma) still plays no part.
 class LineCounter {
  public:
-  explicit LineCounter(const std::vector<std::string>& lines) {
+  explicit LineCounter(const std::vector<std::string_view>& lines) {
     if (lines.size() < 2) return;
     for (Base& b : bases_) {
       const auto first = Number(Prefix(lines[0]), b.radix), second = Number(Prefix(lines[1]), b.radix);
@@ -151,7 +151,7 @@ class LineCounter {
 
 class Cursor {
  public:
-  explicit Cursor(const std::vector<std::string>& lines) : lines_(lines), counter_(lines) {}
+  explicit Cursor(const std::vector<std::string_view>& lines) : lines_(lines), counter_(lines) {}
 
   // The next n lines, each a byte unless they are only skipped.
   void take(int n, bool skip, ValueLines& out) {
@@ -170,7 +170,7 @@ class Cursor {
   }
 
  private:
-  const std::vector<std::string>& lines_;
+  const std::vector<std::string_view>& lines_;
   LineCounter counter_;
   std::size_t next_ = 0;
 };
@@ -418,31 +418,25 @@ void Store(const ListingField& f, const ValueLines& v, std::string value, Settin
 
 }  // namespace
 
-std::vector<std::string> SplitListingLines(std::string_view text) {
-  std::vector<std::string> lines;
+namespace {
+
+// The lines of a listing's text, cut as SplitListingLines cuts them, as views
+// into the text.
+std::vector<std::string_view> LineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
+  lines.reserve(kMainListingLines + 1);
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
+    lines.push_back(text.substr(start, i - start));
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
 }
 
-std::vector<std::string> ReadListingLines(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code ec(errno ? errno : ENOENT, std::generic_category());
-    throw std::system_error(ec, "cannot open " + path.string());
-  }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::system_error(std::make_error_code(std::errc::io_error), "cannot read " + path.string());
-  return SplitListingLines(text);
-}
-
-void DecodeMainListing(const std::vector<std::string>& lines, Settings& s) {
+void DecodeLines(const std::vector<std::string_view>& lines, Settings& s) {
   Cursor cursor(lines);
   ValueLines v;
   TokenLookups lookups;
@@ -459,6 +453,46 @@ void DecodeMainListing(const std::vector<std::string>& lines, Settings& s) {
   }
 }
 
+std::string ReadListingFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::error_code ec(errno ? errno : ENOENT, std::generic_category());
+    throw std::system_error(ec, "cannot open " + path.string());
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::system_error(std::make_error_code(std::errc::io_error), "cannot read " + path.string());
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitListingLines(std::string_view text) {
+  const std::vector<std::string_view> views = LineViews(text);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::vector<std::string> ReadListingLines(const std::filesystem::path& path) {
+  return SplitListingLines(ReadListingFile(path));
+}
+
+void DecodeMainListing(const std::vector<std::string>& lines, Settings& s) {
+  DecodeLines(std::vector<std::string_view>(lines.begin(), lines.end()), s);
+}
+
+int LoadEramText(Settings& s, UserDialogs& dialogs, std::string_view listing) {
+  try {
+    Settings decoded = s;
+    DecodeLines(LineViews(listing), decoded);
+    s = std::move(decoded);
+    return 0;
+  } catch (const ListingDecodeError& e) {
+    ShowSystemError(dialogs, e.error, "LoadEram", "LoadEram", e.step, "Error in decoding download file");
+  } catch (...) {
+    ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", "LoadEram", "", "Error in decoding download file");
+  }
+  return 8;
+}
+
 int LoadEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path,
              const std::function<void()>& pumpEvents) {
   int result = 8;
@@ -467,18 +501,13 @@ int LoadEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, cons
     progress.ShowFace("Decoding ERAM", ProgressFace::DecodeController, 0);
     if (pumpEvents) pumpEvents();
     step = "Open File";
-    const std::vector<std::string> lines = ReadListingLines(path);
+    const std::string text = ReadListingFile(path);
     {
       std::ofstream work(EramWorkPath(), std::ios::binary | std::ios::trunc);
       if (!work) throw std::system_error(errno ? errno : EACCES, std::generic_category(),
                                          "cannot create " + EramWorkPath().string());
     }
-    Settings decoded = s;
-    DecodeMainListing(lines, decoded);
-    s = std::move(decoded);
-    result = 0;
-  } catch (const ListingDecodeError& e) {
-    ShowSystemError(dialogs, e.error, "LoadEram", "LoadEram", e.step, "Error in decoding download file");
+    result = LoadEramText(s, dialogs, text);
   } catch (...) {
     ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", "LoadEram", step, "Error in decoding download file");
   }

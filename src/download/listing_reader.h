@@ -30,6 +30,11 @@ namespace qvt {
 int LoadEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path,
              const std::function<void()>& pumpEvents = {});
 
+// The decoding of LoadEram on a listing's text already in memory: 0, or 8
+// after the system-error box with s exactly as it was.  No progress window,
+// no work file.
+int LoadEramText(Settings& s, UserDialogs& dialogs, std::string_view listing);
+
 // The lines of a listing file: split at CR LF, LF or a lone CR; a last line
 // without its end counts.
 std::vector<std::string> ReadListingLines(const std::filesystem::path& path);

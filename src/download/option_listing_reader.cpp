@@ -55,12 +55,13 @@ int RecordNumber(std::string_view line, std::size_t digits, int high) {
 
 bool Tag(std::string_view line, const char* tag) { return line.substr(0, 2) == tag; }
 
-int RunDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path,
-               bool rtc) {
-  int result = 8;
+const char* Procedure(bool rtc) { return rtc ? "LoadRTCEram" : "LoadAPEram"; }
+const char* FailureText(bool rtc) { return rtc ? "Error in RTC download" : "Error in Autopatch download"; }
+
+// Decodes into a copy that replaces the model only when every record was read.
+int DecodeText(Settings& s, UserDialogs& dialogs, std::string_view listing, bool rtc) {
   try {
-    progress.ShowFace(rtc ? "Decode RTC" : "Decode AP", rtc ? ProgressFace::DecodingRTC : ProgressFace::DecodeAP, 0);
-    const auto records = ReadOptionRecords(path);
+    const auto records = OptionRecords(listing);
     Settings decoded = s;
     if (rtc) {
       DecodeRtcRecords(records, decoded);
@@ -68,10 +69,21 @@ int RunDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, co
       DecodeApRecords(records, decoded);
     }
     s = std::move(decoded);
-    result = 0;
+    return 0;
   } catch (...) {
-    ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", rtc ? "LoadRTCEram" : "LoadAPEram", "",
-                    rtc ? "Error in RTC download" : "Error in Autopatch download");
+    ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", Procedure(rtc), "", FailureText(rtc));
+  }
+  return 8;
+}
+
+int RunDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path,
+               bool rtc) {
+  int result = 8;
+  try {
+    progress.ShowFace(rtc ? "Decode RTC" : "Decode AP", rtc ? ProgressFace::DecodingRTC : ProgressFace::DecodeAP, 0);
+    result = DecodeText(s, dialogs, ReadWhole(path), rtc);
+  } catch (...) {
+    ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", Procedure(rtc), "", FailureText(rtc));
   }
   try {
     progress.Hide();
@@ -82,17 +94,18 @@ int RunDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, co
 
 }  // namespace
 
-std::vector<std::string> ReadOptionRecords(const std::filesystem::path& path) {
-  const std::string text = ReadWhole(path);
+std::vector<std::string> ReadOptionRecords(const std::filesystem::path& path) { return OptionRecords(ReadWhole(path)); }
+
+std::vector<std::string> OptionRecords(std::string_view text) {
   std::vector<std::string> records;
   std::size_t start = 0;
   for (;;) {
     const auto crlf = text.find("\r\n", start);
     if (crlf == std::string::npos) break;
-    records.push_back(text.substr(start, crlf - start));
+    records.emplace_back(text.substr(start, crlf - start));
     start = crlf + 2;
   }
-  if (start < text.size()) records.push_back(text.substr(start));
+  if (start < text.size()) records.emplace_back(text.substr(start));
   return records;
 }
 
@@ -147,26 +160,39 @@ int LoadAPEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, co
   return RunDecoder(s, dialogs, progress, path, false);
 }
 
+int LoadRTCEramText(Settings& s, UserDialogs& dialogs, std::string_view listing) {
+  return DecodeText(s, dialogs, listing, true);
+}
+
+int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing) {
+  return DecodeText(s, dialogs, listing, false);
+}
+
+std::string ConvertedListing(std::string_view text) {
+  // A record may hold a word whose number is 10 or 13 (TEN, THIRTEEN) as
+  // that byte: in a file whose lines end in CR LF only CR LF ends a line.
+  // Lone line ends are line ends only in a file without any CR LF.
+  std::string out;
+  if (text.find("\r\n") != std::string_view::npos) {
+    out = text;
+  } else {
+    out.reserve(text.size() + text.size() / 8 + 2);
+    for (char c : text) {
+      if (c == '\r' || c == '\n')
+        out += "\r\n";
+      else
+        out += c;
+    }
+  }
+  if (!out.ends_with("\r\n")) out += "\r\n";
+  return out;
+}
+
 std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path) {
   try {
     const std::string text = ReadWhole(path);
     if (text.empty()) throw std::runtime_error("Input past end of file: " + path.string() + " is empty");
-    // A record may hold a word whose number is 10 or 13 (TEN, THIRTEEN) as
-    // that byte: in a file whose lines end in CR LF only CR LF ends a line.
-    // Lone line ends are line ends only in a file without any CR LF.
-    std::string out;
-    if (text.find("\r\n") != std::string::npos) {
-      out = text;
-    } else {
-      out.reserve(text.size() + text.size() / 8);
-      for (char c : text) {
-        if (c == '\r' || c == '\n')
-          out += "\r\n";
-        else
-          out += c;
-      }
-    }
-    if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out += "\r\n";
+    const std::string out = ConvertedListing(text);
     const std::filesystem::path copy = AppPaths::dataFolder() / (path.filename().string() + ".win");
     errno = 0;
     std::ofstream file(copy, std::ios::binary | std::ios::trunc);

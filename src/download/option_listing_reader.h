@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "download/download_progress.h"
@@ -24,9 +25,15 @@ int LoadRTCEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, c
 // answer code, "RR" ring count, "RI" ignored; any number of records.
 int LoadAPEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path);
 
-// The records of an option listing file: its lines, cut at CR LF only (a
-// record may hold a byte 10 or 13 as a word number).
+// The decoders on a listing's text already in memory: 0, or 8 after the
+// system-error box with s exactly as it was.  No progress window.
+int LoadRTCEramText(Settings& s, UserDialogs& dialogs, std::string_view listing);
+int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing);
+
+// The records of an option listing: its lines, cut at CR LF only (a record
+// may hold a byte 10 or 13 as a word number).
 std::vector<std::string> ReadOptionRecords(const std::filesystem::path& path);
+std::vector<std::string> OptionRecords(std::string_view text);
 
 // Records into the model; throw on a record numbered out of range.
 void DecodeRtcRecords(const std::vector<std::string>& records, Settings& s);
@@ -40,5 +47,7 @@ void DecodeApRecords(const std::vector<std::string>& records, Settings& s);
 // are bytes of records.  Only a file without any CR LF has its lone line
 // ends made CR LF.
 std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path);
+// The text of that copy, as the rule above makes it.
+std::string ConvertedListing(std::string_view text);
 
 }  // namespace qvt
