@@ -1,23 +1,19 @@
 // libFuzzer target for the DAT file's road: any bytes as a DAT file are
 // loaded with every key rule; a file that loads must save, and the saved file
-// must load as the same model.  Any other outcome aborts.
-#include <unistd.h>
-
+// must load as the same model.  Any other outcome aborts.  The file, its
+// save and the error log stay in memory.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "model/dat_layout.h"
 #include "model/dat_reader.h"
 #include "model/dat_rules.h"
 #include "model/dat_writer.h"
-#include "platform/app_paths.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace qvt;
 
 // Answers every box so that the load goes as far as it can: a file of
@@ -45,51 +41,35 @@ class FuzzDialogs : public UserDialogs {
   bool rtc_;
 };
 
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    std::string templ = (fs::temp_directory_path() / "qvt-dat-fuzz-XXXXXX").string();
-    if (!::mkdtemp(templ.data())) std::abort();
-    AppPaths::setProgramFolder(templ);
-    return fs::path(templ);
-  }();
-  return folder;
-}
-
 void Fail(const std::string& what) {
   std::fprintf(stderr, "DAT round trip: %s\n", what.c_str());
   std::abort();
 }
 
+// A load of the file held in file, as the program loads the file it names.
+void Load(Settings& s, IniFile& file, UserDialogs& dialogs) {
+  s.ProgramFirmwarePrefix = "550";
+  s.QVTVersion = "5.502";
+  s.DatFile = "fuzz.dat";
+  ErrorLog log;
+  NoMainMenu menu;
+  FileLoad(s, file, log, dialogs, menu, KeyRules());
+}
+
 }  // namespace
 
-// Durability is not under test: saves skip the wait for the disk, which
-// would otherwise take most of every run.
-extern "C" int fsync(int) { return 0; }
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fs::path path = Folder() / "fuzz.dat";
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
   FuzzDialogs dialogs(size > 0 && (data[0] & 1));
-  NoMainMenu menu;
-  const DatRules& rules = KeyRules();
-
+  IniFile file = IniFile::FromText(std::string_view(reinterpret_cast<const char*>(data), size));
   Settings first;
-  first.ProgramFirmwarePrefix = "550";
-  first.QVTVersion = "5.502";
-  first.DatFile = path.string();
-  FileLoad(first, dialogs, menu, rules);
+  Load(first, file, dialogs);
   if (!first.FileLoaded) return 0;
 
-  if (!FileWrite(first, dialogs)) Fail("a file that loads cannot be saved");
-
+  // Saved over the file as the load left it, then read back from its bytes.
+  if (!FileWrite(first, file, dialogs)) Fail("a file that loads cannot be saved");
+  IniFile saved = IniFile::FromText(file.text());
   Settings second;
-  second.ProgramFirmwarePrefix = first.ProgramFirmwarePrefix;
-  second.QVTVersion = first.QVTVersion;
-  second.DatFile = first.DatFile;
-  FileLoad(second, dialogs, menu, rules);
+  Load(second, saved, dialogs);
   if (!second.FileLoaded) Fail("the saved file does not load");
   if (first.HasRTC != second.HasRTC) Fail("HasRTC changed");
   if (first.FirmwareVersion != second.FirmwareVersion)

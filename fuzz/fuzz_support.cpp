@@ -1,47 +1,16 @@
 #include "fuzz_support.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 #include "model/dat_reader.h"
 #include "model/dat_rules.h"
 #include "model/dat_writer.h"
-#include "platform/app_paths.h"
 #include "support/listing_generator.h"
 
 namespace qvt::fuzz {
-
-const std::filesystem::path& WorkFolder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvt-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) Fail("cannot make a work folder");
-    AppPaths::setProgramFolder(pattern);
-    static const std::string* const made = new std::string(pattern);  // outlives the static path
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(*made, ignored);
-    });
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
-}
-
-void WriteFile(const std::filesystem::path& path, const void* data, std::size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  if (!out) Fail("cannot write " + path.string());
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void Fail(const std::string& what) {
   std::fprintf(stderr, "FUZZ CHECK FAILED: %s\n", what.c_str());
@@ -87,19 +56,22 @@ std::tm FixedTime() {
   return t;
 }
 
-// m saved into name and loaded back; whether the load reported repairs.
-Settings SaveAndLoad(Settings& m, const std::string& name, bool& reported, const char* who) {
+// m saved as a new DAT file and loaded back, all in memory; whether the load
+// reported repairs.
+Settings SaveAndLoad(Settings& m, bool& reported, const char* who) {
   m.FirmwareVersion = "550";
   m.HasRTC = true;
-  m.DatFile = (WorkFolder() / name).string();
-  std::filesystem::remove(m.DatFile);
+  m.DatFile = "fuzz.dat";
   QuietDialogs dialogs;
-  if (!FileWrite(m, dialogs)) Fail(std::string(who) + ": the DAT writer refused the decoded model");
+  IniFile file;
+  if (!FileWrite(m, file, dialogs)) Fail(std::string(who) + ": the DAT writer refused the decoded model");
   Settings loaded;
   loaded.ProgramFirmwarePrefix = "550";
   loaded.DatFile = m.DatFile;
+  IniFile saved = IniFile::FromText(file.text());
+  ErrorLog log;
   NoMainMenu menu;
-  FileLoad(loaded, dialogs, menu, KeyRules(), FixedTime);
+  FileLoad(loaded, saved, log, dialogs, menu, KeyRules(), FixedTime);
   if (!loaded.FileLoaded) Fail(std::string(who) + ": the saved model did not load back");
   reported = false;
   for (const std::string& title : dialogs.titles) {
@@ -122,19 +94,21 @@ const Settings& CleanModel() {
     testing::FillListingModel(m);
     testing::FillOptionModel(m);
     bool reported = false;
-    Settings loaded = SaveAndLoad(m, "clean.dat", reported, "the clean model");
-    return loaded;
+    return SaveAndLoad(m, reported, "the clean model");
   }();
   return clean;
 }
 
-Settings MarkedModel() {
-  Settings s;
-  ForEachValue(s, [&](const FamilyInfo& f, int i, int j, const std::string&) {
-    s.value(f.id, i, j) = "m" + std::to_string(static_cast<int>(f.id)) + "." + std::to_string(i) + "." +
-                          std::to_string(j);
-  });
-  return s;
+const Settings& MarkedModel() {
+  static const Settings marked = [] {
+    Settings s;
+    ForEachValue(s, [&](const FamilyInfo& f, int i, int j, const std::string&) {
+      s.value(f.id, i, j) = "m" + std::to_string(static_cast<int>(f.id)) + "." + std::to_string(i) + "." +
+                            std::to_string(j);
+    });
+    return s;
+  }();
+  return marked;
 }
 
 std::string FirstDifference(const Settings& a, const Settings& b) {
@@ -187,7 +161,7 @@ bool SameAfterLoad(const FamilyInfo& f, const std::string& saved, const std::str
 void CheckDatRoundTrip(const Settings& decoded, const char* who) {
   Settings written = decoded;
   bool reported = false;
-  Settings loaded = SaveAndLoad(written, "first.dat", reported, who);
+  Settings loaded = SaveAndLoad(written, reported, who);
   if (!reported) {
     ForEachValue(written, [&](const FamilyInfo& f, int i, int j, const std::string& v) {
       if (!SameAfterLoad(f, v, loaded.value(f.id, i, j)))
@@ -197,7 +171,7 @@ void CheckDatRoundTrip(const Settings& decoded, const char* who) {
   }
   Settings again = loaded;
   bool reportedAgain = false;  // warnings about kept values stay
-  const Settings second = SaveAndLoad(again, "second.dat", reportedAgain, who);
+  const Settings second = SaveAndLoad(again, reportedAgain, who);
   const std::string d = FirstDifference(again, second);
   if (!d.empty()) Fail(std::string(who) + ": a second save and load changed " + d);
 }

@@ -1,9 +1,9 @@
 // What every fuzz target checks of the model a decoder leaves behind.  A
 // failed check prints what it found and aborts, which libFuzzer reports as a
-// crash with the input that caused it.
+// crash with the input that caused it.  Everything stays in memory: the
+// listings, the DAT files and their error logs.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,12 +31,6 @@ class QuietDialogs final : public UserDialogs {
   std::vector<std::string> titles;
 };
 
-// A folder of its own for this process, made the program's folder.
-const std::filesystem::path& WorkFolder();
-
-void WriteFile(const std::filesystem::path& path, const void* data, std::size_t size);
-std::string ReadFile(const std::filesystem::path& path);
-
 [[noreturn]] void Fail(const std::string& what);
 
 // A model as a clean load gives it, with the RTC option: every value the
@@ -45,7 +39,7 @@ const Settings& CleanModel();
 
 // A model whose every value holds a text of its own, so that any change a
 // decoder makes shows.
-Settings MarkedModel();
+const Settings& MarkedModel();
 
 // "" when a and b hold the same values in every family, else the first
 // difference.

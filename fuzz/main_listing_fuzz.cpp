@@ -1,8 +1,9 @@
-// The main memory listing, as a download or an import hands it to LoadEram.
-// A failed decode leaves the model exactly as it was; a successful one
-// stores only values a DAT file can carry, and its model survives a save and
-// load.
+// The main memory listing, as a download or an import hands it to LoadEram
+// once the file is read.  A failed decode leaves the model exactly as it was;
+// a successful one stores only values a DAT file can carry, and its model
+// survives a save and load.
 #include <cstdint>
+#include <string_view>
 
 #include "download/listing_reader.h"
 #include "fuzz_support.h"
@@ -10,23 +11,20 @@
 using namespace qvt;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto listing = fuzz::WorkFolder() / "download.mem";
-  fuzz::WriteFile(listing, data, size);
+  const std::string_view listing(reinterpret_cast<const char*>(data), size);
   fuzz::QuietDialogs dialogs;
-  NoProgress progress;
 
   Settings marked = fuzz::MarkedModel();
-  const Settings before = marked;
-  const int rc = LoadEram(marked, dialogs, progress, listing);
+  const int rc = LoadEramText(marked, dialogs, listing);
   if (rc != 0 && rc != 8) fuzz::Fail("LoadEram returned " + std::to_string(rc));
   if (rc == 8) {
-    const std::string d = fuzz::FirstDifference(before, marked);
+    const std::string d = fuzz::FirstDifference(fuzz::MarkedModel(), marked);
     if (!d.empty()) fuzz::Fail("a failed decode changed " + d);
     return 0;
   }
 
   Settings decoded = fuzz::CleanModel();
-  if (LoadEram(decoded, dialogs, progress, listing) != 0) fuzz::Fail("the same listing decoded once and failed once");
+  if (LoadEramText(decoded, dialogs, listing) != 0) fuzz::Fail("the same listing decoded once and failed once");
   fuzz::CheckValuesFitDatFile(decoded, "LoadEram");
   fuzz::CheckDatRoundTrip(decoded, "LoadEram");
   return 0;

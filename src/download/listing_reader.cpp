@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -425,14 +426,19 @@ namespace {
 std::vector<std::string_view> LineViews(std::string_view text) {
   std::vector<std::string_view> lines;
   lines.reserve(kMainListingLines + 1);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  const char* const end = text.data() + text.size();
+  const char* start = text.data();
+  while (start < end) {
+    // The line's first CR or LF, found by the library rather than a byte at a
+    // time: a listing has thousands of short lines.
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+    const char* upTo = lf ? lf : end;
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(upTo - start)));
+    const char* brk = cr ? cr : upTo;
+    lines.emplace_back(start, static_cast<std::size_t>(brk - start));
+    if (brk == end) break;
+    start = brk + ((*brk == '\r' && brk + 1 < end && brk[1] == '\n') ? 2 : 1);
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
 }
 

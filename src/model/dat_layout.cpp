@@ -60,6 +60,24 @@ std::vector<FamilyStep> Checked(std::vector<FamilyStep> steps) {
 
 }  // namespace
 
+const std::string& DatKeyName(const FamilyInfo& f, int i, int j) {
+  // Every load and save names every key: the names are made once.
+  static const std::vector<std::vector<std::string>> names = [] {
+    std::vector<std::vector<std::string>> all;
+    for (const FamilyInfo& family : families()) {
+      std::vector<std::string>& keys = all.emplace_back();
+      const int rows = family.shape == Shape::Grid ? kPorts : (family.shape == Shape::List ? family.size : 1);
+      const int cols = family.shape == Shape::Grid ? family.size : 1;
+      for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) keys.push_back(DatKey(family, r, c));
+    }
+    return all;
+  }();
+  const std::vector<std::string>& keys = names.at(static_cast<std::size_t>(f.id));
+  const int cols = f.shape == Shape::Grid ? f.size : 1;
+  return keys.at(static_cast<std::size_t>((i - 1) * cols + (j - 1)));
+}
+
 std::string DatKey(const FamilyInfo& f, int i, int j) {
   switch (f.shape) {
     case Shape::Scalar:

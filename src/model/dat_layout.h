@@ -19,6 +19,8 @@ inline constexpr std::string_view kVersionSection = "Version";
 // The DAT key of element (i, j) of a family: "FanTime", "HangTime(2)", and for
 // a courtesy grid (port i, tone j) "P2Tone5(7)".
 std::string DatKey(const FamilyInfo& f, int i = 1, int j = 1);
+// The same for an element in the family's range, made once for all.
+const std::string& DatKeyName(const FamilyInfo& f, int i = 1, int j = 1);
 
 // How a step walks its families.
 enum class Walk {

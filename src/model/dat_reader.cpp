@@ -124,12 +124,13 @@ bool CheckDatFile(const std::string& path, UserDialogs& dialogs) {
 
 void ReadDatKeys(DatReaderContext& ctx, const DatRules& rules) {
   Settings& s = ctx.settings;
+  std::string asRead;  // one buffer for all keys
   ForEachKey(ReadSteps(), s.HasRTC, [&](const FamilyInfo& f, int i, int j) {
-    std::string name = DatKey(f, i, j);
-    std::string asRead = ctx.Read(f.section, name);
+    const std::string& name = DatKeyName(f, i, j);
+    asRead.assign(ctx.ReadView(f.section, name));
     std::string& element = s.value(f.id, i, j);
     element = asRead;
-    DatKeyRead key{f, i, j, std::move(name), std::move(asRead), element};
+    DatKeyRead key{f, i, j, name, asRead, element};
     if (const DatRule& rule = rules.For(f.id)) rule(ctx, key);
   });
 }

@@ -49,9 +49,9 @@ struct DatKeyRead {
   const FamilyInfo& family;
   int i;                // list index, or port of a courtesy key; 1 for a scalar
   int j;                // courtesy tone of a courtesy key, else 1
-  std::string key;      // the key as built, for line 1 of an entry
-  std::string asRead;   // what ReadSetting gave
-  std::string& value;   // the model element
+  const std::string& key;  // the key as built, for line 1 of an entry
+  std::string_view asRead;  // what ReadSetting gave (good while the rule runs)
+  std::string& value;       // the model element
 };
 
 // The wordings of lines 2 and 3 of a repaired key's entry.
@@ -76,6 +76,8 @@ class DatReaderContext {
 
   // Reads any key of the DAT file as ReadSetting does.
   std::string Read(std::string_view section, std::string_view key) const;
+  // The same as a view into the file, good until the file changes.
+  std::string_view ReadView(std::string_view section, std::string_view key) const;
 
   // Change the DAT file on disk at once (and the copy being read).  False when
   // the file could not be written; the load goes on with the value in memory.
@@ -92,6 +94,11 @@ class DatReaderContext {
   // flag raised (areaFlag may be nullptr).
   void Repair(DatKeyRead& key, const std::string& line1, std::string_view defaultValue, Wording wording,
               bool Settings::*areaFlag);
+
+  // The entry of a repair in the common three-line form: line1, line 2 with
+  // the value received, and line 3 with the new value (or ownLine3 when given).
+  void LogRepair(std::string_view line1, Wording wording, std::string_view received, std::string_view newValue,
+                 std::string_view ownLine3 = {});
 
   // The whole repair wording on its own, for rules that word line 3 their own way.
   static std::string ReceivedLine(Wording wording, std::string_view value);

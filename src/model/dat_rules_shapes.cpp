@@ -27,33 +27,47 @@ bool Passes(const Check& check, std::string_view value) {
   return false;
 }
 
-std::string Expand(std::string_view text, int i, int t) {
-  std::string out;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    if (text.compare(k, 3, "{i}") == 0) {
-      out += std::to_string(i);
-      k += 2;
-    } else if (text.compare(k, 3, "{t}") == 0) {
-      out += std::to_string(t);
-      k += 2;
+namespace {
+
+void AppendExpanded(std::string& out, std::string_view text, int i, int t) {
+  for (std::size_t k = 0;;) {
+    const auto brace = text.find('{', k);
+    out.append(text, k, brace == std::string_view::npos ? std::string_view::npos : brace - k);
+    if (brace == std::string_view::npos) return;
+    const std::string_view mark = text.substr(brace, 3);
+    if (mark == "{i}" || mark == "{t}") {
+      out += std::to_string(mark[1] == 'i' ? i : t);
+      k = brace + 3;
     } else {
-      out += text[k];
+      out += '{';
+      k = brace + 1;
     }
   }
+}
+
+}  // namespace
+
+std::string Expand(std::string_view text, int i, int t) {
+  std::string out;
+  out.reserve(text.size() + 4);
+  AppendExpanded(out, text, i, t);
   return out;
 }
 
 std::string Line1(const KeyRule& r, const DatKeyRead& k) {
-  std::string line = Expand(std::string(r.head) + std::string(r.label), k.i, k.j);
+  constexpr std::string_view kNotValid = " not valid -- DAT item: ";
+  std::string line;
+  line.reserve(r.head.size() + r.label.size() + kNotValid.size() + k.key.size() + 8);
+  AppendExpanded(line, r.head, k.i, k.j);
+  AppendExpanded(line, r.label, k.i, k.j);
   const auto at = line.find("{key}");
-  if (at == std::string::npos) return NotValidLine(line, k.key);
+  if (at == std::string::npos) return line.append(kNotValid).append(k.key);
   return line.replace(at, 5, k.key);
 }
 
 void ReportError(DatReaderContext& c, const std::string& line1, Wording w, std::string_view received,
                  std::string_view newValue) {
-  c.LogError(JoinLines({line1, DatReaderContext::ReceivedLine(w, received),
-                        DatReaderContext::DefaultedLine(w, newValue)}));
+  c.LogRepair(line1, w, received, newValue);
 }
 
 void Apply(DatReaderContext& c, const KeyRule& r, DatKeyRead& k) {
@@ -66,11 +80,9 @@ void Apply(DatReaderContext& c, const KeyRule& r, DatKeyRead& k) {
   if (v.empty() && !r.emptyTo.empty()) v = r.emptyTo;
   if (r.prep && r.prep(v, c.settings, k.i)) repaired = true;
   if (!Passes(r.check, v)) {
-    const std::string received = v;
+    const std::string received = std::move(v);
     v = r.def;
-    const std::string line3 =
-        r.line3.empty() ? DatReaderContext::DefaultedLine(r.wording, v) : std::string(r.line3);
-    c.LogError(JoinLines({Line1(r, k), DatReaderContext::ReceivedLine(r.wording, received), line3}));
+    c.LogRepair(Line1(r, k), r.wording, received, v, r.line3);
     repaired = true;
     if (r.changed != FlagId::None) c.settings.flag(r.changed, k.i, k.j) = true;
   }

@@ -27,9 +27,18 @@ std::string Trim(const std::string& v) {
   return v.substr(b, v.find_last_not_of(' ') - b + 1);
 }
 
-void Write(IniFile& file, std::string_view section, const std::string& key, const std::string& value) {
+void Write(IniFile& file, std::string_view section, const std::string& key, std::string_view value) {
   if (!WriteSetting(file, section, key, value))
     throw std::runtime_error("The value of " + key + " holds a line break and cannot be stored");
+}
+
+std::string_view Written(const Settings& s, const FamilyInfo& f, int i, int j) {
+  const std::string& v = s.value(f.id, i, j);
+  if (IsTailMessageNumber(f.id) && v == "0") return "90";
+  if (f.id == FamilyId::Hours && v == "99") return "0A";
+  if (f.id == FamilyId::MessageMacro && v.empty()) return "NONE STORED";
+  if (IsNewCode(f.id)) return "";
+  return v;
 }
 
 // The model takes the values written, as a later load would give them.
@@ -53,12 +62,7 @@ void ReportWriteFailure(const Settings& s, UserDialogs& dialogs, const std::exce
 }  // namespace
 
 std::string WrittenValue(const Settings& s, const FamilyInfo& f, int i, int j) {
-  const std::string& v = s.value(f.id, i, j);
-  if (IsTailMessageNumber(f.id) && v == "0") return "90";
-  if (f.id == FamilyId::Hours && v == "99") return "0A";
-  if (f.id == FamilyId::MessageMacro && v.empty()) return "NONE STORED";
-  if (IsNewCode(f.id)) return "";
-  return v;
+  return std::string(Written(s, f, i, j));
 }
 
 bool SaveDatFile(IniFile& file, std::string& error) {
@@ -82,7 +86,7 @@ bool FileWrite(Settings& s, IniFile& file, UserDialogs& dialogs) {
     Write(file, kVersionSection, "FirmwareVersion", Trim(s.FirmwareVersion));
     Write(file, kVersionSection, "HasRTC", s.HasRTC ? "1" : "0");
     ForEachKey(WriteSteps(), s.HasRTC, [&](const FamilyInfo& f, int i, int j) {
-      Write(file, f.section, DatKey(f, i, j), WrittenValue(s, f, i, j));
+      Write(file, f.section, DatKeyName(f, i, j), Written(s, f, i, j));
     });
     if (std::string error; !SaveDatFile(file, error)) throw std::runtime_error(error);
   } catch (const std::exception& e) {

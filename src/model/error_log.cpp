@@ -48,7 +48,15 @@ void ErrorLog::writeHeader(const std::string& datFile, bool isDownload, const st
   text_ += LogHeaderText(datFile, isDownload, at);
 }
 
-void ErrorLog::write(const std::string& message, Severity severity) { text_ += LogEntryText(message, severity); }
+void ErrorLog::write(const std::string& message, Severity severity) { write({std::string_view(message)}, severity); }
+
+void ErrorLog::write(std::initializer_list<std::string_view> message, Severity severity) {
+  // Straight into the log: a load of a damaged file writes hundreds of entries.
+  text_.append(kCrLf).append(42, '*').append(kCrLf);
+  if (severity == Severity::Warning) text_.append("WARNING ONLY").append(kCrLf);
+  for (std::string_view piece : message) text_.append(piece);
+  text_.append(kCrLf);
+}
 
 bool ErrorLog::save(std::string& why) const {
   if (path_.empty()) return true;

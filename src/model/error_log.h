@@ -5,7 +5,9 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace qvt {
 
@@ -38,6 +40,9 @@ class ErrorLog {
   const std::filesystem::path& path() const { return path_; }
   void writeHeader(const std::string& datFile, bool isDownload, const std::tm& at);
   void write(const std::string& message, Severity severity);
+  // The same for a message given in pieces (lines separated by "\r\n"
+  // pieces of their own), which are written one after the other.
+  void write(std::initializer_list<std::string_view> message, Severity severity);
   const std::string& text() const { return text_; }
 
   // Writes the text to the path, replacing any older log.  True when it was

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -52,32 +54,92 @@ LineKind kindOf(std::string_view text) {
   return LineKind::Entry;
 }
 
-// The value part of a key line: trimmed, then one pair of matching outer
+// A value as the reader gives it: trimmed, then one pair of matching outer
 // quotes removed.
-std::string valueOf(std::string_view text) {
-  text = visible(text);
-  std::string_view v = trimBlanks(text.substr(text.find('=') + 1));
+std::string_view unquoted(std::string_view v) {
+  v = trimBlanks(v);
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
     v.remove_prefix(1);
     v.remove_suffix(1);
   }
-  return std::string(v);
+  return v;
+}
+
+// The value of a key line.
+std::string_view valueOf(std::string_view text) {
+  text = visible(text);
+  return unquoted(text.substr(text.find('=') + 1));
 }
 
 std::string systemMessage(int err) { return std::strerror(err); }
 
+// Where the line starting at pos ends: its first CR or LF, or the end.
+std::size_t lineBreak(std::string_view bytes, std::size_t pos) {
+  const char* from = bytes.data() + pos;
+  const std::size_t left = bytes.size() - pos;
+  const void* lf = std::memchr(from, '\n', left);
+  const std::size_t upTo = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : left;
+  const void* cr = std::memchr(from, '\r', upTo);
+  return pos + (cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : upTo);
+}
+
 }  // namespace
 
-IniFile::Line IniFile::makeLine(std::string text, std::string end) {
-  Line line{std::move(text), std::move(end), {}};
-  if (kindOf(line.text) == LineKind::Entry) {
-    line.entry = true;
-    const std::string_view t = visible(line.text);
-    const auto eq = t.find('=');
-    line.hasValue = eq != std::string_view::npos;
-    line.key = std::string(trimBlanks(line.hasValue ? t.substr(0, eq) : t));
-  }
+// A line set() writes: its key (trimmed, checked) cannot make it anything but
+// an entry.
+IniFile::Line IniFile::keyLine(std::string_view key, std::string_view value) {
+  Line line;
+  line.owned = true;
+  line.own.reserve(key.size() + 1 + value.size());
+  line.own.append(key).append("=").append(value);
+  line.end = End::CrLf;
+  line.hasValue = true;
+  line.entry = true;
+  line.keyLength = key.size();
   return line;
+}
+
+IniFile::Line IniFile::ownLine(std::string text) {
+  Line line;
+  line.owned = true;
+  line.own = std::move(text);
+  line.end = End::CrLf;
+  classify(line, line.own);
+  return line;
+}
+
+IniFile::Line IniFile::readLine(std::size_t at, std::size_t length, End end) const {
+  Line line;
+  line.at = at;
+  line.length = length;
+  line.end = end;
+  classify(line, std::string_view(read_).substr(at, length));
+  return line;
+}
+
+void IniFile::classify(Line& line, std::string_view text) {
+  if (kindOf(text) != LineKind::Entry) return;
+  line.entry = true;
+  const std::string_view t = visible(text);
+  const auto eq = t.find('=');
+  line.hasValue = eq != std::string_view::npos;
+  const std::string_view key = trimBlanks(line.hasValue ? t.substr(0, eq) : t);
+  line.keyAt = static_cast<std::size_t>(key.data() - text.data());
+  line.keyLength = key.size();
+}
+
+std::string_view IniFile::textOf(const Line& line) const {
+  return line.owned ? std::string_view(line.own) : std::string_view(read_).substr(line.at, line.length);
+}
+
+std::string_view IniFile::endText(End end) {
+  switch (end) {
+    case End::None: return "";
+    case End::Lf: return "\n";
+    case End::Cr: return "\r";
+    case End::CrLf: return "\r\n";
+  }
+  return "";
 }
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
@@ -104,65 +166,78 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
     error_ = "Cannot read " + path_ + ": " + systemMessage(errno);
     return;
   }
-  parse(bytes);
+  parse(std::move(bytes));
   loaded_ = true;
 }
 
 IniFile IniFile::FromText(std::string_view bytes, std::string path) {
   IniFile file;
   file.path_ = std::move(path);
-  file.parse(bytes);
+  file.parse(std::string(bytes));
   file.loaded_ = true;
   return file;
 }
 
-void IniFile::parse(std::string_view bytes) {
+void IniFile::parse(std::string bytes) {
+  read_ = std::move(bytes);
+  const std::string_view text(read_);
   sections_.assign(1, Section{});
   sectionIndex_.clear();
+  lastSection_ = 0;
   std::size_t pos = 0;
   // A byte-order mark an editor put in front is not part of the first line;
   // it is written back as it was.
-  bom_ = std::string_view(bytes).starts_with(kByteOrderMark);
+  bom_ = text.starts_with(kByteOrderMark);
   if (bom_) pos = kByteOrderMark.size();
   // CR LF, LF and a lone CR each end a line.
-  while (pos < bytes.size()) {
-    std::size_t brk = pos;
-    while (brk < bytes.size() && bytes[brk] != '\r' && bytes[brk] != '\n') ++brk;
-    std::string text;
-    std::string end;
-    if (brk == bytes.size()) {
-      text = bytes.substr(pos);
-      pos = bytes.size();
-    } else {
-      text = bytes.substr(pos, brk - pos);
-      const bool crlf = bytes[brk] == '\r' && brk + 1 < bytes.size() && bytes[brk + 1] == '\n';
-      end = crlf ? "\r\n" : std::string(1, bytes[brk]);
-      pos = brk + end.size();
+  while (pos < text.size()) {
+    const std::size_t brk = lineBreak(text, pos);
+    const std::size_t at = pos;
+    End end = End::None;
+    pos = brk;
+    if (brk < text.size()) {
+      const bool crlf = text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n';
+      end = crlf ? End::CrLf : text[brk] == '\r' ? End::Cr : End::Lf;
+      pos += crlf ? 2 : 1;
     }
-    if (kindOf(text) == LineKind::Header) {
-      const std::string_view t = trimBlanks(visible(text));
+    const std::string_view line = text.substr(at, brk - at);
+    if (kindOf(line) == LineKind::Header) {
+      const std::string_view t = trimBlanks(visible(line));
       Section s;
       s.name = std::string(trimBlanks(t.substr(1, t.find(']') - 1)));
-      s.header = Line{std::move(text), std::move(end), {}};
+      s.header = readLine(at, brk - at, end);
       sections_.push_back(std::move(s));
       indexSection(sections_.size() - 1);
     } else {
       Section& s = sections_.back();
-      s.lines.push_back(makeLine(std::move(text), std::move(end)));
+      s.lines.push_back(readLine(at, brk - at, end));
       if (s.lines.back().entry) s.lastEntry = static_cast<int>(s.lines.size()) - 1;
     }
   }
 }
 
-std::string IniFile::foldName(std::string_view name) {
-  std::string folded(trimBlanks(name));
-  for (char& c : folded) c = lowerAscii(c);
-  return folded;
+std::size_t IniFile::NameHash::operator()(std::string_view name) const noexcept {
+  std::size_t h = 14695981039346656037ull;
+  for (char c : name) h = (h ^ (static_cast<unsigned char>(c) | 0x20u)) * 1099511628211ull;
+  return h;
+}
+
+bool IniFile::NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  return true;
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view section) const {
-  const auto it = sectionIndex_.find(foldName(section));
-  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+  section = trimBlanks(section);
+  // Reads and writes mostly go to the section of the one before.
+  if (lastSection_ < sections_.size() && lastSection_ > 0 && NameEqual()(sections_[lastSection_].name, section))
+    return &sections_[lastSection_];
+  const auto it = sectionIndex_.find(section);
+  if (it == sectionIndex_.end()) return nullptr;
+  lastSection_ = it->second;
+  return &sections_[it->second];
 }
 
 IniFile::Section* IniFile::findSection(std::string_view section) {
@@ -171,34 +246,57 @@ IniFile::Section* IniFile::findSection(std::string_view section) {
 
 void IniFile::indexSection(std::size_t at) {
   // The first of duplicate sections is the one every lookup finds.
-  sectionIndex_.try_emplace(foldName(sections_[at].name), at);
+  sectionIndex_.try_emplace(sections_[at].name, at);
 }
 
-int IniFile::findKey(const Section& s, std::string_view key, bool valueless) {
-  const std::string folded = foldName(key);
-  if (folded.empty()) return -1;
-  if (!s.keysIndexed) {
-    s.keys.clear();
-    for (std::size_t i = 0; i < s.lines.size(); ++i) {
-      const Line& line = s.lines[i];
-      if (line.key.empty()) continue;
-      KeyLines& at = s.keys[foldName(line.key)];
-      if (at.any < 0) at.any = static_cast<int>(i);
-      if (line.hasValue && at.valued < 0) at.valued = static_cast<int>(i);
-    }
-    s.keysIndexed = true;
+IniFile::KeyLines& IniFile::keySlot(const Section& s, std::string_view key) const {
+  const std::size_t mask = s.keys.size() - 1;
+  for (std::size_t h = NameHash()(key) & mask;; h = (h + 1) & mask) {
+    KeyLines& slot = s.keys[h];
+    if (slot.any < 0 || NameEqual()(keyOf(s.lines[static_cast<std::size_t>(slot.any)]), key)) return slot;
   }
-  const auto it = s.keys.find(folded);
-  if (it == s.keys.end()) return -1;
-  return valueless ? it->second.any : it->second.valued;
 }
 
-std::optional<std::string> IniFile::find(std::string_view section, std::string_view key) const {
+void IniFile::indexKeys(const Section& s) const {
+  std::size_t named = 0;
+  for (const Line& line : s.lines) named += line.keyLength != 0;
+  std::size_t size = 8;
+  while (size < 2 * named) size *= 2;
+  s.keys.assign(size, KeyLines{});
+  s.keyCount = 0;
+  for (std::size_t i = 0; i < s.lines.size(); ++i) {
+    const Line& line = s.lines[i];
+    if (line.keyLength == 0) continue;
+    KeyLines& at = keySlot(s, keyOf(line));
+    if (at.any < 0) {
+      at.any = static_cast<int>(i);
+      ++s.keyCount;
+    }
+    if (line.hasValue && at.valued < 0) at.valued = static_cast<int>(i);
+  }
+  s.keysIndexed = true;
+}
+
+int IniFile::findKey(const Section& s, std::string_view key, bool valueless) const {
+  key = trimBlanks(key);
+  if (key.empty()) return -1;
+  if (!s.keysIndexed) indexKeys(s);
+  const KeyLines& at = keySlot(s, key);
+  return valueless ? at.any : at.valued;
+}
+
+std::optional<std::string_view> IniFile::findView(std::string_view section, std::string_view key) const {
   const Section* s = findSection(section);
   if (!s) return std::nullopt;
   const int i = findKey(*s, key);
   if (i < 0) return std::nullopt;
-  return valueOf(s->lines[static_cast<std::size_t>(i)].text);
+  return valueOf(textOf(s->lines[static_cast<std::size_t>(i)]));
+}
+
+std::optional<std::string> IniFile::find(std::string_view section, std::string_view key) const {
+  const auto value = findView(section, key);
+  if (!value) return std::nullopt;
+  return std::string(*value);
 }
 
 bool IniFile::set(std::string_view section, std::string_view key, std::string_view value) {
@@ -211,7 +309,6 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
   if (key.empty() || key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[')
     return false;
 
-  std::string text = std::string(key) + "=" + std::string(value);
   if (Section* s = findSection(section)) {
     // Another reader finds a line holding the name alone first and reads it
     // as the key without a value: the value goes in its place.
@@ -219,20 +316,41 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
     if (i >= 0) {
       Line& line = s->lines[static_cast<std::size_t>(i)];
       const bool hadValue = line.hasValue;
-      line = makeLine(line.key + "=" + std::string(value), "\r\n");
-      if (!hadValue) s->keysIndexed = false;
+      // Rewritten, keeping the key's spelling; a line that already reads so
+      // stays as it is.
+      const std::string_view spelt = keyOf(line);
+      const std::string_view now = textOf(line);
+      if (hadValue && line.end == End::CrLf && line.keyAt == 0 && now.size() == spelt.size() + 1 + value.size() &&
+          now[spelt.size()] == '=' && now.substr(spelt.size() + 1) == value)
+        return true;
+      std::string text;
+      text.reserve(spelt.size() + 1 + value.size());
+      text.append(spelt).append("=").append(value);
+      line.own = std::move(text);
+      line.owned = true;
+      line.keyAt = 0;
+      line.hasValue = true;
+      line.end = End::CrLf;
+      if (!hadValue) keySlot(*s, keyOf(line)).valued = i;
       return true;
     }
     const std::size_t at = static_cast<std::size_t>(s->lastEntry + 1);
     Line& before = at == 0 ? *s->header : s->lines[at - 1];
     // A last line without a line end would swallow the new line; one that
     // ends in a lone CR gets CR LF like the lines the program writes.
-    if (before.end.empty() || before.end == "\r") before.end = "\r\n";
+    if (before.end == End::None || before.end == End::Cr) before.end = End::CrLf;
+    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), keyLine(key, value));
+    s->lastEntry = static_cast<int>(at);
     // Only blank and comment lines follow the last entry, and none of them is
     // in the index: no indexed line moves.
-    if (s->keysIndexed) s->keys.try_emplace(foldName(key), KeyLines{static_cast<int>(at), static_cast<int>(at)});
-    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), makeLine(std::move(text), "\r\n"));
-    s->lastEntry = static_cast<int>(at);
+    if (s->keysIndexed) {
+      if (2 * (s->keyCount + 1) > s->keys.size()) {
+        s->keysIndexed = false;  // made again, larger, when next needed
+      } else {
+        keySlot(*s, key) = KeyLines{static_cast<int>(at), static_cast<int>(at)};
+        ++s->keyCount;
+      }
+    }
     return true;
   }
 
@@ -240,13 +358,13 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
   for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
     Line* last = !it->lines.empty() ? &it->lines.back() : (it->header ? &*it->header : nullptr);
     if (!last) continue;
-    if (last->end.empty()) last->end = "\r\n";
+    if (last->end == End::None) last->end = End::CrLf;
     break;
   }
   Section s;
   s.name = std::string(section);
-  s.header = Line{"[" + s.name + "]", "\r\n", {}};
-  s.lines.push_back(makeLine(std::move(text), "\r\n"));
+  s.header = ownLine("[" + s.name + "]");
+  s.lines.push_back(keyLine(key, value));
   s.lastEntry = 0;
   sections_.push_back(std::move(s));
   indexSection(sections_.size() - 1);
@@ -270,10 +388,17 @@ bool IniFile::remove(std::string_view section, std::string_view key) {
 }
 
 std::string IniFile::text() const {
-  std::string out = bom_ ? std::string(kByteOrderMark) : std::string();
+  std::size_t size = bom_ ? kByteOrderMark.size() : 0;
   for (const auto& s : sections_) {
-    if (s.header) out += s.header->text + s.header->end;
-    for (const auto& line : s.lines) out += line.text + line.end;
+    if (s.header) size += textOf(*s.header).size() + 2;
+    for (const auto& line : s.lines) size += textOf(line).size() + 2;
+  }
+  std::string out;
+  out.reserve(size);
+  if (bom_) out += kByteOrderMark;
+  for (const auto& s : sections_) {
+    if (s.header) out.append(textOf(*s.header)).append(endText(s.header->end));
+    for (const auto& line : s.lines) out.append(textOf(line)).append(endText(line.end));
   }
   return out;
 }
@@ -423,28 +548,32 @@ bool IniFile::save() {
 namespace {
 
 // ReadSetting's rules applied to a value as find() gives it.
-std::string SettingText(std::string value) {
+std::string_view SettingText(std::string_view value) {
   if (value == "Default") return {};
   const auto first = value.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
+  if (first == std::string_view::npos) return {};
   const auto last = value.find_last_not_of(' ');
   return value.substr(first, last - first + 1);
 }
 
 }  // namespace
 
+std::string_view SettingView(const IniFile& file, std::string_view section, std::string_view key) {
+  return SettingText(file.findView(section, key).value_or(std::string_view()));
+}
+
 std::string ReadSetting(const IniFile& file, std::string_view section, std::string_view key) {
-  return SettingText(file.find(section, key).value_or(std::string()));
+  return std::string(SettingView(file, section, key));
 }
 
 std::string SettingAsWritten(std::string_view value) {
   if (value == "Default") return "\" Default\"";
-  std::string asItStands(value);
-  if (valueOf("=" + asItStands) == value) return asItStands;
-  return "\"" + asItStands + "\"";
+  if (unquoted(value) == value) return std::string(value);
+  return "\"" + std::string(value) + "\"";
 }
 
 bool WriteSetting(IniFile& file, std::string_view section, std::string_view key, std::string_view value) {
+  if (value != "Default" && unquoted(value) == value) return file.set(section, key, value);
   return file.set(section, key, SettingAsWritten(value));
 }
 

@@ -35,6 +35,8 @@ class IniFile {
   // is skipped (and written back by save()).  std::nullopt when the section or
   // key is missing.
   std::optional<std::string> find(std::string_view section, std::string_view key) const;
+  // The same as a view into the file's text, good until the next change.
+  std::optional<std::string_view> findView(std::string_view section, std::string_view key) const;
 
   // True when the file has a section of that name.
   bool hasSection(std::string_view section) const { return findSection(section) != nullptr; }
@@ -57,22 +59,36 @@ class IniFile {
   std::string text() const;
 
  private:
-  // One line of the file, kept byte for byte with its own line end ("\r\n",
-  // "\n", "\r" or "" for a last line without one).
+  // How a line ends: "\r\n", "\n", "\r", or nothing for a last line without one.
+  enum class End : unsigned char { None, Lf, Cr, CrLf };
+  // One line of the file, kept byte for byte with its own line end.  Its text
+  // stands in the text as read until the program writes the line.
   struct Line {
-    std::string text;
-    std::string end;
-    // Trimmed key name as spelt in the file: the text before "=", or a name
-    // alone on its line; "" when the line is no entry.
-    std::string key;
+    std::string own;                 // the text the program wrote
+    std::size_t at = 0, length = 0;  // else where the text stands as read
+    bool owned = false;
+    End end = End::None;
     bool hasValue = false;  // the line holds "="; find() reads only such lines
     bool entry = false;     // neither blank, comment nor header
+    // The trimmed key name as spelt in the line: the text before "=", or a
+    // name alone on its line; empty when the line is no entry.
+    std::size_t keyAt = 0, keyLength = 0;
   };
-  // Where a key stands in its section: its first line with a value, and its
-  // first line of either form (-1 when none).
+  // Where a key stands in its section: its first line of either form, and
+  // its first line with a value (-1 when none).
   struct KeyLines {
-    int valued = -1;
     int any = -1;
+    int valued = -1;
+  };
+  // Names compared as lookups compare them (ASCII case ignored), so that a
+  // name is looked up as it stands, without a folded copy.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept;
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
   };
   // A section: its header line and the lines up to the next header.  The
   // lines before the first header form a nameless section no lookup reaches.
@@ -81,34 +97,50 @@ class IniFile {
     std::string name;  // trimmed name between the brackets
     std::vector<Line> lines;
     int lastEntry = -1;  // the line a new key goes after (-1: right after the header)
-    // Folded key name -> its lines, built when first needed.
-    mutable std::unordered_map<std::string, KeyLines> keys;
+    // The keys of the lines, hashed without regard to ASCII case (open
+    // addressing; a slot with any < 0 is free), built when first needed.
+    mutable std::vector<KeyLines> keys;
+    mutable std::size_t keyCount = 0;
     mutable bool keysIndexed = false;
   };
 
-  void parse(std::string_view bytes);
+  void parse(std::string bytes);
   Section* findSection(std::string_view section);
   const Section* findSection(std::string_view section) const;
-  void indexSection(std::size_t at);
   // The line of key in s: its first line with a value, or with valueless
   // also a name-only line before that; -1 when there is none.
-  static int findKey(const Section& s, std::string_view key, bool valueless = false);
-  static Line makeLine(std::string text, std::string end);
-  // A name as lookups compare it: trimmed, ASCII lower case.
-  static std::string foldName(std::string_view name);
+  int findKey(const Section& s, std::string_view key, bool valueless = false) const;
+  void indexKeys(const Section& s) const;
+  // The slot of key in s's index: its own, or the free one it would take.
+  KeyLines& keySlot(const Section& s, std::string_view key) const;
+  std::string_view textOf(const Line& line) const;
+  std::string_view keyOf(const Line& line) const { return textOf(line).substr(line.keyAt, line.keyLength); }
+  // A line of the text as read, from at to at + length.
+  Line readLine(std::size_t at, std::size_t length, End end) const;
+  // A line the program writes.
+  static Line ownLine(std::string text);
+  static Line keyLine(std::string_view key, std::string_view value);
+  // Sets a line's entry marks and key from its text.
+  static void classify(Line& line, std::string_view text);
+  static std::string_view endText(End end);
+  void indexSection(std::size_t at);
 
   std::string path_;
   bool loaded_ = false;
   std::string error_;
+  std::string read_;  // the file's bytes as read
   std::vector<Section> sections_;
-  // Folded section name -> its first section.
-  std::unordered_map<std::string, std::size_t> sectionIndex_;
+  // Section name -> its first section.
+  std::unordered_map<std::string, std::size_t, NameHash, NameEqual> sectionIndex_;
+  mutable std::size_t lastSection_ = 0;  // the section found last, looked at first
   bool bom_ = false;  // the file began with a UTF-8 byte-order mark
 };
 
 // The program's shared accessors: a missing file, section or key, an empty
 // value and the value "Default" (exactly) all read as "".
 std::string ReadSetting(const IniFile& file, std::string_view section, std::string_view key);
+// The same as a view into the file's text, good until the next change.
+std::string_view SettingView(const IniFile& file, std::string_view section, std::string_view key);
 // Sets the value in memory so that IniFile::find gives it back exactly, and
 // ReadSetting as its own rules leave it (trimmed); the caller saves the file.
 // False when the value cannot be stored (CR, LF or NUL in it).

@@ -62,7 +62,8 @@ std::string CwCharFromCode(std::string_view code) {
   std::string c = NormalisedToken(code);
   if (c.empty()) return {};
   if (c.size() == 1) c.insert(0, "0");
-  const int row = FindRowByCode(CwTable(), c);
+  static const RowIndex index(CwTable(), RowIndex::By::Code);
+  const int row = index.find(c);
   return row < 0 ? std::string() : std::string(CwTable()[row].text);
 }
 

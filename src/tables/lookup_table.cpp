@@ -35,6 +35,15 @@ int FindRowByCode(const LookupTable& table, std::string_view code) {
   return -1;
 }
 
+RowIndex::RowIndex(const LookupTable& table, By by) {
+  for (int r = 1; r <= table.hi(); ++r) rows_.try_emplace(by == By::Code ? table[r].code : table[r].text, r);
+}
+
+int RowIndex::find(std::string_view key) const {
+  const auto it = rows_.find(key);
+  return it == rows_.end() ? -1 : it->second;
+}
+
 int FindRowByNormalisedText(const LookupTable& table, std::string_view text) {
   const std::string wanted = NormalisedToken(text);
   if (wanted.empty()) return -1;

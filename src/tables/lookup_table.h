@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/array.h"
@@ -55,6 +56,20 @@ int FindRowByCode(const LookupTable& table, std::string_view code);
 // The first row whose display text equals the trimmed, upper-cased text, or
 // -1; an empty or all-blank text finds nothing.
 int FindRowByNormalisedText(const LookupTable& table, std::string_view text);
+
+// The rows of a table by code or by display text, for the tables every load
+// and decoding searches thousands of times: find() gives the first row whose
+// code (or text) equals the key exactly, as a search from the top does, or
+// -1.  The table must live as long as the index (the program's tables do).
+class RowIndex {
+ public:
+  enum class By { Code, Text };
+  RowIndex(const LookupTable& table, By by);
+  int find(std::string_view key) const;
+
+ private:
+  std::unordered_map<std::string_view, int> rows_;
+};
 
 // The index (0-based, as list boxes count) of the first item whose item data
 // equals the leading number of value, or -1.

@@ -791,7 +791,9 @@ void CopyMacroFunctionTable() { MacroFunctionTable(); }
 
 int FindMacroFunction(std::string_view code) {
   if (code.empty()) return -1;
-  return FindRowByCode(MacroFunctionList(), code);
+  // Every macro of every load is checked code by code.
+  static const RowIndex index(MacroFunctionList(), RowIndex::By::Code);
+  return index.find(code);
 }
 
 void FillFunctionList(ListRows& list) {

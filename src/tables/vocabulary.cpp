@@ -92,7 +92,12 @@ void BuildVocabularyTable() { VocabularyTable(); }
 
 void FillVocabList(ListRows& list) { AppendTableRows(list, VocabularyTable()); }
 
-int VocabIndexFromWord(std::string_view word) { return FindRowByNormalisedText(VocabularyTable(), word); }
+int VocabIndexFromWord(std::string_view word) {
+  // Every word of every voice text is looked up on each load.
+  static const RowIndex index(VocabularyTable(), RowIndex::By::Text);
+  const std::string wanted = NormalisedToken(word);
+  return wanted.empty() ? -1 : index.find(wanted);
+}
 
 std::string VocabCodeFromWord(std::string_view word) {
   const int row = VocabIndexFromWord(word);
@@ -103,7 +108,9 @@ std::string VocabWordFromCode(std::string_view code) {
   std::string c = NormalisedToken(code);
   if (c.empty()) return {};
   if (c.size() < 3) c.insert(0, 3 - c.size(), '0');
-  const int row = FindRowByCode(VocabularyTable(), c);
+  // Every word of every listing is looked up by its code.
+  static const RowIndex index(VocabularyTable(), RowIndex::By::Code);
+  const int row = index.find(c);
   return row < 0 ? std::string() : std::string(VocabularyTable()[row].text);
 }
 

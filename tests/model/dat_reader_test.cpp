@@ -182,6 +182,27 @@ TEST_F(DatReader, WarningAloneStillOffersTheLog) {
   EXPECT_EQ(dialogs.messageBoxes()[0].title, "DAT File Errors");
 }
 
+// The file, the answers written into it, the log and the save can all stay
+// in memory: nothing touches the disk.
+TEST_F(DatReader, AFileHeldInMemoryIsLoadedAndSavedWithoutTheDisk) {
+  WriteValidFile();
+  Edit("Version", "HasRTC", std::nullopt);
+  IniFile file = IniFile::FromText(ReadBytes(s.DatFile));
+  std::filesystem::remove(s.DatFile);
+  ErrorLog log;
+  dialogs.answerMsgBox(DialogAnswer::Yes);  // RTC installed
+  FileLoad(s, file, log, dialogs, menu, RoundTripRules(), FixedTime);
+  EXPECT_TRUE(s.FileLoaded);
+  EXPECT_EQ(file.find("Version", "HasRTC"), "1");
+  EXPECT_EQ(log.text(), Header());
+  s.HangTime[1] = "77";
+  EXPECT_TRUE(FileWrite(s, file, dialogs));
+  EXPECT_EQ(file.find("Timers", "HangTime(1)"), "77");
+  EXPECT_TRUE(s.DataSaved);
+  EXPECT_FALSE(std::filesystem::exists(s.DatFile));
+  EXPECT_FALSE(std::filesystem::exists(AppPaths::errorLog()));
+}
+
 // ---- firmware version ----
 
 const char* kMismatchText =
