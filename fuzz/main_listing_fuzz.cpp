@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view listing(reinterpret_cast<const char*>(data), size);
   fuzz::QuietDialogs dialogs;
 
-  Settings marked = fuzz::MarkedModel();
+  // Most listings fail: the marked model is made again only after a decode
+  // that succeeded.
+  static Settings marked = fuzz::MarkedModel();
   const int rc = LoadEramText(marked, dialogs, listing);
   if (rc != 0 && rc != 8) fuzz::Fail("LoadEram returned " + std::to_string(rc));
   if (rc == 8) {
@@ -22,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!d.empty()) fuzz::Fail("a failed decode changed " + d);
     return 0;
   }
+  marked = fuzz::MarkedModel();
 
   Settings decoded = fuzz::CleanModel();
   if (LoadEramText(decoded, dialogs, listing) != 0) fuzz::Fail("the same listing decoded once and failed once");

@@ -18,28 +18,34 @@ namespace {
 bool DecodesOrKeeps(std::string_view listing, bool rtc) {
   fuzz::QuietDialogs dialogs;
   const char* who = rtc ? "LoadRTCEram" : "LoadAPEram";
-  Settings marked = fuzz::MarkedModel();
+  // The marked model is made again only after a decode that succeeded.
+  static Settings marked = fuzz::MarkedModel();
   const int rc = (rtc ? LoadRTCEramText : LoadAPEramText)(marked, dialogs, listing);
   if (rc != 0 && rc != 8) fuzz::Fail(std::string(who) + " returned " + std::to_string(rc));
   if (rc == 8) {
     const std::string d = fuzz::FirstDifference(fuzz::MarkedModel(), marked);
     if (!d.empty()) fuzz::Fail(std::string("a failed ") + who + " changed " + d);
+  } else {
+    marked = fuzz::MarkedModel();
   }
   return rc == 0;
 }
 
 // Both decoders on one listing, as a download runs them (RTC, then
-// autopatch) on a clean model, which must then survive a save and load.
-void Decode(std::string_view listing, bool roundTrip) {
+// autopatch) on a clean model, which must then survive a save and load
+// (unless it is the model checked already).  Gives the decoded model.
+Settings Decode(std::string_view listing, const Settings* checked) {
   const bool rtc = DecodesOrKeeps(listing, true);
   const bool ap = DecodesOrKeeps(listing, false);
   fuzz::QuietDialogs dialogs;
   Settings decoded = fuzz::CleanModel();
   if (rtc && LoadRTCEramText(decoded, dialogs, listing) != 0) fuzz::Fail("LoadRTCEram decoded once and failed once");
   if (ap && LoadAPEramText(decoded, dialogs, listing) != 0) fuzz::Fail("LoadAPEram decoded once and failed once");
-  if (fuzz::FirstDifference(decoded, fuzz::CleanModel()).empty()) return;
+  if (fuzz::FirstDifference(decoded, fuzz::CleanModel()).empty()) return decoded;
   fuzz::CheckValuesFitDatFile(decoded, "the option decoders");
-  if (roundTrip) fuzz::CheckDatRoundTrip(decoded, "the option decoders");
+  if (!checked || !fuzz::FirstDifference(decoded, *checked).empty())
+    fuzz::CheckDatRoundTrip(decoded, "the option decoders");
+  return decoded;
 }
 
 // What convert_Linux must write: a text with CR LF line ends as it is; in
@@ -62,11 +68,11 @@ std::string Expected(const std::string& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string in(reinterpret_cast<const char*>(data), size);
-  Decode(in, true);
+  const Settings raw = Decode(in, nullptr);
   // An empty file is refused before it is converted.
   if (in.empty()) return 0;
   const std::string converted = ConvertedListing(in);
   if (converted != Expected(in)) fuzz::Fail("convert_Linux wrote something other than the text with CR LF line ends");
-  Decode(converted, converted != in);
+  if (converted != in) Decode(converted, &raw);
   return 0;
 }

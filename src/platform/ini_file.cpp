@@ -8,12 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +33,7 @@ std::string_view visible(std::string_view text) { return text.substr(0, text.fin
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view trimBlanks(std::string_view s) {
+  if (s.empty() || (!isBlank(s.front()) && !isBlank(s.back()))) return s;  // the usual case
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
@@ -129,7 +128,7 @@ void IniFile::classify(Line& line, std::string_view text) {
 }
 
 std::string_view IniFile::textOf(const Line& line) const {
-  return line.owned ? std::string_view(line.own) : std::string_view(read_).substr(line.at, line.length);
+  return line.owned ? std::string_view(line.own) : std::string_view(read_.data() + line.at, line.length);
 }
 
 std::string_view IniFile::endText(End end) {
@@ -224,6 +223,8 @@ std::size_t IniFile::NameHash::operator()(std::string_view name) const noexcept 
 
 bool IniFile::NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
   if (a.size() != b.size()) return false;
+  // Names are mostly spelt alike: one exact comparison settles those.
+  if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i] && lowerAscii(a[i]) != lowerAscii(b[i])) return false;
   return true;

@@ -114,7 +114,7 @@ class IniFile {
   // The slot of key in s's index: its own, or the free one it would take.
   KeyLines& keySlot(const Section& s, std::string_view key) const;
   std::string_view textOf(const Line& line) const;
-  std::string_view keyOf(const Line& line) const { return textOf(line).substr(line.keyAt, line.keyLength); }
+  std::string_view keyOf(const Line& line) const { return {textOf(line).data() + line.keyAt, line.keyLength}; }
   // A line of the text as read, from at to at + length.
   Line readLine(std::size_t at, std::size_t length, End end) const;
   // A line the program writes.
