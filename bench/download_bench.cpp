@@ -1,10 +1,11 @@
-// The main listing download and its decoding.
-//  1. A full main listing (4096 lines) from the simulated VX863 paced at 9600
-//     baud: the time taken as a ratio to the time its bytes need on the wire
-//     in both directions (goal: at most 1.05).
-//     Then the rest of the road: the RTC listing, the autopatch listing and
-//     the firmware version, against the wire time plus the exchanges' own
-//     fixed pauses (goal: at most 1.05).
+// The download and its decoding.
+//  1. The whole road of a download (main listing, RTC listing, autopatch
+//     listing, firmware version) on one simulated VX863 paced at 9600 baud in
+//     both directions, the controller's pieces arriving a few bytes at a
+//     time.  Every exchange must succeed and decode to the same model as the
+//     same road on a fast line.  Printed: the time taken as a ratio to what
+//     the line and the exchanges' fixed pauses need (goal: at most 1.05), and
+//     the acknowledgements sent beside the lines and records received.
 //  2. Decoding a full listing file with LoadEram next to only reading the
 //     same file into lines (goal: decoding costs less than 5 times reading).
 #include <algorithm>
@@ -14,15 +15,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "download/listing_reader.h"
 #include "download/option_download.h"
+#include "download/option_listing_reader.h"
 #include "download/vx863_download.h"
-#include "sim/option_server.h"
 #include "link/link_context.h"
+#include "model/dat_fixture.h"
 #include "platform/app_paths.h"
 #include "platform/posix_serial_port.h"
 #include "sim/listing_server.h"
+#include "sim/option_server.h"
 #include "sim/vx863_sim.h"
 #include "support/fake_link_devices.h"
 #include "support/listing_generator.h"
@@ -31,31 +35,63 @@
 
 namespace {
 
+using namespace qvt;
+
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-}  // namespace
-
-int main() {
-  using namespace qvt;
-  qvt::testing::TempDir dir;
-  AppPaths::setProgramFolder(dir.path());
+// What a download brings: the controller's memory as listings.
+struct Controller {
   Settings model;
-  qvt::testing::FillListingModel(model);
-  qvt::testing::FillOptionModel(model);
-  const std::string listing = qvt::testing::MainListingText(qvt::testing::MainListingBytes(model));
+  std::vector<std::string> mainLines, rtcRecords, apRecords;
+};
 
-  // ---- 1. The paced download ----
-  const auto options = sim::Vx863Sim::Options::Paced9600();
-  sim::Vx863Sim sim(options);
-  if (!sim.ok()) {
-    std::fprintf(stderr, "no pseudo-terminal: %s\n", sim.error().c_str());
-    return 1;
+struct Leg {
+  const char* name;
+  double elapsed = 0;
+  double floor = 0;  // what the line and the fixed pauses need
+  long acks = 0;
+  std::size_t received = 0;  // lines or records
+};
+
+struct Road {
+  std::vector<Leg> legs;
+  int failures = 0;
+  Settings decoded;
+  double elapsed() const {
+    double t = 0;
+    for (const Leg& l : legs) t += l.elapsed;
+    return t;
   }
-  sim::ServeMainListing(sim, SplitListingLines(listing));
-  const auto rtcRecords = qvt::testing::RtcRecords(model);
-  const auto apRecords = qvt::testing::ApRecords(model);
+  double floor() const {
+    double t = 0;
+    for (const Leg& l : legs) t += l.floor;
+    return t;
+  }
+};
+
+// How often `what` came in the text from `from` on.
+long Count(const std::string& text, std::size_t from, const std::string& what) {
+  long n = 0;
+  for (auto at = text.find(what, from); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// The road as the Download command runs it, each exchange timed with what it
+// put on the line.
+Road RunRoad(const Controller& c, sim::Vx863Sim::Options line, std::size_t bytesPerWrite) {
+  sim::Vx863Sim sim(line);
+  sim::ListingScript mainScript;
+  mainScript.bytesPerWrite = bytesPerWrite;
+  sim::ServeMainListing(sim, c.mainLines, mainScript);
+  sim::OptionScript optionScript;
+  optionScript.bytesPerWrite = bytesPerWrite;
+  sim::ServeRtcListing(sim, c.rtcRecords, optionScript);
+  sim::ServeApListing(sim, c.apRecords, optionScript);
+  sim::ServeVersion(sim, {"550+"});
+  sim::IgnoreLockSequence(sim, c.model.Lock + c.model.Terminator);
+
   Settings s;
   ScriptedDialogs dialogs;
   SystemClock clock;
@@ -63,118 +99,98 @@ int main() {
   test::CapturingAudio audio(clock);
   std::array<std::string, kComPorts> devices;
   devices[0] = sim.devicePath();
-  LinkContext ctx(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock, [] {}, ComPortMap(devices));
+  LinkContext ctx(s, dialogs, PosixSerialPort::factory(sim.byteTime()), ptt, audio, clock, [] {},
+                  ComPortMap(devices));
   s.ComPort = 1;
   s.SerialDelay = 0;
-  s.Lock = model.Lock;
-  s.Terminator = model.Terminator;
+  s.Lock = c.model.Lock;
+  s.Terminator = c.model.Terminator;
   NoProgress progress;
-  const auto memFile = MainListingPath();
+  const auto folder = AppPaths::dataFolder();
+  const double byteSeconds = std::chrono::duration<double>(sim.byteTime()).count();
 
-  const auto start = std::chrono::steady_clock::now();
-  const int result = VX863Download(ctx, progress, memFile);
-  const double elapsed = Seconds(start);
-  // The download's own fixed pauses: 50 ms after the flush, 100 ms after
-  // the request.
-  const double pauses = 0.150;
-  // The line is full duplex: the listing goes one way while the program's
-  // acknowledgements (one "OK" CR for every piece it reads, often several a
-  // line) go the other, so the busier direction sets the wire time.
-  const std::size_t bytes = std::max(sim.bytesSent(), sim.bytesReceived());
-  const double wire = static_cast<double>(bytes) * std::chrono::duration<double>(sim::kByteTime).count();
-  std::printf("controller sent %zu bytes, received %zu\n", sim.bytesSent(), sim.bytesReceived());
-  const bool complete = qvt::testing::ReadBytes(memFile) == listing;
-  std::printf("main download: result %d, listing %s, %zu bytes in the busier direction\n", result,
-              complete ? "complete" : "NOT COMPLETE", bytes);
-  std::printf("elapsed %.3f s, wire time %.3f s + fixed pauses %.3f s, ratio %.4f (goal <= 1.05)\n", elapsed, wire,
-              pauses, elapsed / (wire + pauses));
-
-  // The floor on this machine: a bare loop on a fresh simulator that only
-  // reads, acknowledges every piece and looks for the end mark.
-  {
-    sim::Vx863Sim bare(options);
-    sim::ServeMainListing(bare, SplitListingLines(listing));
-    PosixSerialPort port;
-    if (!port.open(bare.devicePath())) return 1;
+  Road road;
+  auto leg = [&](const char* name, const std::function<int()>& run, const std::string& ack,
+                 const std::function<double(double in, double out)>& floor) {
+    const std::size_t in0 = sim.bytesReceived(), out0 = sim.bytesSent();
     const auto t = std::chrono::steady_clock::now();
-    port.write("1SendEram\r");
-    std::string received;
-    for (;;) {
-      std::string chunk;
-      if (!port.read(chunk)) return 1;
-      if (chunk.empty()) {
-        port.waitForData(std::chrono::milliseconds(10));
-        continue;
-      }
-      received += chunk;
-      port.write("OK\r");
-      if (received.find("Complete") != std::string::npos) break;
-    }
-    const double bareElapsed = Seconds(t);
-    const double bareWire = static_cast<double>(std::max(bare.bytesSent(), bare.bytesReceived())) *
-                            std::chrono::duration<double>(sim::kByteTime).count();
-    std::printf("bare loop: elapsed %.3f s, wire %.3f s, ratio %.4f (the machine's floor); download over the floor "
-                "%.4f\n",
-                bareElapsed, bareWire, bareElapsed / bareWire, elapsed / bareElapsed);
-  }
+    if (run() != 0) ++road.failures;
+    Leg l{name};
+    l.elapsed = Seconds(t);
+    // What the program wrote last is still to cross the line.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    l.acks = Count(sim.received(), in0, ack + "\r");
+    l.floor = floor(static_cast<double>(sim.bytesReceived() - in0) * byteSeconds,
+                    static_cast<double>(sim.bytesSent() - out0) * byteSeconds);
+    road.legs.push_back(l);
+  };
 
-  // The rest of the road, one exchange after another.
-  const double byteSeconds = std::chrono::duration<double>(sim::kByteTime).count();
-  struct Leg {
-    const char* name;
-    std::function<int()> run;
-    std::function<double()> pauses;  // the exchange's own fixed pauses, in seconds
-  };
-  // Each option exchange runs on a fresh simulated controller: the simulator
-  // takes in what the program sends only while it is not sending itself, so
-  // the main listing's surplus acknowledgements would otherwise still be
-  // crossing its line when the next request comes.
-  std::unique_ptr<sim::Vx863Sim> legSim;
-  std::unique_ptr<LinkContext> legCtx;
-  auto fresh = [&] {
-    legCtx.reset();
-    legSim = std::make_unique<sim::Vx863Sim>(options);
-    sim::ServeRtcListing(*legSim, rtcRecords);
-    sim::ServeApListing(*legSim, apRecords);
-    sim::ServeVersion(*legSim, {"550+"});
-    sim::IgnoreLockSequence(*legSim, model.Lock + model.Terminator);
-    std::array<std::string, kComPorts> legDevices;
-    legDevices[0] = legSim->devicePath();
-    legCtx = std::make_unique<LinkContext>(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock, [] {},
-                                           ComPortMap(legDevices));
-    return std::pair<sim::Vx863Sim*, LinkContext*>(legSim.get(), legCtx.get());
-  };
-  const Leg legs[] = {
-      // One pass per record (the controller waits for each "r"), each pass
-      // ending in 250 ms; 100 ms before "Complete" is written.
-      {"RTC listing", [&] { return RTCDownload(*legCtx, progress, MainListingPath().parent_path() / "rtcdownload.mem"); },
-       [&] { return 0.25 * static_cast<double>(rtcRecords.size() + 1) + 0.1; }},
-      {"autopatch listing", [&] { return APDownload(*legCtx, progress, MainListingPath().parent_path() / "apdownload.mem"); },
-       [] { return 0.1; }},
-      // 100 ms after the request and 100 ms after the reply.
-      {"version", [&] { return VersionDownload(*legCtx); }, [] { return 0.2; }},
-  };
-  double roadElapsed = elapsed, roadWire = wire, roadPauses = pauses;
-  int roadFailures = 0;
-  for (const Leg& leg : legs) {
-    auto [legSimulator, legLink] = fresh();
-    (void)legLink;
-    const auto t = std::chrono::steady_clock::now();
-    if (leg.run() != 0) ++roadFailures;
-    const double took = Seconds(t);
-    const double legWire =
-        static_cast<double>(std::max(legSimulator->bytesReceived(), legSimulator->bytesSent())) * byteSeconds;
-    std::printf("%s: elapsed %.3f s, wire %.3f s + fixed pauses %.3f s\n", leg.name, took, legWire, leg.pauses());
-    roadElapsed += took;
-    roadWire += legWire;
-    roadPauses += leg.pauses();
+  // The main listing goes one way while the acknowledgements go the other:
+  // the busier direction sets the time, plus 50 ms after the flush and
+  // 100 ms after the request.
+  leg("main listing", [&] { return VX863Download(ctx, progress, folder / "download.mem"); }, "OK",
+      [](double in, double out) { return std::max(in, out) + 0.150; });
+  road.legs.back().received = ReadListingLines(folder / "download.mem").size();
+  road.legs.back().acks -= 1;  // the flush before the request
+  if (LoadEram(s, dialogs, progress, folder / "download.mem") != 0) ++road.failures;
+  // The RTC exchange waits 250 ms at the end of every pass, one pass a record
+  // and one before the first, and 100 ms before it writes "Complete"; each
+  // record crosses the line during the pause before it.
+  const double rtcPauses = 0.25 * static_cast<double>(c.rtcRecords.size() + 1) + 0.1;
+  leg("RTC listing", [&] { return RTCDownload(ctx, progress, folder / "rtcdownload.mem"); }, "r",
+      [&](double in, double out) { return std::max(rtcPauses, in + out); });
+  road.legs.back().received = ReadOptionRecords(folder / "rtcdownload.mem").size() - 1;
+  if (LoadRTCEram(s, dialogs, progress, folder / "rtcdownload.mem") != 0) ++road.failures;
+  // The controller sends each autopatch record after the acknowledgement of
+  // the one before: the two directions take turns.  100 ms after the request.
+  leg("autopatch listing", [&] { return APDownload(ctx, progress, folder / "apdownload.mem"); }, "o",
+      [](double in, double out) { return in + out + 0.1; });
+  road.legs.back().received = ReadOptionRecords(folder / "apdownload.mem").size() - 1;
+  if (LoadAPEram(s, dialogs, progress, folder / "apdownload.mem") != 0) ++road.failures;
+  // Request, answer, and 100 ms after each.
+  leg("version", [&] { return VersionDownload(ctx); }, "OK", [](double in, double out) { return in + out + 0.2; });
+  road.legs.back().received = 1;
+  if (s.FirmwareVersion != "550") ++road.failures;
+  s.HasRTC = true;
+  road.decoded = s;
+  if (!dialogs.messageBoxes().empty()) {
+    ++road.failures;
+    std::printf("unexpected box: %s\n", dialogs.messageBoxes().front().title.c_str());
   }
-  std::printf("whole road (main, RTC, autopatch, version): elapsed %.3f s, wire %.3f s + fixed pauses %.3f s, "
-              "ratio %.4f (goal <= 1.05), firmware \"%s\", %d failed\n",
-              roadElapsed, roadWire, roadPauses, roadElapsed / (roadWire + roadPauses), s.FirmwareVersion.c_str(),
-              roadFailures);
+  return road;
+}
+
+}  // namespace
+
+int main() {
+  qvt::testing::TempDir dir;
+  AppPaths::setProgramFolder(dir.path());
+  Controller controller;
+  qvt::testing::FillListingModel(controller.model);
+  qvt::testing::FillOptionModel(controller.model);
+  const std::string listing = qvt::testing::MainListingText(qvt::testing::MainListingBytes(controller.model));
+  controller.mainLines = SplitListingLines(listing);
+  controller.rtcRecords = qvt::testing::RtcRecords(controller.model);
+  controller.apRecords = qvt::testing::ApRecords(controller.model);
+
+  // ---- 1. The whole road on a real line, and on a fast one ----
+  const Road fast = RunRoad(controller, sim::Vx863Sim::Options::FastLine(), 0);
+  const Road paced = RunRoad(controller, sim::Vx863Sim::Options::Paced9600(), 4);
+  for (const Leg& l : paced.legs)
+    std::printf("%-18s elapsed %7.3f s, line and fixed pauses %7.3f s, ratio %.4f; %ld acknowledgements for %zu "
+                "received\n",
+                l.name, l.elapsed, l.floor, l.elapsed / l.floor, l.acks, l.received);
+  const auto differences = qvt::testing::Differences(fast.decoded, paced.decoded);
+  std::printf("whole road at 9600 baud, four bytes a piece: elapsed %.3f s, line and fixed pauses %.3f s, ratio %.4f "
+              "(goal <= 1.05); %d failed; %zu values differ from the road on a fast line (%d failed there)\n",
+              paced.elapsed(), paced.floor(), paced.elapsed() / paced.floor(), paced.failures, differences.size(),
+              fast.failures);
+  for (std::size_t i = 0; i < differences.size() && i < 5; ++i) std::printf("  %s\n", differences[i].c_str());
 
   // ---- 2. Decoding against reading ----
+  const auto memFile = AppPaths::dataFolder() / "download.mem";
+  ScriptedDialogs dialogs;
+  NoProgress progress;
   constexpr int kRuns = 200;
   double readSeconds = 0, decodeSeconds = 0;
   std::size_t lines = 0;
@@ -190,5 +206,6 @@ int main() {
   }
   std::printf("reading a listing: %.3f ms; LoadEram: %.3f ms; ratio %.2f (goal < 5); %d failed\n",
               1000 * readSeconds / kRuns, 1000 * decodeSeconds / kRuns, decodeSeconds / readSeconds, failures);
-  return result == 0 && complete && failures == 0 && roadFailures == 0 && lines > 0 ? 0 : 1;
+  const bool roadOk = paced.failures == 0 && fast.failures == 0 && differences.empty();
+  return roadOk && failures == 0 && lines > 0 ? 0 : 1;
 }

@@ -57,11 +57,12 @@ TEST_F(PacedDownload, AcknowledgementsNeverQueueSoTheNextRequestsAreAnsweredAtOn
 
   ASSERT_EQ(VX863Download(*ctx, progress, dir / "download.mem"), 0);
   EXPECT_LT(sim.backlog(), 20ms) << "acknowledgements still crossing the line";
-  const long acks = Count("OK");
+  const auto acks = static_cast<std::size_t>(
+      std::count_if(writes.begin(), writes.end(), [](const test::StampedWrite& w) { return w.text == "OK\r"; }));
   const std::size_t listingBytes = sim.bytesSent();
   // At least one a line; never more than the line back can carry.
-  EXPECT_GE(acks, 300);
-  EXPECT_LE(3 * static_cast<std::size_t>(acks), listingBytes + 30) << acks << " acknowledgements";
+  EXPECT_GE(acks, 300u);
+  EXPECT_LE(3 * acks, listingBytes + 30) << acks << " acknowledgements";
 
   EXPECT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem"), 0);
   EXPECT_THAT(ReadOptionRecords(dir / "rtc.mem"), ElementsAre("T2011", "T2022", "T301123xy", "Complete"));
