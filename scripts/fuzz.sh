@@ -4,7 +4,8 @@
 # target for the given number of seconds (default 600): the DAT file round trip
 # from the golden DAT files (target "dat", the default), or the main listing
 # or the option listings ("main_listing", "option_listings") from listings made
-# by fuzz_seeds.  Installs clang from Debian when it is missing;
+# by fuzz_seeds, or the option-listing receive loops' record splitter
+# ("option_record_splitter", from nothing).  Installs clang from Debian when it is missing;
 # the ordinary build and the tests never need it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -34,5 +35,8 @@ cmake --build "$build" -j "${QVT_JOBS:-$(nproc)}" --target "${target}_fuzz" fuzz
 "$build/fuzz/fuzz_seeds" "$build/seeds"
 corpus="$build/$target-corpus"
 mkdir -p "$corpus"
+# A target that starts from nothing has no seeds of its own.
+seeds=()
+if [ -d "$build/seeds/$target" ]; then seeds=("$build/seeds/$target"); fi
 "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=49152 -timeout=60 -rss_limit_mb=4096 \
-  -dict="$here/fuzz/$target.dict" -print_final_stats=1 "$corpus" "$build/seeds/$target"
+  -dict="$here/fuzz/$target.dict" -print_final_stats=1 "$corpus" "${seeds[@]}"

@@ -1,0 +1,87 @@
+// The receive loops of the RTC and autopatch downloads, as the splitter they
+// feed: whatever the controller's bytes, cut into whatever pieces the port
+// hands over (empty reads included), with silences where the controller
+// waited, the records, and where the listing ends, are the same as for the
+// same text read in one piece.  No record holds a CR LF or an end mark, and
+// nothing comes after the end.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "download/option_record_splitter.h"
+
+using namespace qvt;
+
+namespace {
+
+using Records = std::vector<OptionRecordSplitter::Record>;
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "option record splitter: %s\n", what);
+  std::abort();
+}
+
+// What the controller sent up to one of its silences.
+struct Stretch {
+  std::string text;
+  std::vector<std::size_t> pieces;  // the sizes the port hands it over in, used in turn
+  bool silenceAfter = false;
+};
+
+void Take(Records& into, Records&& more) { into.insert(into.end(), more.begin(), more.end()); }
+
+Records Split(OptionListing listing, const std::vector<Stretch>& stretches, bool whole, bool& ended) {
+  OptionRecordSplitter splitter(listing);
+  Records out;
+  for (const Stretch& s : stretches) {
+    if (whole || s.pieces.empty()) {
+      Take(out, splitter.feed(s.text));
+    } else {
+      std::size_t at = 0;
+      for (std::size_t i = 0; at < s.text.size(); ++i) {
+        const std::size_t n = s.pieces[i % s.pieces.size()];
+        Take(out, splitter.feed(std::string_view(s.text).substr(at, n)));
+        at += n;
+        if (i > 4 * s.text.size() + 8) break;  // pieces of 0 only
+      }
+      if (at < s.text.size()) Take(out, splitter.feed(std::string_view(s.text).substr(at)));
+    }
+    if (s.silenceAfter) Take(out, splitter.quiet());
+    if (splitter.ended() && splitter.waiting()) Fail("text waits after the end");
+  }
+  ended = splitter.ended();
+  if (ended && !splitter.feed("T2011\r\n").empty()) Fail("a record after the end");
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  const OptionListing listing = in.ConsumeBool() ? OptionListing::Rtc : OptionListing::Autopatch;
+  std::vector<Stretch> stretches;
+  while (in.remaining_bytes() > 0 && stretches.size() < 64) {
+    Stretch s;
+    s.silenceAfter = in.ConsumeBool();
+    const int pieces = in.ConsumeIntegralInRange(0, 6);
+    for (int i = 0; i < pieces; ++i) s.pieces.push_back(in.ConsumeIntegralInRange<std::size_t>(0, 24));
+    s.text = in.ConsumeRandomLengthString(512);
+    stretches.push_back(std::move(s));
+  }
+  bool endedWhole = false, endedCut = false;
+  const Records whole = Split(listing, stretches, true, endedWhole);
+  const Records cut = Split(listing, stretches, false, endedCut);
+  if (whole != cut) Fail("the records depend on how the bytes were cut");
+  if (endedWhole != endedCut) Fail("the end depends on how the bytes were cut");
+  for (const auto& r : whole) {
+    if (r.text.find("\r\n") != std::string::npos) Fail("a record holds a CR LF");
+    if (listing == OptionListing::Rtc ? r.text.find("Complete") != std::string::npos : r.text.starts_with("RICom"))
+      Fail("a record holds the end mark");
+    if (r.text.empty() && r.keep) Fail("an empty record is kept");
+  }
+  return 0;
+}
