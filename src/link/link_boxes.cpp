@@ -1,7 +1,7 @@
 // Texts of the link's error boxes.
 #include "link/link_boxes.h"
 
-#include "model/system_error.h"
+#include "platform/user_dialogs.h"
 
 namespace qvt {
 namespace {
@@ -67,11 +67,6 @@ void ShowPttPortOpenError(LinkContext& ctx) {
 
 void ShowSoundOutputError(LinkContext& ctx, const std::string& what) {
   ctx.dialogs.MsgBox(what + kCrLf + kCrLf + ctx.audio.error(), style::kExclamation, "Sound Output Error");
-}
-
-void ShowLinkSystemError(LinkContext& ctx, const PortError& error, const std::string& procedure,
-                         const std::string& step) {
-  ShowSystemError(ctx.dialogs, RuntimeError(error.number, error.text), "Declarations", procedure, step, "");
 }
 
 

@@ -1,6 +1,5 @@
 // The boxes the link shows when a port or the sound output cannot be used,
-// when the controller refuses or does not answer, and its run-time error
-// report.
+// and when the controller refuses, does not answer or its line is lost.
 #pragma once
 
 #include <string>
@@ -16,9 +15,6 @@ void ShowSerialPortOpenError(LinkContext& ctx, const PortError& error);
 void ShowPttPortOpenError(LinkContext& ctx);
 // The sound output refused the stream.
 void ShowSoundOutputError(LinkContext& ctx, const std::string& what);
-// A run-time error inside a link procedure (the system-error box).
-void ShowLinkSystemError(LinkContext& ctx, const PortError& error, const std::string& procedure,
-                         const std::string& step);
 
 // "VX863 Communications Error": message, the command that was sent, the
 // controller's last response, "Location = " location, and the last line.

@@ -251,32 +251,21 @@ TEST_F(MainDownload, ALineLostOrDoubledFailsTheDecodeAtItsField) {
 TEST(MainDownloadOnALostLine, IsTheCommunicationsBoxAndAFailure) {
   testing::TempDir dir;
   AppPaths::setProgramFolder(dir.path());
-  auto sim = std::make_unique<sim::Vx863Sim>(sim::Vx863Sim::Options::FastLine());
-  sim::ServeMainListing(*sim, sim::BlankListing(2000));
-  Settings s;
-  testing::TestDialogs dialogs;
-  test::ManualClock clock;
-  test::FakePttLine ptt(clock);
-  test::CapturingAudio audio(clock);
-  std::array<std::string, kComPorts> devices;
-  devices[0] = sim->devicePath();
+  test::UnpluggableLink link;
+  sim::ServeMainListing(*link.sim, sim::BlankListing(2000));
   testing::RecordingProgress progress;
-  LinkContext ctx(s, dialogs, PosixSerialPort::factory(sim->byteTime()), ptt, audio, clock,
-                  [&] {
-                    clock.advance(std::chrono::milliseconds(1));
-                    if (progress.lastValue >= 100) sim.reset();
-                  },
-                  ComPortMap(devices));
-  s.ComPort = 1;
-  dialogs.answerOk();
-  EXPECT_EQ(VX863Download(ctx, progress, dir / "download.mem"), 8);
-  ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
-  const auto box = dialogs.messageBoxes()[0];
+  link.onPump = [&] {
+    if (progress.lastValue >= 100) link.unplug();
+  };
+  link.dialogs.answerOk();
+  EXPECT_EQ(VX863Download(*link.ctx, progress, dir / "download.mem"), 8);
+  ASSERT_EQ(link.dialogs.messageBoxes().size(), 1u);
+  const auto box = link.dialogs.messageBoxes()[0];
   EXPECT_EQ(box.title, "VX863 Communications Error");
-  EXPECT_TRUE(box.text.starts_with("QVT lost its serial line to the VX863: COM1 (" + devices[0] + ")")) << box.text;
+  EXPECT_TRUE(box.text.starts_with("QVT lost its serial line to the VX863: COM1 (" + link.device + ")")) << box.text;
   EXPECT_NE(box.text.find("1SendEram"), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("Location = QVTMain: VX863Download: "), std::string::npos) << box.text;
-  EXPECT_FALSE(SerialPortOpen(ctx));
+  EXPECT_FALSE(SerialPortOpen(*link.ctx));
 }
 
 TEST_F(MainDownload, FullRoundTripThroughTheController) {

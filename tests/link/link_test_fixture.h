@@ -62,4 +62,33 @@ class LinkTest : public ::testing::Test {
   size_t beeps() const { return dialogs.callsOf(ScriptedDialogs::Kind::Beep).size(); }
 };
 
+// A link of its own, as COM1, to a simulated controller on a fast line that
+// the test can unplug (unplug(), also from onPump) in the middle of an
+// exchange.  Each run of the event pump moves the clock on by pumpAdvance.
+struct UnpluggableLink {
+  UnpluggableLink() {
+    std::array<std::string, kComPorts> devices;
+    devices[0] = device;
+    ctx = std::make_unique<LinkContext>(s, dialogs, PosixSerialPort::factory(sim->byteTime()), ptt, audio, clock,
+                                        [this] {
+                                          clock.advance(pumpAdvance);
+                                          if (onPump) onPump();
+                                        },
+                                        ComPortMap(devices));
+    s.ComPort = 1;
+  }
+  void unplug() { sim.reset(); }
+
+  std::unique_ptr<sim::Vx863Sim> sim = std::make_unique<sim::Vx863Sim>(sim::Vx863Sim::Options::FastLine());
+  const std::string device = sim->devicePath();
+  Settings s;
+  qvt::testing::TestDialogs dialogs;
+  ManualClock clock;
+  FakePttLine ptt{clock};
+  CapturingAudio audio{clock};
+  Clock::Duration pumpAdvance{std::chrono::milliseconds(1)};
+  std::function<void()> onPump;
+  std::unique_ptr<LinkContext> ctx;
+};
+
 }  // namespace qvt::test

@@ -135,38 +135,31 @@ TEST_F(SerialLinkTest, AnswerLeftFromBeforeTheCommandIsNotTakenAsItsAnswer) {
   EXPECT_TRUE(boxes().empty());
 }
 
+class SerialLinkOnAPacedLine : public LinkTest {
+ protected:
+  SerialLinkOnAPacedLine() : LinkTest(sim::Vx863Sim::Options::Paced9600()) { pumpAdvance = 1ms; }
+};
+
 // A controller that answers one command twice: the spare "+" reaches the
 // program while the next command is still on its way out, and must not pass
 // for that command's answer when the controller refuses it.
-TEST(SerialLinkOnAPacedLine, ADoubledAnswerIsNotTakenForTheNextCommandsAnswer) {
-  sim::Vx863Sim sim(sim::Vx863Sim::Options::Paced9600());
-  Settings s;
-  qvt::testing::TestDialogs dialogs;
-  ManualClock clock;
-  FakePttLine ptt(clock);
-  CapturingAudio audio(clock);
-  std::array<std::string, kComPorts> devices;
-  devices[0] = sim.devicePath();
-  LinkContext ctx(s, dialogs, PosixSerialPort::factory(sim.byteTime()), ptt, audio, clock,
-                  [&] { clock.advance(1ms); }, ComPortMap(devices));
-  s.ComPort = 1;
+TEST_F(SerialLinkOnAPacedLine, ADoubledAnswerIsNotTakenForTheNextCommandsAnswer) {
   sim.queueReply(Reply::Split({"+", "+"}, 3ms));
   sim.queueReply(Reply::Nack());
-  OpenSerialPort(ctx);
+  OpenSerialPort(*ctx);
   ASSERT_FALSE(s.PortOpenFailed);
-  SendStr(ctx, "2*100050\r");
-  CheckInput(ctx, "2*100050");
+  SendStr(*ctx, "2*100050\r");
+  CheckInput(*ctx, "2*100050");
   EXPECT_FALSE(s.CommError);
   // Long enough to be still leaving the port when the spare "+" comes in.
   const std::string refused = "1*2501" + std::string(30, '5');
   dialogs.answerOk();
-  SendStr(ctx, refused + "\r");
-  CheckInput(ctx, refused);
+  SendStr(*ctx, refused + "\r");
+  CheckInput(*ctx, refused);
   EXPECT_TRUE(s.CommError);
-  ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
-  EXPECT_TRUE(dialogs.messageBoxes()[0].text.starts_with(
-      "QVT receive a NACK from the VX863 after sending it a command string"))
-      << dialogs.messageBoxes()[0].text;
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes()[0].text.starts_with("QVT receive a NACK from the VX863 after sending it a command string"))
+      << boxes()[0].text;
 }
 
 // The controller's line goes away (adapter unplugged) while the program
@@ -175,41 +168,29 @@ TEST(SerialLinkOnAPacedLine, ADoubledAnswerIsNotTakenForTheNextCommandsAnswer) {
 TEST(SerialLinkOnALostLine, IsTheCommunicationsBoxNamingTheLine) {
   for (const bool beforeTheWrite : {false, true}) {
     SCOPED_TRACE(beforeTheWrite);
-    auto sim = std::make_unique<sim::Vx863Sim>(sim::Vx863Sim::Options::FastLine());
-    sim->setDefaultReply(Reply::Silence());
-    Settings s;
-    qvt::testing::TestDialogs dialogs;
-    ManualClock clock;
-    FakePttLine ptt(clock);
-    CapturingAudio audio(clock);
-    std::array<std::string, kComPorts> devices;
-    devices[1] = sim->devicePath();
-    LinkContext ctx(s, dialogs, PosixSerialPort::factory(sim->byteTime()), ptt, audio, clock,
-                    [&] {
-                      clock.advance(50ms);
-                      sim.reset();
-                    },
-                    ComPortMap(devices));
-    s.ComPort = 2;
-    OpenSerialPort(ctx);
-    ASSERT_FALSE(s.PortOpenFailed);
-    if (beforeTheWrite) sim.reset();
-    dialogs.answerOk();
-    SendStr(ctx, "2*100050\r");
-    if (!s.CommError) CheckInput(ctx, "2*100050");
-    EXPECT_TRUE(s.CommError);
-    ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
-    const auto box = dialogs.messageBoxes()[0];
+    UnpluggableLink link;
+    link.sim->setDefaultReply(Reply::Silence());
+    link.pumpAdvance = 50ms;
+    link.onPump = [&] { link.unplug(); };
+    OpenSerialPort(*link.ctx);
+    ASSERT_FALSE(link.s.PortOpenFailed);
+    if (beforeTheWrite) link.unplug();
+    link.dialogs.answerOk();
+    SendStr(*link.ctx, "2*100050\r");
+    if (!link.s.CommError) CheckInput(*link.ctx, "2*100050");
+    EXPECT_TRUE(link.s.CommError);
+    ASSERT_EQ(link.dialogs.messageBoxes().size(), 1u);
+    const auto box = link.dialogs.messageBoxes()[0];
     EXPECT_EQ(box.title, "VX863 Communications Error");
     EXPECT_EQ(box.style, 48);
-    EXPECT_TRUE(box.text.starts_with("QVT lost its serial line to the VX863: COM2 (" + devices[1] +
+    EXPECT_TRUE(box.text.starts_with("QVT lost its serial line to the VX863: COM1 (" + link.device +
                                      ") can no longer be read or written"))
         << box.text;
     EXPECT_NE(box.text.find(beforeTheWrite ? "Location = Declarations: SendStr\r\n"
                                            : "Location = Declarations: CheckInput: Get InputBuffer\r\n"),
               std::string::npos)
         << box.text;
-    EXPECT_FALSE(SerialPortOpen(ctx));
+    EXPECT_FALSE(SerialPortOpen(*link.ctx));
   }
 }
 

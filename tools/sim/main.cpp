@@ -11,7 +11,9 @@
 // After the script the answer is --reply (default "+").  "1SendEram" sends
 // the main memory listing of --listing FILE (its lines, one image byte each),
 // or a listing of zeros; the RTC and autopatch options send empty listings
-// and "1GetVersion" gets "550+".  Ctrl-C ends it.
+// and "1GetVersion" gets "550+".  What qvt sends arrives as over a 9600 baud
+// line (qvt reckons with one); --pace sends at 9600 baud as well, a byte at a
+// time.  Ctrl-C ends it.
 #include <unistd.h>
 
 #include <atomic>
