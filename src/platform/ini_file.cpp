@@ -41,7 +41,12 @@ std::string_view trimBlanks(std::string_view s) {
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool holdsLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+// Three scans of the library's (find_first_of tries the three bytes at every
+// byte of the text).
+bool holdsLineBreakOrNul(std::string_view s) {
+  return !s.empty() && (std::memchr(s.data(), '\r', s.size()) || std::memchr(s.data(), '\n', s.size()) ||
+                        std::memchr(s.data(), '\0', s.size()));
+}
 
 enum class LineKind { Blank, Comment, Header, Entry };
 
@@ -103,21 +108,21 @@ IniFile::Line IniFile::ownLine(std::string text) {
   line.owned = true;
   line.own = std::move(text);
   line.end = End::CrLf;
-  classify(line, line.own);
+  if (kindOf(line.own) == LineKind::Entry) classify(line, line.own);
   return line;
 }
 
-IniFile::Line IniFile::readLine(std::size_t at, std::size_t length, End end) const {
+IniFile::Line IniFile::readLine(std::size_t at, std::size_t length, End end, bool entry) const {
   Line line;
   line.at = at;
   line.length = length;
   line.end = end;
-  classify(line, std::string_view(read_).substr(at, length));
+  const std::string_view text(read_.data() + at, length);
+  if (entry) classify(line, text);
   return line;
 }
 
 void IniFile::classify(Line& line, std::string_view text) {
-  if (kindOf(text) != LineKind::Entry) return;
   line.entry = true;
   const std::string_view t = visible(text);
   const auto eq = t.find('=');
@@ -200,16 +205,17 @@ void IniFile::parse(std::string bytes) {
       pos += crlf ? 2 : 1;
     }
     const std::string_view line = text.substr(at, brk - at);
-    if (kindOf(line) == LineKind::Header) {
+    const LineKind kind = kindOf(line);
+    if (kind == LineKind::Header) {
       const std::string_view t = trimBlanks(visible(line));
       Section s;
       s.name = std::string(trimBlanks(t.substr(1, t.find(']') - 1)));
-      s.header = readLine(at, brk - at, end);
+      s.header = readLine(at, brk - at, end, false);
       sections_.push_back(std::move(s));
       indexSection(sections_.size() - 1);
     } else {
       Section& s = sections_.back();
-      s.lines.push_back(readLine(at, brk - at, end));
+      s.lines.push_back(readLine(at, brk - at, end, kind == LineKind::Entry));
       if (s.lines.back().entry) s.lastEntry = static_cast<int>(s.lines.size()) - 1;
     }
   }

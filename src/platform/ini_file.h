@@ -115,12 +115,13 @@ class IniFile {
   KeyLines& keySlot(const Section& s, std::string_view key) const;
   std::string_view textOf(const Line& line) const;
   std::string_view keyOf(const Line& line) const { return {textOf(line).data() + line.keyAt, line.keyLength}; }
-  // A line of the text as read, from at to at + length.
-  Line readLine(std::size_t at, std::size_t length, End end) const;
+  // A line of the text as read, from at to at + length; entry: the line is
+  // neither blank, comment nor header.
+  Line readLine(std::size_t at, std::size_t length, End end, bool entry) const;
   // A line the program writes.
   static Line ownLine(std::string text);
   static Line keyLine(std::string_view key, std::string_view value);
-  // Sets a line's entry marks and key from its text.
+  // Marks an entry line as one and finds its key.
   static void classify(Line& line, std::string_view text);
   static std::string_view endText(End end);
   void indexSection(std::size_t at);
