@@ -41,8 +41,8 @@ std::string_view trimBlanks(std::string_view s) {
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Three scans of the library's (find_first_of tries the three bytes at every
-// byte of the text).
+// Three library scans of the text, where find_first_of would try the three
+// bytes at every byte of it.
 bool holdsLineBreakOrNul(std::string_view s) {
   return !s.empty() && (std::memchr(s.data(), '\r', s.size()) || std::memchr(s.data(), '\n', s.size()) ||
                         std::memchr(s.data(), '\0', s.size()));
