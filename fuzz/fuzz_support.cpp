@@ -9,6 +9,8 @@
 #include "model/dat_rules.h"
 #include "model/dat_writer.h"
 #include "support/listing_generator.h"
+#include "tables/text_rules.h"
+#include "tables/word_lists.h"
 
 namespace qvt::fuzz {
 
@@ -135,13 +137,21 @@ std::string_view Trimmed(std::string_view t) {
   return t;
 }
 
+bool IsWordList(FamilyId id) {
+  return id == FamilyId::VoiceID1 || id == FamilyId::VoiceID2 || id == FamilyId::VoiceID3 ||
+         id == FamilyId::CWID1 || id == FamilyId::CWID2 || id == FamilyId::MessageMacro;
+}
+
 // What a load does to a value without reporting it: blanks around it go, a
 // negative trip value's "-" becomes its "A", a scheduler hour "0A" (every
 // hour) is held as "99", an empty value takes the key's default ("NONE",
-// "NONE STORED", a ring count of 2), and a DTMF memory's blanks are tidied.
+// "NONE STORED", a ring count of 2), and the blanks of a DTMF memory, of an
+// ID and of a message macro are tidied (a voice text upper-cased too).
 bool SameAfterLoad(const FamilyInfo& f, const std::string& saved, const std::string& loaded) {
   if (Trimmed(saved) == Trimmed(loaded)) return true;
   if (Trimmed(saved).empty()) return true;  // an empty value reads as a missing key: the default
+  // A decoder leaves a blank of its own for a word the vocabulary lacks.
+  if (IsWordList(f.id) && (CompactSpaces(saved) == loaded || CompactSpaces(UpperAscii(saved)) == loaded)) return true;
   // A DTMF memory is digits between blanks; a load closes up blank runs.
   if (f.id == FamilyId::DTMFMemory) {
     auto digits = [](std::string t) {
