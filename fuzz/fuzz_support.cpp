@@ -137,26 +137,30 @@ std::string_view Trimmed(std::string_view t) {
   return t;
 }
 
-bool IsWordList(FamilyId id) {
-  return id == FamilyId::VoiceID1 || id == FamilyId::VoiceID2 || id == FamilyId::VoiceID3 ||
-         id == FamilyId::CWID1 || id == FamilyId::CWID2 || id == FamilyId::MessageMacro;
+// A value as a load tidies it without a report: blanks around it go and
+// runs of blanks close up (IDs, message macros), letters are upper-cased
+// (voice texts, codes, autodial numbers), and a number gets or loses its
+// leading zeros and blanks (" 6" and "06" are both 6).
+std::string Tidied(std::string_view value) {
+  std::string t = CompactSpaces(UpperAscii(value));
+  if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos) {
+    t.erase(0, std::min(t.find_first_not_of('0'), t.size() - 1));
+  }
+  return t;
 }
 
-// What a load does to a value without reporting it: blanks around it go, a
+// What a load does to a value without reporting it: the tidying above, a
 // negative trip value's "-" becomes its "A", a scheduler hour "0A" (every
 // hour) is held as "99", an empty value takes the key's default ("NONE",
-// "NONE STORED", a ring count of 2), and the blanks of a DTMF memory, of an
-// ID and of a message macro are tidied (a voice text upper-cased too).
+// "NONE STORED", a ring count of 2), and the blanks of a DTMF memory and of a
+// remote base frequency are tidied or dropped.
 bool SameAfterLoad(const FamilyInfo& f, const std::string& saved, const std::string& loaded) {
-  if (Trimmed(saved) == Trimmed(loaded)) return true;
+  if (Tidied(saved) == Tidied(loaded)) return true;
   if (Trimmed(saved).empty()) return true;  // an empty value reads as a missing key: the default
-  // A decoder leaves a blank of its own for a word the vocabulary lacks.
-  if (IsWordList(f.id) && (CompactSpaces(saved) == loaded || CompactSpaces(UpperAscii(saved)) == loaded)) return true;
-  // A DTMF memory is digits between blanks; a load closes up blank runs.
-  if (f.id == FamilyId::DTMFMemory) {
+  if (f.id == FamilyId::DTMFMemory || f.id == FamilyId::FreqString) {
     auto digits = [](std::string t) {
       std::erase(t, ' ');
-      return t;
+      return UpperAscii(t);
     };
     if (digits(saved) == digits(loaded)) return true;
   }
