@@ -60,7 +60,7 @@ void Load(Settings& s, IniFile& file, UserDialogs& dialogs) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzDialogs dialogs(size > 0 && (data[0] & 1));
-  IniFile file = IniFile::FromText(std::string_view(reinterpret_cast<const char*>(data), size));
+  IniFile file = IniFile::FromText(std::string(reinterpret_cast<const char*>(data), size));
   Settings first;
   Load(first, file, dialogs);
   if (!first.FileLoaded) return 0;

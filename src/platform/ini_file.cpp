@@ -94,8 +94,10 @@ std::size_t lineBreak(std::string_view bytes, std::size_t pos) {
 IniFile::Line IniFile::keyLine(std::string_view key, std::string_view value) {
   Line line;
   line.owned = true;
-  line.own.reserve(key.size() + 1 + value.size());
-  line.own.append(key).append("=").append(value);
+  line.at = written_.size();
+  std::string& text = written_.emplace_back();
+  text.reserve(key.size() + 1 + value.size());
+  text.append(key).append("=").append(value);
   line.end = End::CrLf;
   line.hasValue = true;
   line.entry = true;
@@ -106,9 +108,10 @@ IniFile::Line IniFile::keyLine(std::string_view key, std::string_view value) {
 IniFile::Line IniFile::ownLine(std::string text) {
   Line line;
   line.owned = true;
-  line.own = std::move(text);
+  line.at = written_.size();
   line.end = End::CrLf;
-  if (kindOf(line.own) == LineKind::Entry) classify(line, line.own);
+  const std::string& own = written_.emplace_back(std::move(text));
+  if (kindOf(own) == LineKind::Entry) classify(line, own);
   return line;
 }
 
@@ -133,7 +136,7 @@ void IniFile::classify(Line& line, std::string_view text) {
 }
 
 std::string_view IniFile::textOf(const Line& line) const {
-  return line.owned ? std::string_view(line.own) : std::string_view(read_.data() + line.at, line.length);
+  return line.owned ? std::string_view(written_[line.at]) : std::string_view(read_.data() + line.at, line.length);
 }
 
 std::string_view IniFile::endText(End end) {
@@ -174,16 +177,17 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
   loaded_ = true;
 }
 
-IniFile IniFile::FromText(std::string_view bytes, std::string path) {
+IniFile IniFile::FromText(std::string bytes, std::string path) {
   IniFile file;
   file.path_ = std::move(path);
-  file.parse(std::string(bytes));
+  file.parse(std::move(bytes));
   file.loaded_ = true;
   return file;
 }
 
 void IniFile::parse(std::string bytes) {
   read_ = std::move(bytes);
+  written_.clear();
   const std::string_view text(read_);
   sections_.assign(1, Section{});
   sectionIndex_.clear();
@@ -310,8 +314,10 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
   section = trimBlanks(section);
   key = trimBlanks(key);
   // Names that would read back as something else (a comment, a header, a
-  // different key) are refused like values that would break the line.
-  if (holdsLineBreakOrNul(value) || holdsLineBreakOrNul(section) || holdsLineBreakOrNul(key)) return false;
+  // different key) are refused like values that would break the line.  A
+  // name the file already holds has no line break or NUL in it: names are
+  // checked for those only where they are about to be written.
+  if (holdsLineBreakOrNul(value)) return false;
   if (section.empty() || section.find(']') != std::string_view::npos) return false;
   if (key.empty() || key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[')
     return false;
@@ -333,14 +339,21 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
       std::string text;
       text.reserve(spelt.size() + 1 + value.size());
       text.append(spelt).append("=").append(value);
-      line.own = std::move(text);
-      line.owned = true;
+      // A line written before keeps its place among the written texts.
+      if (line.owned) {
+        written_[line.at] = std::move(text);
+      } else {
+        line.owned = true;
+        line.at = written_.size();
+        written_.push_back(std::move(text));
+      }
       line.keyAt = 0;
       line.hasValue = true;
       line.end = End::CrLf;
       if (!hadValue) keySlot(*s, keyOf(line)).valued = i;
       return true;
     }
+    if (holdsLineBreakOrNul(key)) return false;
     const std::size_t at = static_cast<std::size_t>(s->lastEntry + 1);
     Line& before = at == 0 ? *s->header : s->lines[at - 1];
     // A last line without a line end would swallow the new line; one that
@@ -361,6 +374,7 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
     return true;
   }
 
+  if (holdsLineBreakOrNul(section) || holdsLineBreakOrNul(key)) return false;
   // A new section goes at the end; the file's last line gets a line end first.
   for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
     Line* last = !it->lines.empty() ? &it->lines.back() : (it->header ? &*it->header : nullptr);

@@ -21,7 +21,7 @@ class IniFile {
   explicit IniFile(std::string path);
   // An IniFile made from bytes already in memory, as if read from a file;
   // save() writes it to path (see SaveDatFile for a file without one).
-  static IniFile FromText(std::string_view bytes, std::string path = {});
+  static IniFile FromText(std::string bytes, std::string path = {});
 
   const std::string& path() const { return path_; }
   bool loaded() const { return loaded_; }
@@ -62,11 +62,12 @@ class IniFile {
   // How a line ends: "\r\n", "\n", "\r", or nothing for a last line without one.
   enum class End : unsigned char { None, Lf, Cr, CrLf };
   // One line of the file, kept byte for byte with its own line end.  Its text
-  // stands in the text as read until the program writes the line.
+  // stands in the text as read until the program writes the line.  A line
+  // holds no text of its own, so that the lines of a large file are moved
+  // and copied as plain bytes.
   struct Line {
-    std::string own;                 // the text the program wrote
-    std::size_t at = 0, length = 0;  // else where the text stands as read
-    bool owned = false;
+    std::size_t at = 0, length = 0;  // where the text stands as read
+    bool owned = false;              // else the text is written_[at]
     End end = End::None;
     bool hasValue = false;  // the line holds "="; find() reads only such lines
     bool entry = false;     // neither blank, comment nor header
@@ -119,8 +120,8 @@ class IniFile {
   // neither blank, comment nor header.
   Line readLine(std::size_t at, std::size_t length, End end, bool entry) const;
   // A line the program writes.
-  static Line ownLine(std::string text);
-  static Line keyLine(std::string_view key, std::string_view value);
+  Line ownLine(std::string text);
+  Line keyLine(std::string_view key, std::string_view value);
   // Marks an entry line as one and finds its key.
   static void classify(Line& line, std::string_view text);
   static std::string_view endText(End end);
@@ -130,6 +131,7 @@ class IniFile {
   bool loaded_ = false;
   std::string error_;
   std::string read_;  // the file's bytes as read
+  std::vector<std::string> written_;  // the texts of the lines the program wrote
   std::vector<Section> sections_;
   // Section name -> its first section.
   std::unordered_map<std::string, std::size_t, NameHash, NameEqual> sectionIndex_;
