@@ -72,6 +72,9 @@ class DatReaderContext {
 
   Settings& settings;
   UserDialogs& dialogs;
+  // Where a rule makes line 1 of an entry: one buffer for every repair of a
+  // load, which for a badly damaged file runs into the thousands.
+  std::string line1;
   bool HasRtc() const { return settings.HasRTC; }
 
   // Reads any key of the DAT file as ReadSetting does.

@@ -54,10 +54,9 @@ std::string Expand(std::string_view text, int i, int t) {
   return out;
 }
 
-std::string Line1(const KeyRule& r, const DatKeyRead& k) {
+const std::string& Line1(const KeyRule& r, const DatKeyRead& k, std::string& line) {
   constexpr std::string_view kNotValid = " not valid -- DAT item: ";
-  std::string line;
-  line.reserve(r.head.size() + r.label.size() + kNotValid.size() + k.key.size() + 8);
+  line.clear();
   AppendExpanded(line, r.head, k.i, k.j);
   AppendExpanded(line, r.label, k.i, k.j);
   const auto at = line.find("{key}");
@@ -82,7 +81,7 @@ void Apply(DatReaderContext& c, const KeyRule& r, DatKeyRead& k) {
   if (!Passes(r.check, v)) {
     const std::string received = std::move(v);
     v = r.def;
-    c.LogRepair(Line1(r, k), r.wording, received, v, r.line3);
+    c.LogRepair(Line1(r, k, c.line1), r.wording, received, v, r.line3);
     repaired = true;
     if (r.changed != FlagId::None) c.settings.flag(r.changed, k.i, k.j) = true;
   }

@@ -119,7 +119,8 @@ std::span<const KeyRule> VoiceRecorderRules();
 
 // text with "{i}" and "{t}" filled in.
 std::string Expand(std::string_view text, int i, int t = 1);
-std::string Line1(const KeyRule& r, const DatKeyRead& k);
+// Line 1 of a row's entry for key k, made in line (its old text replaced).
+const std::string& Line1(const KeyRule& r, const DatKeyRead& k, std::string& line);
 
 // Applies a row to the key just read.
 void Apply(DatReaderContext& c, const KeyRule& r, DatKeyRead& k);
