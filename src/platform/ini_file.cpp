@@ -185,19 +185,10 @@ IniFile IniFile::FromText(std::string bytes, std::string path) {
   return file;
 }
 
-void IniFile::parse(std::string bytes) {
-  read_ = std::move(bytes);
-  written_.clear();
-  const std::string_view text(read_);
-  sections_.assign(1, Section{});
-  sectionIndex_.clear();
-  lastSection_ = 0;
-  std::size_t pos = 0;
-  // A byte-order mark an editor put in front is not part of the first line;
-  // it is written back as it was.
-  bom_ = text.starts_with(kByteOrderMark);
-  if (bom_) pos = kByteOrderMark.size();
-  // CR LF, LF and a lone CR each end a line.
+// Calls visit(at, length, end, kind) for each line of text from pos on; CR
+// LF, LF and a lone CR each end a line.
+template <class Visit>
+void IniFile::forEachLine(std::string_view text, std::size_t pos, Visit visit) {
   while (pos < text.size()) {
     const std::size_t brk = lineBreak(text, pos);
     const std::size_t at = pos;
@@ -208,21 +199,49 @@ void IniFile::parse(std::string bytes) {
       end = crlf ? End::CrLf : text[brk] == '\r' ? End::Cr : End::Lf;
       pos += crlf ? 2 : 1;
     }
-    const std::string_view line = text.substr(at, brk - at);
-    const LineKind kind = kindOf(line);
+    visit(at, brk - at, end, kindOf(text.substr(at, brk - at)));
+  }
+}
+
+void IniFile::parse(std::string bytes) {
+  read_ = std::move(bytes);
+  written_.clear();
+  const std::string_view text(read_);
+  sectionIndex_.clear();
+  lastSection_ = 0;
+  std::size_t pos = 0;
+  // A byte-order mark an editor put in front is not part of the first line;
+  // it is written back as it was.
+  bom_ = text.starts_with(kByteOrderMark);
+  if (bom_) pos = kByteOrderMark.size();
+  // The lines of each section are counted first, so that each section's
+  // lines are stored once, in a vector of their number, rather than moved
+  // again and again as it grows.
+  std::vector<std::size_t> counts(1, 0);
+  forEachLine(text, pos, [&](std::size_t, std::size_t, End, LineKind kind) {
+    if (kind == LineKind::Header)
+      counts.push_back(0);
+    else
+      ++counts.back();
+  });
+  sections_.assign(1, Section{});
+  sections_.reserve(counts.size());
+  sections_.back().lines.reserve(counts.front());
+  forEachLine(text, pos, [&](std::size_t at, std::size_t length, End end, LineKind kind) {
     if (kind == LineKind::Header) {
-      const std::string_view t = trimBlanks(visible(line));
+      const std::string_view t = trimBlanks(visible(text.substr(at, length)));
       Section s;
       s.name = std::string(trimBlanks(t.substr(1, t.find(']') - 1)));
-      s.header = readLine(at, brk - at, end, false);
+      s.header = readLine(at, length, end, false);
+      s.lines.reserve(counts[sections_.size()]);
       sections_.push_back(std::move(s));
       indexSection(sections_.size() - 1);
     } else {
       Section& s = sections_.back();
-      s.lines.push_back(readLine(at, brk - at, end, kind == LineKind::Entry));
+      s.lines.push_back(readLine(at, length, end, kind == LineKind::Entry));
       if (s.lines.back().entry) s.lastEntry = static_cast<int>(s.lines.size()) - 1;
     }
-  }
+  });
 }
 
 std::size_t IniFile::NameHash::operator()(std::string_view name) const noexcept {

@@ -106,6 +106,8 @@ class IniFile {
   };
 
   void parse(std::string bytes);
+  template <class Visit>
+  static void forEachLine(std::string_view text, std::size_t pos, Visit visit);
   Section* findSection(std::string_view section);
   const Section* findSection(std::string_view section) const;
   // The line of key in s: its first line with a value, or with valueless
