@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,18 +45,39 @@ std::string LogEntryText(const std::string& message, Severity severity) {
   return text;
 }
 
+std::string& ErrorLog::room(std::size_t n) {
+  constexpr std::size_t kPieceSize = 32 * 1024;
+  if (pieces_.empty() || pieces_.back().size() + n > pieces_.back().capacity())
+    pieces_.emplace_back().reserve(std::max(n, kPieceSize));
+  return pieces_.back();
+}
+
 void ErrorLog::writeHeader(const std::string& datFile, bool isDownload, const std::tm& at) {
-  text_ += LogHeaderText(datFile, isDownload, at);
+  const std::string header = LogHeaderText(datFile, isDownload, at);
+  room(header.size()).append(header);
 }
 
 void ErrorLog::write(const std::string& message, Severity severity) { write({std::string_view(message)}, severity); }
 
 void ErrorLog::write(std::initializer_list<std::string_view> message, Severity severity) {
   // Straight into the log: a load of a damaged file writes hundreds of entries.
-  text_.append(kCrLf).append(42, '*').append(kCrLf);
-  if (severity == Severity::Warning) text_.append("WARNING ONLY").append(kCrLf);
-  for (std::string_view piece : message) text_.append(piece);
-  text_.append(kCrLf);
+  constexpr std::string_view kWarning = "WARNING ONLY\r\n";
+  std::size_t size = 2 + 42 + 2 + (severity == Severity::Warning ? kWarning.size() : 0) + 2;
+  for (std::string_view piece : message) size += piece.size();
+  std::string& text = room(size);
+  text.append(kCrLf).append(42, '*').append(kCrLf);
+  if (severity == Severity::Warning) text.append(kWarning);
+  for (std::string_view piece : message) text.append(piece);
+  text.append(kCrLf);
+}
+
+std::string ErrorLog::text() const {
+  std::size_t size = 0;
+  for (const std::string& piece : pieces_) size += piece.size();
+  std::string all;
+  all.reserve(size);
+  for (const std::string& piece : pieces_) all += piece;
+  return all;
 }
 
 bool ErrorLog::save(std::string& why) const {
@@ -65,14 +87,16 @@ bool ErrorLog::save(std::string& why) const {
     why = std::strerror(errno);
     return false;
   }
-  std::size_t done = 0;
   int err = 0;
-  while (done < text_.size() && err == 0) {
-    const ssize_t n = ::write(fd, text_.data() + done, text_.size() - done);
-    if (n >= 0)
-      done += static_cast<std::size_t>(n);
-    else if (errno != EINTR)
-      err = errno;
+  for (const std::string& piece : pieces_) {
+    std::size_t done = 0;
+    while (done < piece.size() && err == 0) {
+      const ssize_t n = ::write(fd, piece.data() + done, piece.size() - done);
+      if (n >= 0)
+        done += static_cast<std::size_t>(n);
+      else if (errno != EINTR)
+        err = errno;
+    }
   }
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) why = std::strerror(err);

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qvt {
 
@@ -43,15 +44,21 @@ class ErrorLog {
   // The same for a message given in pieces (lines separated by "\r\n"
   // pieces of their own), which are written one after the other.
   void write(std::initializer_list<std::string_view> message, Severity severity);
-  const std::string& text() const { return text_; }
+  std::string text() const;
 
   // Writes the text to the path, replacing any older log.  True when it was
   // written (or the log has no path); false with the system's reason in why.
   bool save(std::string& why) const;
 
  private:
+  // The next n bytes of text go into the piece this gives.
+  std::string& room(std::size_t n);
+
   std::filesystem::path path_;
-  std::string text_;
+  // The text in pieces of a fixed size (an entry never split), so that the
+  // long log of a badly damaged file grows without being copied again and
+  // again into ever larger blocks.
+  std::vector<std::string> pieces_;
 };
 
 }  // namespace qvt

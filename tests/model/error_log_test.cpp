@@ -57,6 +57,27 @@ TEST(ErrorLog, IsWrittenInOneGoOverAnOldLog) {
   EXPECT_EQ(inMemory.text(), LogEntryText("m", Severity::Warning));
 }
 
+// The log of a badly damaged file runs to hundreds of kilobytes, entries of
+// every size among them (pieces of a message, warnings, one larger than most).
+TEST(ErrorLog, ALongLogIsKeptAndSavedWhole) {
+  TempDir dir;
+  ErrorLog log(dir / "error.log");
+  log.writeHeader("a.dat", false, At(2025, 1, 2, 3, 4));
+  std::string expected = LogHeaderText("a.dat", false, At(2025, 1, 2, 3, 4));
+  for (int n = 0; n < 3000; ++n) {
+    const std::string line1 = "Item " + std::to_string(n) + " not valid -- DAT item: K(" + std::to_string(n) + ")";
+    const std::string value(n == 1234 ? 70000 : n % 97, 'v');
+    const Severity severity = n % 5 == 0 ? Severity::Warning : Severity::Error;
+    log.write({line1, "\r\n", "Value received is '", value, "'"}, severity);
+    expected += LogEntryText(line1 + "\r\nValue received is '" + value + "'", severity);
+  }
+  ASSERT_GT(expected.size(), 300000u);
+  EXPECT_EQ(log.text(), expected);
+  std::string why;
+  ASSERT_TRUE(log.save(why)) << why;
+  EXPECT_EQ(ReadBytes(dir / "error.log"), expected);
+}
+
 TEST(ErrorLog, SaveGivesTheSystemsReason) {
   TempDir dir;
   std::filesystem::create_directory(dir / "error.log");
