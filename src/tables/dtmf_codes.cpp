@@ -1,12 +1,19 @@
 // DTMF symbols and digit codes, both ways, and the DTMF digit list.
 #include "tables/dtmf_codes.h"
 
+#include <algorithm>
+
 namespace qvt {
 
+static_assert(std::ranges::all_of(kDTMFSymbols, [](std::string_view s) { return s.size() == 1; }),
+              "every DTMF symbol is one character");
+
 int DTMFDigitToCode(std::string_view symbol) {
-  if (symbol.empty()) return -1;
+  // Symbols are single characters, compared as such rather than as texts:
+  // a DAT file's checks look up every digit of every DTMF string.
+  if (symbol.size() != 1) return -1;
   for (std::size_t i = 0; i < kDTMFSymbols.size(); ++i)
-    if (kDTMFSymbols[i] == symbol) return static_cast<int>(i) + 1;
+    if (kDTMFSymbols[i].front() == symbol.front()) return static_cast<int>(i) + 1;
   return -1;
 }
 

@@ -24,19 +24,21 @@ std::string UpperAscii(std::string_view text) {
 
 std::string NormalisedToken(std::string_view text) { return UpperAscii(TrimBlanks(text)); }
 
-std::vector<std::string_view> SplitAtBlanks(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  if (text.empty()) return pieces;
-  std::size_t start = 0;
-  for (;;) {
-    const auto blank = text.find(' ', start);
-    if (blank == std::string_view::npos) {
-      pieces.push_back(text.substr(start));
-      return pieces;
-    }
-    pieces.push_back(text.substr(start, blank - start));
-    start = blank + 1;
+BlankPieces::iterator& BlankPieces::iterator::operator++() {
+  if (atEnd_) return *this;
+  if (last_) {
+    atEnd_ = true;
+    return *this;
   }
+  const auto blank = rest_.find(' ');
+  if (blank == std::string_view::npos) {
+    piece_ = rest_;
+    last_ = true;
+  } else {
+    piece_ = rest_.substr(0, blank);
+    rest_.remove_prefix(blank + 1);
+  }
+  return *this;
 }
 
 int LeadingNumber(std::string_view text) {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <cstddef>
 
 namespace qvt {
 
@@ -21,8 +21,42 @@ std::string NormalisedToken(std::string_view text);
 
 // The pieces between blanks, every blank a separator: two neighbouring blanks
 // give an empty piece, and so do a leading or trailing blank.  An empty text
-// has no pieces at all.
-std::vector<std::string_view> SplitAtBlanks(std::string_view text);
+// has no pieces at all.  The pieces are found one by one as a loop walks
+// them, with nothing stored: the checks of a DAT file split thousands of
+// values.
+class BlankPieces {
+ public:
+  class iterator {
+   public:
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;  // the end
+    explicit iterator(std::string_view text) : rest_(text), atEnd_(text.empty()) { ++*this; }
+    std::string_view operator*() const { return piece_; }
+    iterator& operator++();
+    iterator operator++(int) {
+      iterator was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const iterator& other) const {
+      return atEnd_ == other.atEnd_ && (atEnd_ || piece_.data() == other.piece_.data());
+    }
+
+   private:
+    std::string_view rest_;   // the text after the piece
+    std::string_view piece_;
+    bool atEnd_ = true;
+    bool last_ = false;       // the piece ends the text
+  };
+  explicit BlankPieces(std::string_view text) : text_(text) {}
+  iterator begin() const { return iterator(text_); }
+  iterator end() const { return iterator(); }
+
+ private:
+  std::string_view text_;
+};
+inline BlankPieces SplitAtBlanks(std::string_view text) { return BlankPieces(text); }
 
 // The leading decimal number of a text (after leading blanks, with an optional
 // sign), 0 when the text starts with no number: "00" 0, "25" 25, "-1" -1,
