@@ -35,7 +35,7 @@ bool MeterZeroTurnsAlarmOff(std::string& v, Settings& s, int a) {
 bool TripSign(std::string& v, Settings&, int) {
   for (char& ch : v)
     if (ch == '-') ch = 'A';
-  v = Upper(v);
+  UpperInPlace(v);
   return false;
 }
 

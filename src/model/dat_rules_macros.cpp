@@ -26,43 +26,46 @@ std::string ShortHead(int i) {
   return "Macros: Macro Number " + std::to_string(i + kLongMacros) + " (Short Macro " + std::to_string(i) + ")";
 }
 
+// The head of line 1 of macro i's entries.
+using Head = std::string (*)(int i);
+
 // A macro's functions: every code must exist, and the macro must fit in its
 // function slots.  A macro refused for an unknown code counts no slots, so
 // one key gives one entry at most.
-void CheckMacroText(DatReaderContext& c, DatKeyRead& k, const std::string& head, int slots, Wording unknown) {
+void CheckMacroText(DatReaderContext& c, DatKeyRead& k, Head head, int slots, Wording unknown) {
   std::string& v = k.value;
-  v = Upper(v);
+  UpperInPlace(v);
   if (v == kNoneStored) return;
   v = FormatMacroFunctions(v);
   if (CheckMacroFunctions(v) != 0) {
     const std::string received = v;
     v = kNoneStored;
-    ReportError(c, head + ": Contains invalid macro functions -- DAT item: " + k.key, unknown, received, v);
+    ReportError(c, head(k.i) + ": Contains invalid macro functions -- DAT item: " + k.key, unknown, received, v);
     c.settings.MacrosSectionChanged = true;
   }
   if (CountMacroFunctions(v) > slots) {
     const std::string received = v;
     v = kNoneStored;
-    ReportError(c, head + ": Exceeds allowed number of macro functions -- DAT item: " + k.key, Wording::C, received,
-                v);
+    ReportError(c, head(k.i) + ": Exceeds allowed number of macro functions -- DAT item: " + k.key, Wording::C,
+                received, v);
     c.settings.MacrosSectionChanged = true;
   }
 }
 
-void CheckMacroCode(DatReaderContext& c, DatKeyRead& k, const std::string& head, int macroNumber, Wording w) {
-  k.value = Upper(k.value);
+void CheckMacroCode(DatReaderContext& c, DatKeyRead& k, Head head, int macroNumber, Wording w) {
+  UpperInPlace(k.value);
   if (CheckDTMFCode(k.value, 1, 8) == 0) return;
   const std::string received = k.value;
   k.value = DefaultMacroCode(macroNumber);
-  ReportError(c, NotValidLine(head + ": Code", k.key), w, received, k.value);
+  ReportError(c, NotValidLine(head(k.i) + ": Code", k.key), w, received, k.value);
   c.settings.MacrosSectionChanged = true;
 }
 
-void ReadMacro(DatReaderContext& c, DatKeyRead& k) { CheckMacroText(c, k, LongHead(k.i), 15, Wording::C); }
-void ReadMacroCode(DatReaderContext& c, DatKeyRead& k) { CheckMacroCode(c, k, LongHead(k.i), k.i, Wording::C); }
-void ReadShortMacro(DatReaderContext& c, DatKeyRead& k) { CheckMacroText(c, k, ShortHead(k.i), 4, Wording::B); }
+void ReadMacro(DatReaderContext& c, DatKeyRead& k) { CheckMacroText(c, k, LongHead, 15, Wording::C); }
+void ReadMacroCode(DatReaderContext& c, DatKeyRead& k) { CheckMacroCode(c, k, LongHead, k.i, Wording::C); }
+void ReadShortMacro(DatReaderContext& c, DatKeyRead& k) { CheckMacroText(c, k, ShortHead, 4, Wording::B); }
 void ReadShortMacroCode(DatReaderContext& c, DatKeyRead& k) {
-  CheckMacroCode(c, k, ShortHead(k.i), k.i + kLongMacros, Wording::B);
+  CheckMacroCode(c, k, ShortHead, k.i + kLongMacros, Wording::B);
 }
 
 // A repaired receiver macro is marked for sending, so that a changes-only

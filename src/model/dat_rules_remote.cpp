@@ -72,7 +72,7 @@ void ReadFrequency(DatReaderContext& c, DatKeyRead& k) {
 }
 
 void ReadCtcss(DatReaderContext& c, DatKeyRead& k) {
-  k.value = Upper(k.value);
+  UpperInPlace(k.value);
   UnusedWhenEmpty(c, k);
   // A one-digit tone code is held with its leading zero.
   if (k.value != kNone && k.value.size() < 2) k.value = PadLeft(k.value, 2, '0');
@@ -80,7 +80,7 @@ void ReadCtcss(DatReaderContext& c, DatKeyRead& k) {
 }
 
 void ReadCtcssMode(DatReaderContext& c, DatKeyRead& k) {
-  k.value = Upper(k.value);
+  UpperInPlace(k.value);
   UnusedWhenEmpty(c, k);
   if (CheckRemoteCTCSSMode(k.value, k.i) != 0) Repair(c, k, MemoryHead(k.i), ": CTCSS Off/En/Dec", "0");
 }
@@ -88,17 +88,17 @@ void ReadCtcssMode(DatReaderContext& c, DatKeyRead& k) {
 // The last field of a memory; the whole memory is then looked at, because a
 // partly entered one cannot be sent to the controller.
 void ReadRadioMode(DatReaderContext& c, DatKeyRead& k) {
-  k.value = Upper(k.value);
+  UpperInPlace(k.value);
   UnusedWhenEmpty(c, k);
-  const std::string head = "Logic Alarms/R Base: Memory Number " + std::to_string(k.i);
-  if (CheckRemoteRadioMode(k.value, k.i) != 0) Repair(c, k, head, ": Mode", "4");
+  auto head = [&k] { return "Logic Alarms/R Base: Memory Number " + std::to_string(k.i); };
+  if (CheckRemoteRadioMode(k.value, k.i) != 0) Repair(c, k, head(), ": Mode", "4");
 
   const Settings& s = c.settings;
   const int i = k.i;
   const int entered = (s.FreqString[i] != kNone) + (s.CTCSS[i] != kNone) + (s.CTCSSMode[i] != kNone) +
                       (s.RadioMode[i] != kNone);
   if (entered == 0 || entered == 4) return;
-  c.LogWarning(JoinLines({head,
+  c.LogWarning(JoinLines({head(),
                           "Some of the parameters for the Remote Base Memory have been entered and some have not "
                           "been entered (value of 'NONE')",
                           "  FreqString = '" + s.FreqString[i] + "'", "  CTCSS = '" + s.CTCSS[i] + "'",

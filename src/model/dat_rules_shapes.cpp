@@ -100,9 +100,13 @@ void Apply(DatReaderContext& c, const KeyRule& r, DatKeyRead& k) {
 
 std::string Upper(std::string_view text) {
   std::string out(text);
-  for (char& ch : out)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  UpperInPlace(out);
   return out;
+}
+
+void UpperInPlace(std::string& text) {
+  for (char& ch : text)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
 }
 
 std::string WithoutBlanks(std::string_view text) {
@@ -138,7 +142,7 @@ std::string FormatTwoDigits(std::string_view number) {
 }
 
 bool ToUpper(std::string& v, Settings&, int) {
-  v = Upper(v);
+  UpperInPlace(v);
   return false;
 }
 

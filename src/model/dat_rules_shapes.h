@@ -132,6 +132,8 @@ void ReportError(DatReaderContext& c, const std::string& line1, Wording w, std::
 
 // Text helpers shared by the rules.
 std::string Upper(std::string_view text);
+// The same in place, for a value the rule tidies (no copy made).
+void UpperInPlace(std::string& text);
 std::string WithoutBlanks(std::string_view text);
 std::string PadLeft(std::string_view text, std::size_t width, char with);
 std::string FormatTwoDigits(std::string_view number);

@@ -27,7 +27,7 @@ void InvalidCodeBox(DatReaderContext& c, const std::string& title, const std::st
 // to be sent for it.
 bool CurrentCodeValid(DatReaderContext& c, DatKeyRead& k, int maxLen, const std::string& label,
                       std::string_view factory) {
-  k.value = Upper(k.value);
+  UpperInPlace(k.value);
   if (CheckDTMFCode(k.value, 1, maxLen) == 0) return true;
   const std::string received = k.value;
   k.value = factory;
@@ -39,7 +39,7 @@ bool CurrentCodeValid(DatReaderContext& c, DatKeyRead& k, int maxLen, const std:
 // upload, so a damaged one must never get that far: it is checked like the
 // current code and dropped when bad.
 void CheckNewCode(DatReaderContext& c, DatKeyRead& k, int maxLen, const std::string& label) {
-  k.value = Upper(k.value);
+  UpperInPlace(k.value);
   if (k.value.empty() || CheckDTMFCode(k.value, 1, maxLen) == 0) return;
   const std::string received = k.value;
   k.value.clear();
@@ -94,7 +94,7 @@ void ReadNewTerminator(DatReaderContext& c, DatKeyRead& k) {
 // moves it to DTMFRegenPrefix in the file itself.
 void ReadRegenPrefix(DatReaderContext& c, DatKeyRead& k) {
   std::string& v = k.value;
-  v = Upper(v);
+  UpperInPlace(v);
   std::string_view keyRead = k.key;
   if (v.empty()) {
     v = Upper(c.Read("Unlock", "CommandPrefix"));

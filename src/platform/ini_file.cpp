@@ -280,10 +280,27 @@ void IniFile::indexSection(std::size_t at) {
 }
 
 IniFile::KeyLines& IniFile::keySlot(const Section& s, std::string_view key) const {
+  const std::size_t hash = NameHash()(key);
   const std::size_t mask = s.keys.size() - 1;
-  for (std::size_t h = NameHash()(key) & mask;; h = (h + 1) & mask) {
+  for (std::size_t h = hash & mask;; h = (h + 1) & mask) {
     KeyLines& slot = s.keys[h];
-    if (slot.any < 0 || NameEqual()(keyOf(s.lines[static_cast<std::size_t>(slot.any)]), key)) return slot;
+    if (slot.any < 0) {
+      slot.hash = hash;  // for the key that may take it
+      return slot;
+    }
+    if (slot.hash == hash && NameEqual()(keyOf(s.lines[static_cast<std::size_t>(slot.any)]), key)) return slot;
+  }
+}
+
+void IniFile::growKeys(const Section& s) {
+  std::vector<KeyLines> old = std::move(s.keys);
+  s.keys.assign(2 * old.size(), KeyLines{});
+  const std::size_t mask = s.keys.size() - 1;
+  for (const KeyLines& key : old) {
+    if (key.any < 0) continue;
+    std::size_t h = key.hash & mask;
+    while (s.keys[h].any >= 0) h = (h + 1) & mask;
+    s.keys[h] = key;
   }
 }
 
@@ -304,6 +321,9 @@ void IniFile::indexKeys(const Section& s) const {
     }
     if (line.hasValue && at.valued < 0) at.valued = static_cast<int>(i);
   }
+  for (const Line& line : s.lines) line.firstOfKey = false;
+  for (const KeyLines& at : s.keys)
+    if (at.any >= 0 && at.any == at.valued) s.lines[static_cast<std::size_t>(at.any)].firstOfKey = true;
   s.keysIndexed = true;
 }
 
@@ -311,8 +331,15 @@ int IniFile::findKey(const Section& s, std::string_view key, bool valueless) con
   key = trimBlanks(key);
   if (key.empty()) return -1;
   if (!s.keysIndexed) indexKeys(s);
-  const KeyLines& at = keySlot(s, key);
-  return valueless ? at.any : at.valued;
+  int found = -1;
+  if (s.next < s.lines.size() && s.lines[s.next].firstOfKey && NameEqual()(keyOf(s.lines[s.next]), key)) {
+    found = static_cast<int>(s.next);
+  } else {
+    const KeyLines& at = keySlot(s, key);
+    found = valueless ? at.any : at.valued;
+  }
+  if (found >= 0) s.next = static_cast<std::size_t>(found) + 1;
+  return found;
 }
 
 std::optional<std::string_view> IniFile::findView(std::string_view section, std::string_view key) const {
@@ -369,7 +396,10 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
       line.keyAt = 0;
       line.hasValue = true;
       line.end = End::CrLf;
-      if (!hadValue) keySlot(*s, keyOf(line)).valued = i;
+      if (!hadValue) {
+        keySlot(*s, keyOf(line)).valued = i;
+        line.firstOfKey = true;
+      }
       return true;
     }
     if (holdsLineBreakOrNul(key)) return false;
@@ -383,12 +413,11 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
     // Only blank and comment lines follow the last entry, and none of them is
     // in the index: no indexed line moves.
     if (s->keysIndexed) {
-      if (2 * (s->keyCount + 1) > s->keys.size()) {
-        s->keysIndexed = false;  // made again, larger, when next needed
-      } else {
-        keySlot(*s, key) = KeyLines{static_cast<int>(at), static_cast<int>(at)};
-        ++s->keyCount;
-      }
+      if (2 * (s->keyCount + 1) > s->keys.size()) growKeys(*s);
+      KeyLines& slot = keySlot(*s, key);
+      slot.any = slot.valued = static_cast<int>(at);
+      s->lines[at].firstOfKey = true;
+      ++s->keyCount;
     }
     return true;
   }
@@ -606,14 +635,22 @@ std::string ReadSetting(const IniFile& file, std::string_view section, std::stri
   return std::string(SettingView(file, section, key));
 }
 
+namespace {
+
+// True when the reader gives value back as it stands (it has no blanks or
+// quotes around it that the reader would take away).
+bool ReadsBackAsItStands(std::string_view value) { return unquoted(value).size() == value.size(); }
+
+}  // namespace
+
 std::string SettingAsWritten(std::string_view value) {
   if (value == "Default") return "\" Default\"";
-  if (unquoted(value) == value) return std::string(value);
+  if (ReadsBackAsItStands(value)) return std::string(value);
   return "\"" + std::string(value) + "\"";
 }
 
 bool WriteSetting(IniFile& file, std::string_view section, std::string_view key, std::string_view value) {
-  if (value != "Default" && unquoted(value) == value) return file.set(section, key, value);
+  if (value != "Default" && ReadsBackAsItStands(value)) return file.set(section, key, value);
   return file.set(section, key, SettingAsWritten(value));
 }
 

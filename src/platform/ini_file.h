@@ -71,15 +71,21 @@ class IniFile {
     End end = End::None;
     bool hasValue = false;  // the line holds "="; find() reads only such lines
     bool entry = false;     // neither blank, comment nor header
+    // The first line of its key, holding a value: the line every lookup of
+    // the key finds (kept while the section's keys are indexed).
+    mutable bool firstOfKey = false;
     // The trimmed key name as spelt in the line: the text before "=", or a
     // name alone on its line; empty when the line is no entry.
     std::size_t keyAt = 0, keyLength = 0;
   };
   // Where a key stands in its section: its first line of either form, and
-  // its first line with a value (-1 when none).
+  // its first line with a value (-1 when none); and the hash of its name,
+  // which spares most name comparisons and lets the index grow without
+  // reading a name again.
   struct KeyLines {
     int any = -1;
     int valued = -1;
+    std::size_t hash = 0;
   };
   // Names compared as lookups compare them (ASCII case ignored), so that a
   // name is looked up as it stands, without a folded copy.
@@ -103,6 +109,9 @@ class IniFile {
     mutable std::vector<KeyLines> keys;
     mutable std::size_t keyCount = 0;
     mutable bool keysIndexed = false;
+    // The line after the one found last: keys are mostly looked up in the
+    // order the file holds them, and that line is tried before the index.
+    mutable std::size_t next = 0;
   };
 
   void parse(std::string bytes);
@@ -116,6 +125,8 @@ class IniFile {
   void indexKeys(const Section& s) const;
   // The slot of key in s's index: its own, or the free one it would take.
   KeyLines& keySlot(const Section& s, std::string_view key) const;
+  // Doubles the size of s's index, each key moved by its hash.
+  static void growKeys(const Section& s);
   std::string_view textOf(const Line& line) const;
   std::string_view keyOf(const Line& line) const { return {textOf(line).data() + line.keyAt, line.keyLength}; }
   // A line of the text as read, from at to at + length; entry: the line is

@@ -305,7 +305,40 @@ TEST(IniFileWrite, RefusesWhatCouldNotReadBack) {
   EXPECT_FALSE(f.set("Timers", ";K", "1"));
   EXPECT_FALSE(f.set("Tim]ers", "K", "1"));
   EXPECT_FALSE(f.set("", "K", "1"));
+  // Names with a line break or NUL, for a section the file has and for a new one.
+  for (std::string bad : {std::string("K\rL"), std::string("K\nL"), "K\0L"s}) {
+    EXPECT_FALSE(f.set("Timers", bad, "1"));
+    EXPECT_FALSE(f.set("New" + bad, "K", "1"));
+  }
   EXPECT_EQ(f.text(), kMessy);
+}
+
+// A section that grows from a few keys to hundreds is indexed as it grows:
+// every key is found from either end, and a rewrite goes in place; the first
+// of duplicates, and a line holding a name alone, keep their meaning.
+TEST(IniFileWrite, AGrowingSectionFindsEveryKey) {
+  TempDir dir;
+  IniFile f = Load(dir, "[S]\r\nA=1\r\nB\r\nb=2\r\na=3\r\n");
+  EXPECT_EQ(f.find("S", "A"), "1");  // indexed from here on
+  std::string added;
+  for (int n = 0; n < 300; ++n) {
+    const std::string key = "K" + std::to_string(n);
+    ASSERT_TRUE(f.set("S", key, std::to_string(n)));
+    added += key + "=" + (n == 7 ? "x" : std::to_string(n)) + "\r\n";
+  }
+  for (int n = 299; n >= 0; --n) EXPECT_EQ(f.find("S", "k" + std::to_string(n)), std::to_string(n)) << n;
+  for (int n = 0; n < 300; ++n) EXPECT_EQ(f.find("S", "K" + std::to_string(n)), std::to_string(n)) << n;
+  EXPECT_EQ(f.find("S", "a"), "1");
+  EXPECT_EQ(f.find("S", "B"), "2");
+
+  ASSERT_TRUE(f.set("S", "K7", "x"));
+  EXPECT_EQ(f.find("S", "A"), "1");
+  ASSERT_TRUE(f.set("S", "B", "y"));  // in place of the name alone
+  EXPECT_EQ(f.find("S", "A"), "1");
+  EXPECT_EQ(f.find("S", "B"), "y");
+  EXPECT_EQ(f.find("S", "b"), "y");
+  EXPECT_EQ(f.find("S", "K7"), "x");
+  EXPECT_EQ(f.text(), "[S]\r\nA=1\r\nB=y\r\nb=2\r\na=3\r\n" + added);
 }
 
 TEST(IniFileWrite, ValuesAreBytesAndKeepTheirLength) {
