@@ -33,7 +33,9 @@ std::string_view visible(std::string_view text) { return text.substr(0, text.fin
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view trimBlanks(std::string_view s) {
-  if (s.empty() || (!isBlank(s.front()) && !isBlank(s.back()))) return s;  // the usual case
+  // The usual case, in two comparisons: neither blank (space, tab) is above
+  // the space, so ends above it are no blanks.
+  if (s.empty() || (s.front() > ' ' && s.back() > ' ')) return s;
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
@@ -185,8 +187,8 @@ IniFile IniFile::FromText(std::string bytes, std::string path) {
   return file;
 }
 
-// Calls visit(at, length, end, kind) for each line of text from pos on; CR
-// LF, LF and a lone CR each end a line.
+// Calls visit(at, length, end) for each line of text from pos on; CR LF, LF
+// and a lone CR each end a line.
 template <class Visit>
 void IniFile::forEachLine(std::string_view text, std::size_t pos, Visit visit) {
   while (pos < text.size()) {
@@ -199,7 +201,7 @@ void IniFile::forEachLine(std::string_view text, std::size_t pos, Visit visit) {
       end = crlf ? End::CrLf : text[brk] == '\r' ? End::Cr : End::Lf;
       pos += crlf ? 2 : 1;
     }
-    visit(at, brk - at, end, kindOf(text.substr(at, brk - at)));
+    visit(at, brk - at, end);
   }
 }
 
@@ -218,8 +220,12 @@ void IniFile::parse(std::string bytes) {
   // lines are stored once, in a vector of their number, rather than moved
   // again and again as it grows.
   std::vector<std::size_t> counts(1, 0);
-  forEachLine(text, pos, [&](std::size_t, std::size_t, End, LineKind kind) {
-    if (kind == LineKind::Header)
+  forEachLine(text, pos, [&](std::size_t at, std::size_t length, End) {
+    // A header's first character that is not a blank is "[": a line that
+    // starts with anything else needs no closer look.
+    const std::string_view line = text.substr(at, length);
+    const bool mayBeHeader = !line.empty() && (line.front() == '[' || isBlank(line.front()));
+    if (mayBeHeader && kindOf(line) == LineKind::Header)
       counts.push_back(0);
     else
       ++counts.back();
@@ -227,7 +233,8 @@ void IniFile::parse(std::string bytes) {
   sections_.assign(1, Section{});
   sections_.reserve(counts.size());
   sections_.back().lines.reserve(counts.front());
-  forEachLine(text, pos, [&](std::size_t at, std::size_t length, End end, LineKind kind) {
+  forEachLine(text, pos, [&](std::size_t at, std::size_t length, End end) {
+    const LineKind kind = kindOf(text.substr(at, length));
     if (kind == LineKind::Header) {
       const std::string_view t = trimBlanks(visible(text.substr(at, length)));
       Section s;
@@ -305,25 +312,23 @@ void IniFile::growKeys(const Section& s) {
 }
 
 void IniFile::indexKeys(const Section& s) const {
-  std::size_t named = 0;
-  for (const Line& line : s.lines) named += line.keyLength != 0;
+  // Room for every line, named or not, so that the lines are walked once.
   std::size_t size = 8;
-  while (size < 2 * named) size *= 2;
+  while (size < 2 * s.lines.size()) size *= 2;
   s.keys.assign(size, KeyLines{});
   s.keyCount = 0;
   for (std::size_t i = 0; i < s.lines.size(); ++i) {
     const Line& line = s.lines[i];
+    line.firstOfKey = false;
     if (line.keyLength == 0) continue;
     KeyLines& at = keySlot(s, keyOf(line));
     if (at.any < 0) {
       at.any = static_cast<int>(i);
       ++s.keyCount;
+      line.firstOfKey = line.hasValue;
     }
     if (line.hasValue && at.valued < 0) at.valued = static_cast<int>(i);
   }
-  for (const Line& line : s.lines) line.firstOfKey = false;
-  for (const KeyLines& at : s.keys)
-    if (at.any >= 0 && at.any == at.valued) s.lines[static_cast<std::size_t>(at.any)].firstOfKey = true;
   s.keysIndexed = true;
 }
 
