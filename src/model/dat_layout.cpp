@@ -170,13 +170,13 @@ void ForEachKey(const std::vector<FamilyStep>& steps, bool hasRtc,
     if (step.walk == Walk::EachFamily) {
       for (FamilyId id : step.families) {
         const FamilyInfo& f = familyInfo(id);
-        for (int n = 1, count = IndexCount(f, hasRtc); n <= count; ++n)
-          for (int port = 1; port <= PortsPerIndex(f); ++port) Visit(f, n, port, visit);
+        for (int n = 1, count = IndexCount(f, hasRtc), ports = PortsPerIndex(f); n <= count; ++n)
+          for (int port = 1; port <= ports; ++port) Visit(f, n, port, visit);
       }
     } else {
       const FamilyInfo& first = familyInfo(step.families.front());
-      for (int n = 1, count = IndexCount(first, hasRtc); n <= count; ++n)
-        for (int port = 1; port <= PortsPerIndex(first); ++port)
+      for (int n = 1, count = IndexCount(first, hasRtc), ports = PortsPerIndex(first); n <= count; ++n)
+        for (int port = 1; port <= ports; ++port)
           for (FamilyId id : step.families) Visit(familyInfo(id), n, port, visit);
     }
   }

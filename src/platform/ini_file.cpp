@@ -267,7 +267,6 @@ bool IniFile::NameEqual::operator()(std::string_view a, std::string_view b) cons
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view section) const {
-  section = trimBlanks(section);
   // Reads and writes mostly go to the section of the one before.
   if (lastSection_ < sections_.size() && lastSection_ > 0 && NameEqual()(sections_[lastSection_].name, section))
     return &sections_[lastSection_];
@@ -280,6 +279,8 @@ const IniFile::Section* IniFile::findSection(std::string_view section) const {
 IniFile::Section* IniFile::findSection(std::string_view section) {
   return const_cast<Section*>(static_cast<const IniFile*>(this)->findSection(section));
 }
+
+bool IniFile::hasSection(std::string_view section) const { return findSection(trimBlanks(section)) != nullptr; }
 
 void IniFile::indexSection(std::size_t at) {
   // The first of duplicate sections is the one every lookup finds.
@@ -333,7 +334,6 @@ void IniFile::indexKeys(const Section& s) const {
 }
 
 int IniFile::findKey(const Section& s, std::string_view key, bool valueless) const {
-  key = trimBlanks(key);
   if (key.empty()) return -1;
   if (!s.keysIndexed) indexKeys(s);
   int found = -1;
@@ -348,9 +348,9 @@ int IniFile::findKey(const Section& s, std::string_view key, bool valueless) con
 }
 
 std::optional<std::string_view> IniFile::findView(std::string_view section, std::string_view key) const {
-  const Section* s = findSection(section);
+  const Section* s = findSection(trimBlanks(section));
   if (!s) return std::nullopt;
-  const int i = findKey(*s, key);
+  const int i = findKey(*s, trimBlanks(key));
   if (i < 0) return std::nullopt;
   return valueOf(textOf(s->lines[static_cast<std::size_t>(i)]));
 }
@@ -446,9 +446,9 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
 }
 
 bool IniFile::remove(std::string_view section, std::string_view key) {
-  Section* s = findSection(section);
+  Section* s = findSection(trimBlanks(section));
   if (!s) return false;
-  const int i = findKey(*s, key);
+  const int i = findKey(*s, trimBlanks(key));
   if (i < 0) return false;
   s->lines.erase(s->lines.begin() + i);
   s->keysIndexed = false;

@@ -39,7 +39,7 @@ class IniFile {
   std::optional<std::string_view> findView(std::string_view section, std::string_view key) const;
 
   // True when the file has a section of that name.
-  bool hasSection(std::string_view section) const { return findSection(section) != nullptr; }
+  bool hasSection(std::string_view section) const;
 
   // Sets key in section: an existing key is rewritten in place, keeping its
   // spelling; so is a line holding the key's name alone (no "="), which other
@@ -117,6 +117,7 @@ class IniFile {
   void parse(std::string bytes);
   template <class Visit>
   static void forEachLine(std::string_view text, std::size_t pos, Visit visit);
+  // The lookups take names already trimmed.
   Section* findSection(std::string_view section);
   const Section* findSection(std::string_view section) const;
   // The line of key in s: its first line with a value, or with valueless

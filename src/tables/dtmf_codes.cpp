@@ -2,19 +2,30 @@
 #include "tables/dtmf_codes.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qvt {
+
+namespace {
 
 static_assert(std::ranges::all_of(kDTMFSymbols, [](std::string_view s) { return s.size() == 1; }),
               "every DTMF symbol is one character");
 
-int DTMFDigitToCode(std::string_view symbol) {
-  // Symbols are single characters, compared as such rather than as texts:
-  // a DAT file's checks look up every digit of every DTMF string.
-  if (symbol.size() != 1) return -1;
+// The code of each character (0 for none), made from the symbols: a DAT
+// file's checks look up every digit of every DTMF string.
+constexpr std::array<int, 256> kCodeOfCharacter = [] {
+  std::array<int, 256> codes{};
   for (std::size_t i = 0; i < kDTMFSymbols.size(); ++i)
-    if (kDTMFSymbols[i].front() == symbol.front()) return static_cast<int>(i) + 1;
-  return -1;
+    codes[static_cast<unsigned char>(kDTMFSymbols[i].front())] = static_cast<int>(i) + 1;
+  return codes;
+}();
+
+}  // namespace
+
+int DTMFDigitToCode(std::string_view symbol) {
+  if (symbol.size() != 1) return -1;
+  const int code = kCodeOfCharacter[static_cast<unsigned char>(symbol.front())];
+  return code == 0 ? -1 : code;
 }
 
 std::string_view DTMFSymbolOfCode(int code) {
