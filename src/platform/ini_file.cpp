@@ -52,8 +52,9 @@ bool holdsLineBreakOrNul(std::string_view s) {
 
 enum class LineKind { Blank, Comment, Header, Entry };
 
-LineKind kindOf(std::string_view text) {
-  const std::string_view t = trimBlanks(visible(text));
+// mayHoldNul: the text may hold a NUL byte (else it is all visible).
+LineKind kindOf(std::string_view text, bool mayHoldNul = true) {
+  const std::string_view t = trimBlanks(mayHoldNul ? visible(text) : text);
   if (t.empty()) return LineKind::Blank;
   if (t.front() == ';') return LineKind::Comment;
   if (t.front() == '[' && t.find(']') != std::string_view::npos) return LineKind::Header;
@@ -69,12 +70,6 @@ std::string_view unquoted(std::string_view v) {
     v.remove_suffix(1);
   }
   return v;
-}
-
-// The value of a key line.
-std::string_view valueOf(std::string_view text) {
-  text = visible(text);
-  return unquoted(text.substr(text.find('=') + 1));
 }
 
 std::string systemMessage(int err) { return std::strerror(err); }
@@ -102,6 +97,7 @@ IniFile::Line IniFile::keyLine(std::string_view key, std::string_view value) {
   text.append(key).append("=").append(value);
   line.end = End::CrLf;
   line.hasValue = true;
+  line.valueAt = key.size() + 1;
   line.entry = true;
   line.keyLength = key.size();
   return line;
@@ -123,15 +119,16 @@ IniFile::Line IniFile::readLine(std::size_t at, std::size_t length, End end, boo
   line.length = length;
   line.end = end;
   const std::string_view text(read_.data() + at, length);
-  if (entry) classify(line, text);
+  if (entry) classify(line, text, nul_);
   return line;
 }
 
-void IniFile::classify(Line& line, std::string_view text) {
+void IniFile::classify(Line& line, std::string_view text, bool mayHoldNul) {
   line.entry = true;
-  const std::string_view t = visible(text);
+  const std::string_view t = mayHoldNul ? visible(text) : text;
   const auto eq = t.find('=');
   line.hasValue = eq != std::string_view::npos;
+  if (line.hasValue) line.valueAt = eq + 1;
   const std::string_view key = trimBlanks(line.hasValue ? t.substr(0, eq) : t);
   line.keyAt = static_cast<std::size_t>(key.data() - text.data());
   line.keyLength = key.size();
@@ -209,6 +206,7 @@ void IniFile::parse(std::string bytes) {
   read_ = std::move(bytes);
   written_.clear();
   const std::string_view text(read_);
+  nul_ = text.find('\0') != std::string_view::npos;
   sectionIndex_.clear();
   lastSection_ = 0;
   std::size_t pos = 0;
@@ -225,7 +223,7 @@ void IniFile::parse(std::string bytes) {
     // starts with anything else needs no closer look.
     const std::string_view line = text.substr(at, length);
     const bool mayBeHeader = !line.empty() && (line.front() == '[' || isBlank(line.front()));
-    if (mayBeHeader && kindOf(line) == LineKind::Header)
+    if (mayBeHeader && kindOf(line, nul_) == LineKind::Header)
       counts.push_back(0);
     else
       ++counts.back();
@@ -234,7 +232,7 @@ void IniFile::parse(std::string bytes) {
   sections_.reserve(counts.size());
   sections_.back().lines.reserve(counts.front());
   forEachLine(text, pos, [&](std::size_t at, std::size_t length, End end) {
-    const LineKind kind = kindOf(text.substr(at, length));
+    const LineKind kind = kindOf(text.substr(at, length), nul_);
     if (kind == LineKind::Header) {
       const std::string_view t = trimBlanks(visible(text.substr(at, length)));
       Section s;
@@ -352,7 +350,12 @@ std::optional<std::string_view> IniFile::findView(std::string_view section, std:
   if (!s) return std::nullopt;
   const int i = findKey(*s, trimBlanks(key));
   if (i < 0) return std::nullopt;
-  return valueOf(textOf(s->lines[static_cast<std::size_t>(i)]));
+  // The value as the reader gives it: the text after "=", up to a NUL byte,
+  // trimmed and without one pair of outer quotes.
+  const Line& line = s->lines[static_cast<std::size_t>(i)];
+  std::string_view text = textOf(line);
+  if (nul_) text = visible(text);
+  return unquoted(text.substr(line.valueAt));
 }
 
 std::optional<std::string> IniFile::find(std::string_view section, std::string_view key) const {
@@ -400,6 +403,7 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
       }
       line.keyAt = 0;
       line.hasValue = true;
+      line.valueAt = spelt.size() + 1;
       line.end = End::CrLf;
       if (!hadValue) {
         keySlot(*s, keyOf(line)).valued = i;

@@ -70,6 +70,7 @@ class IniFile {
     bool owned = false;              // else the text is written_[at]
     End end = End::None;
     bool hasValue = false;  // the line holds "="; find() reads only such lines
+    std::size_t valueAt = 0;  // where its value starts, after the "="
     bool entry = false;     // neither blank, comment nor header
     // The first line of its key, holding a value: the line every lookup of
     // the key finds (kept while the section's keys are indexed).
@@ -137,7 +138,7 @@ class IniFile {
   Line ownLine(std::string text);
   Line keyLine(std::string_view key, std::string_view value);
   // Marks an entry line as one and finds its key.
-  static void classify(Line& line, std::string_view text);
+  static void classify(Line& line, std::string_view text, bool mayHoldNul = true);
   static std::string_view endText(End end);
   void indexSection(std::size_t at);
 
@@ -151,6 +152,9 @@ class IniFile {
   std::unordered_map<std::string, std::size_t, NameHash, NameEqual> sectionIndex_;
   mutable std::size_t lastSection_ = 0;  // the section found last, looked at first
   bool bom_ = false;  // the file began with a UTF-8 byte-order mark
+  // The text as read holds a NUL byte: only then is a line looked at for
+  // where it ends for the reader.  The program never writes one.
+  bool nul_ = false;
 };
 
 // The program's shared accessors: a missing file, section or key, an empty
