@@ -369,12 +369,14 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
   key = trimBlanks(key);
   // Names that would read back as something else (a comment, a header, a
   // different key) are refused like values that would break the line.  A
-  // name the file already holds has no line break or NUL in it: names are
-  // checked for those only where they are about to be written.
+  // name the file already holds has no line break, NUL, "]" (a section) or
+  // "=" (a key) in it: names are searched for those only where they are
+  // about to be written.
   if (holdsLineBreakOrNul(value)) return false;
-  if (section.empty() || section.find(']') != std::string_view::npos) return false;
-  if (key.empty() || key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[')
-    return false;
+  if (section.empty() || key.empty() || key.front() == ';' || key.front() == '[') return false;
+  auto unfit = [](std::string_view name, char mark) {
+    return holdsLineBreakOrNul(name) || name.find(mark) != std::string_view::npos;
+  };
 
   if (Section* s = findSection(section)) {
     // Another reader finds a line holding the name alone first and reads it
@@ -411,7 +413,7 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
       }
       return true;
     }
-    if (holdsLineBreakOrNul(key)) return false;
+    if (unfit(key, '=')) return false;
     const std::size_t at = static_cast<std::size_t>(s->lastEntry + 1);
     Line& before = at == 0 ? *s->header : s->lines[at - 1];
     // A last line without a line end would swallow the new line; one that
@@ -431,7 +433,7 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
     return true;
   }
 
-  if (holdsLineBreakOrNul(section) || holdsLineBreakOrNul(key)) return false;
+  if (unfit(section, ']') || unfit(key, '=')) return false;
   // A new section goes at the end; the file's last line gets a line end first.
   for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
     Line* last = !it->lines.empty() ? &it->lines.back() : (it->header ? &*it->header : nullptr);

@@ -302,6 +302,8 @@ TEST(IniFileWrite, RefusesWhatCouldNotReadBack) {
     EXPECT_FALSE(WriteSetting(f, "Timers", "HangTime(1)", bad));
   EXPECT_FALSE(f.set("Timers", "", "1"));
   EXPECT_FALSE(f.set("Timers", "A=B", "1"));
+  EXPECT_FALSE(f.set("Tail", "A=B", "1"));
+  EXPECT_FALSE(f.set("New", "A=B", "1"));
   EXPECT_FALSE(f.set("Timers", ";K", "1"));
   EXPECT_FALSE(f.set("Tim]ers", "K", "1"));
   EXPECT_FALSE(f.set("", "K", "1"));
