@@ -6,16 +6,35 @@ namespace qvt {
 
 namespace {
 
-std::string Concat(std::string_view a, std::string_view b, std::string_view c = {}) {
+std::string Concat(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
   std::string out;
-  out.reserve(a.size() + b.size() + c.size());
-  return out.append(a).append(b).append(c);
+  out.reserve(size);
+  for (std::string_view piece : pieces) out.append(piece);
+  return out;
+}
+
+// The words of lines 2 and 3 of a repair's entry, by wording.
+struct RepairWords {
+  std::string_view received;   // line 2, before the value
+  std::string_view quote;      // around the value in line 2
+  std::string_view defaulted;  // line 3, before the new value
+};
+
+constexpr RepairWords WordsOf(Wording wording) {
+  switch (wording) {
+    case Wording::A: return {"Value received was ", "'", "Defaulted to "};
+    case Wording::B: return {"Value received is ", "'", "Value has been defaulted to "};
+    case Wording::C: return {"Value received is ", "", "Value has been defaulted to "};
+  }
+  return {};
 }
 
 }  // namespace
 
 std::string NotValidLine(std::string_view label, std::string_view key) {
-  return Concat(label, " not valid -- DAT item: ", key);
+  return Concat({label, kNotValidDatItem, key});
 }
 
 std::string JoinLines(std::initializer_list<std::string_view> lines) {
@@ -65,26 +84,17 @@ void DatReaderContext::Log(const std::string& message, Severity severity) {
 }
 
 std::string DatReaderContext::ReceivedLine(Wording wording, std::string_view value) {
-  switch (wording) {
-    case Wording::A: return Concat("Value received was '", value, "'");
-    case Wording::B: return Concat("Value received is '", value, "'");
-    case Wording::C: return Concat("Value received is ", value);
-  }
-  return {};
-}
-
-std::string DatReaderContext::DefaultedLine(Wording wording, std::string_view newValue) {
-  return Concat(wording == Wording::A ? "Defaulted to " : "Value has been defaulted to ", newValue);
+  const RepairWords words = WordsOf(wording);
+  return Concat({words.received, words.quote, value, words.quote});
 }
 
 void DatReaderContext::LogRepair(std::string_view line1, Wording wording, std::string_view received,
                                  std::string_view newValue, std::string_view ownLine3) {
   constexpr std::string_view kCrLf = "\r\n";
-  const bool a = wording == Wording::A;
-  const std::string_view quote = wording == Wording::C ? "" : "'";
-  const std::string_view defaulted = ownLine3.empty() ? (a ? "Defaulted to " : "Value has been defaulted to ") : ownLine3;
-  log_.write({line1, kCrLf, a ? "Value received was " : "Value received is ", quote, received, quote, kCrLf, defaulted,
-              ownLine3.empty() ? newValue : std::string_view()},
+  const RepairWords words = WordsOf(wording);
+  const bool own = !ownLine3.empty();
+  log_.write({line1, kCrLf, words.received, words.quote, received, words.quote, kCrLf,
+              own ? ownLine3 : words.defaulted, own ? std::string_view() : newValue},
              Severity::Error);
   settings.ErrorsFound = true;
 }

@@ -61,6 +61,8 @@ enum class Wording {
   C   // "Value received is <value>"     / "Value has been defaulted to <new value>"
 };
 
+// What joins a label to its key in line 1 of an entry.
+inline constexpr std::string_view kNotValidDatItem = " not valid -- DAT item: ";
 // label & " not valid -- DAT item: " & key.
 std::string NotValidLine(std::string_view label, std::string_view key);
 // Lines joined by CR LF.
@@ -103,9 +105,8 @@ class DatReaderContext {
   void LogRepair(std::string_view line1, Wording wording, std::string_view received, std::string_view newValue,
                  std::string_view ownLine3 = {});
 
-  // The whole repair wording on its own, for rules that word line 3 their own way.
+  // Line 2 of a repair's entry on its own, for rules that word line 3 their own way.
   static std::string ReceivedLine(Wording wording, std::string_view value);
-  static std::string DefaultedLine(Wording wording, std::string_view newValue);
 
  private:
   void Log(const std::string& message, Severity severity);

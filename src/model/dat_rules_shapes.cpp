@@ -55,12 +55,11 @@ std::string Expand(std::string_view text, int i, int t) {
 }
 
 const std::string& Line1(const KeyRule& r, const DatKeyRead& k, std::string& line) {
-  constexpr std::string_view kNotValid = " not valid -- DAT item: ";
   line.clear();
   AppendExpanded(line, r.head, k.i, k.j);
   AppendExpanded(line, r.label, k.i, k.j);
   const auto at = line.find("{key}");
-  if (at == std::string::npos) return line.append(kNotValid).append(k.key);
+  if (at == std::string::npos) return line.append(kNotValidDatItem).append(k.key);
   return line.replace(at, 5, k.key);
 }
 
