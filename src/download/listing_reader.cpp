@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -14,6 +13,7 @@
 
 #include "download/listing_map.h"
 #include "platform/app_paths.h"
+#include "platform/text_lines.h"
 #include "tables/cw_table.h"
 #include "tables/dtmf_codes.h"
 #include "tables/vocabulary.h"
@@ -426,19 +426,7 @@ namespace {
 std::vector<std::string_view> LineViews(std::string_view text) {
   std::vector<std::string_view> lines;
   lines.reserve(kMainListingLines + 1);
-  const char* const end = text.data() + text.size();
-  const char* start = text.data();
-  while (start < end) {
-    // The line's first CR or LF, found by the library rather than a byte at a
-    // time: a listing has thousands of short lines.
-    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
-    const char* upTo = lf ? lf : end;
-    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(upTo - start)));
-    const char* brk = cr ? cr : upTo;
-    lines.emplace_back(start, static_cast<std::size_t>(brk - start));
-    if (brk == end) break;
-    start = brk + ((*brk == '\r' && brk + 1 < end && brk[1] == '\n') ? 2 : 1);
-  }
+  ForEachLine(text, 0, [&](std::size_t at, std::size_t length, LineEnd) { lines.push_back(text.substr(at, length)); });
   return lines;
 }
 

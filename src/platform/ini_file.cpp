@@ -74,16 +74,6 @@ std::string_view unquoted(std::string_view v) {
 
 std::string systemMessage(int err) { return std::strerror(err); }
 
-// Where the line starting at pos ends: its first CR or LF, or the end.
-std::size_t lineBreak(std::string_view bytes, std::size_t pos) {
-  const char* from = bytes.data() + pos;
-  const std::size_t left = bytes.size() - pos;
-  const void* lf = std::memchr(from, '\n', left);
-  const std::size_t upTo = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : left;
-  const void* cr = std::memchr(from, '\r', upTo);
-  return pos + (cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : upTo);
-}
-
 }  // namespace
 
 // A line set() writes: its key (trimmed, checked) cannot make it anything but
@@ -184,24 +174,6 @@ IniFile IniFile::FromText(std::string bytes, std::string path) {
   return file;
 }
 
-// Calls visit(at, length, end) for each line of text from pos on; CR LF, LF
-// and a lone CR each end a line.
-template <class Visit>
-void IniFile::forEachLine(std::string_view text, std::size_t pos, Visit visit) {
-  while (pos < text.size()) {
-    const std::size_t brk = lineBreak(text, pos);
-    const std::size_t at = pos;
-    End end = End::None;
-    pos = brk;
-    if (brk < text.size()) {
-      const bool crlf = text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n';
-      end = crlf ? End::CrLf : text[brk] == '\r' ? End::Cr : End::Lf;
-      pos += crlf ? 2 : 1;
-    }
-    visit(at, brk - at, end);
-  }
-}
-
 void IniFile::parse(std::string bytes) {
   read_ = std::move(bytes);
   written_.clear();
@@ -218,7 +190,7 @@ void IniFile::parse(std::string bytes) {
   // lines are stored once, in a vector of their number, rather than moved
   // again and again as it grows.
   std::vector<std::size_t> counts(1, 0);
-  forEachLine(text, pos, [&](std::size_t at, std::size_t length, End) {
+  ForEachLine(text, pos, [&](std::size_t at, std::size_t length, End) {
     // A header's first character that is not a blank is "[": a line that
     // starts with anything else needs no closer look.
     const std::string_view line = text.substr(at, length);
@@ -231,7 +203,7 @@ void IniFile::parse(std::string bytes) {
   sections_.assign(1, Section{});
   sections_.reserve(counts.size());
   sections_.back().lines.reserve(counts.front());
-  forEachLine(text, pos, [&](std::size_t at, std::size_t length, End end) {
+  ForEachLine(text, pos, [&](std::size_t at, std::size_t length, End end) {
     const LineKind kind = kindOf(text.substr(at, length), nul_);
     if (kind == LineKind::Header) {
       const std::string_view t = trimBlanks(visible(text.substr(at, length)));

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/text_lines.h"
+
 namespace qvt {
 
 class IniFile {
@@ -60,7 +62,7 @@ class IniFile {
 
  private:
   // How a line ends: "\r\n", "\n", "\r", or nothing for a last line without one.
-  enum class End : unsigned char { None, Lf, Cr, CrLf };
+  using End = LineEnd;
   // One line of the file, kept byte for byte with its own line end.  Its text
   // stands in the text as read until the program writes the line.  A line
   // holds no text of its own, so that the lines of a large file are moved
@@ -116,8 +118,6 @@ class IniFile {
   };
 
   void parse(std::string bytes);
-  template <class Visit>
-  static void forEachLine(std::string_view text, std::size_t pos, Visit visit);
   // The lookups take names already trimmed.
   Section* findSection(std::string_view section);
   const Section* findSection(std::string_view section) const;
