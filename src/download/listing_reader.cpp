@@ -13,6 +13,7 @@
 
 #include "download/listing_map.h"
 #include "platform/app_paths.h"
+#include "platform/regular_file.h"
 #include "platform/text_lines.h"
 #include "tables/cw_table.h"
 #include "tables/dtmf_codes.h"
@@ -447,17 +448,6 @@ void DecodeLines(const std::vector<std::string_view>& lines, Settings& s) {
   }
 }
 
-std::string ReadListingFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code ec(errno ? errno : ENOENT, std::generic_category());
-    throw std::system_error(ec, "cannot open " + path.string());
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::system_error(std::make_error_code(std::errc::io_error), "cannot read " + path.string());
-  return text;
-}
-
 }  // namespace
 
 std::vector<std::string> SplitListingLines(std::string_view text) {
@@ -466,7 +456,7 @@ std::vector<std::string> SplitListingLines(std::string_view text) {
 }
 
 std::vector<std::string> ReadListingLines(const std::filesystem::path& path) {
-  return SplitListingLines(ReadListingFile(path));
+  return SplitListingLines(ReadRegularFileOrThrow(path));
 }
 
 void DecodeMainListing(const std::vector<std::string>& lines, Settings& s) {
@@ -495,7 +485,7 @@ int LoadEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, cons
     progress.ShowFace("Decoding ERAM", ProgressFace::DecodeController, 0);
     if (pumpEvents) pumpEvents();
     step = "Open File";
-    const std::string text = ReadListingFile(path);
+    const std::string text = ReadRegularFileOrThrow(path);
     {
       std::ofstream work(EramWorkPath(), std::ios::binary | std::ios::trunc);
       if (!work) throw std::system_error(errno ? errno : EACCES, std::generic_category(),

@@ -10,18 +10,11 @@
 #include "download/listing_reader.h"
 #include "model/system_error.h"
 #include "platform/app_paths.h"
+#include "platform/regular_file.h"
 #include "tables/vocabulary.h"
 
 namespace qvt {
 namespace {
-
-std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "cannot open " + path.string());
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + path.string());
-  return text;
-}
 
 // The leading decimal number of a field (a field without one reads as 0).
 int FieldNumber(std::string_view line, std::size_t from, std::size_t length) {
@@ -81,7 +74,7 @@ int RunDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, co
   int result = 8;
   try {
     progress.ShowFace(rtc ? "Decode RTC" : "Decode AP", rtc ? ProgressFace::DecodingRTC : ProgressFace::DecodeAP, 0);
-    result = DecodeText(s, dialogs, ReadWhole(path), rtc);
+    result = DecodeText(s, dialogs, ReadRegularFileOrThrow(path), rtc);
   } catch (...) {
     ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", Procedure(rtc), "", FailureText(rtc));
   }
@@ -94,7 +87,7 @@ int RunDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, co
 
 }  // namespace
 
-std::vector<std::string> ReadOptionRecords(const std::filesystem::path& path) { return OptionRecords(ReadWhole(path)); }
+std::vector<std::string> ReadOptionRecords(const std::filesystem::path& path) { return OptionRecords(ReadRegularFileOrThrow(path)); }
 
 std::vector<std::string> OptionRecords(std::string_view text) {
   std::vector<std::string> records;
@@ -190,7 +183,7 @@ std::string ConvertedListing(std::string_view text) {
 
 std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path) {
   try {
-    const std::string text = ReadWhole(path);
+    const std::string text = ReadRegularFileOrThrow(path);
     if (text.empty()) throw std::runtime_error("Input past end of file: " + path.string() + " is empty");
     const std::string out = ConvertedListing(text);
     const std::filesystem::path copy = AppPaths::dataFolder() / (path.filename().string() + ".win");

@@ -2,11 +2,13 @@
 #include "link/wave_file.h"
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <vector>
 
 #include "link/audio_stream.h"
 #include "link/link_boxes.h"
+#include "platform/regular_file.h"
 
 namespace qvt {
 namespace {
@@ -23,9 +25,11 @@ void Refuse(LinkContext& ctx, const std::string& path, const std::string& why) {
 
 struct WaveFile::Sound {
   SNDFILE* f = nullptr;
+  int fd = -1;  // closed here, after the library is done with it
   SF_INFO info{};
   ~Sound() {
     if (f) sf_close(f);
+    if (fd >= 0) ::close(fd);
   }
 };
 
@@ -40,7 +44,16 @@ bool WaveFile::open(const std::string& path, std::string& why) {
   sound_.reset();
   path_ = path;
   auto sound = std::make_unique<Sound>();
-  sound->f = sf_open(path.c_str(), SFM_READ, &sound->info);
+  // A pipe or a device is never opened as a sound file: it could hold the
+  // program up or play without end.
+  FileProblem problem;
+  const int fd = OpenRegularFile(path, problem);
+  if (fd < 0) {
+    why = problem.why;
+    return false;
+  }
+  sound->fd = fd;
+  sound->f = sf_open_fd(fd, SFM_READ, &sound->info, SF_FALSE);
   if (!sound->f) {
     why = sf_strerror(nullptr);
     return false;

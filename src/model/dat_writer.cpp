@@ -74,6 +74,8 @@ bool SaveDatFile(IniFile& file, std::string& error) {
   }
   if (file.save()) return true;
   error = file.error();
+  // The old file stays whole; the settings can still be kept elsewhere.
+  if (file.saveFailure().folderRefused()) error += ".  Save As can keep the settings in another folder";
   return false;
 }
 

@@ -1,12 +1,9 @@
 #include "model/error_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/file_replace.h"
 
 namespace qvt {
 
@@ -82,25 +79,11 @@ std::string ErrorLog::text() const {
 
 bool ErrorLog::save(std::string& why) const {
   if (path_.empty()) return true;
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  int err = 0;
-  for (const std::string& piece : pieces_) {
-    std::size_t done = 0;
-    while (done < piece.size() && err == 0) {
-      const ssize_t n = ::write(fd, piece.data() + done, piece.size() - done);
-      if (n >= 0)
-        done += static_cast<std::size_t>(n);
-      else if (errno != EINTR)
-        err = errno;
-    }
-  }
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) why = std::strerror(err);
-  return err == 0;
+  // Replaced, never written into: whatever stands at the name (a link to
+  // another file, a pipe) is put aside, not followed or opened.
+  const ReplaceResult result = ReplaceFile(path_, pieces_, LinkHandling::ReplaceName);
+  if (!result) why = ReplaceFailureText(path_, result);
+  return static_cast<bool>(result);
 }
 
 }  // namespace qvt

@@ -46,8 +46,10 @@ class ErrorLog {
   void write(std::initializer_list<std::string_view> message, Severity severity);
   std::string text() const;
 
-  // Writes the text to the path, replacing any older log.  True when it was
-  // written (or the log has no path); false with the system's reason in why.
+  // Writes the text to a new file renamed over the path, replacing any older
+  // log (and a link or a pipe in its place, which is not followed).  True
+  // when it was written (or the log has no path); false with the reason in
+  // why.
   bool save(std::string& why) const;
 
  private:

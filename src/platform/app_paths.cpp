@@ -2,9 +2,14 @@
 // the environment says.
 #include "platform/app_paths.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace qvt::AppPaths {
 
@@ -19,16 +24,22 @@ std::optional<Folders>& chosenFolders() {
   return folders;
 }
 
+// The home folder: HOME when it holds a full path, else the account's home in
+// the password database; "" when neither names one.
+fs::path HomeFolder(const EnvLookup& env, const AccountHome& accountHome) {
+  const fs::path home(env("HOME"));
+  if (home.is_absolute()) return home;
+  const fs::path account(accountHome ? accountHome() : std::string());
+  return account.is_absolute() ? account : fs::path();
+}
+
 // An XDG base folder: the variable when it holds an absolute path (a relative
-// one is to be ignored), else the usual place under the home folder.
-fs::path BaseFolder(const EnvLookup& env, std::string_view variable, const fs::path& underHome) {
+// one is to be ignored), else the usual place under the home folder; "" when
+// there is no home folder.
+fs::path BaseFolder(const EnvLookup& env, std::string_view variable, const fs::path& home, const fs::path& underHome) {
   const fs::path set(env(variable));
   if (set.is_absolute()) return set;
-  const std::string home = env("HOME");
-  if (!home.empty()) return fs::path(home) / underHome;
-  std::error_code ec;
-  fs::path temp = fs::temp_directory_path(ec);
-  return ec ? fs::path("/tmp") : temp;
+  return home.empty() ? fs::path() : home / underHome;
 }
 
 std::string Environment(std::string_view name) {
@@ -42,10 +53,37 @@ fs::path ExecutableFolder() {
   return ec ? fs::path() : exe.parent_path();
 }
 
+std::string& warning() {
+  static std::string text;
+  return text;
+}
+
 const Folders& Current() {
   auto& folders = chosenFolders();
-  if (!folders) folders = DecideFolders(ExecutableFolder(), Environment);
+  if (folders) return *folders;
+  folders = DecideFolders(ExecutableFolder(), Environment, PasswordDatabaseHome);
+  if (folders->homeless) {
+    // Nothing goes into a folder that others share or could have made
+    // first: a fresh folder of this user's alone, for this session.
+    const fs::path session = MakeSessionFolder();
+    folders->config = folders->data = session;
+    const std::string noHome =
+        "This account has no home folder (HOME is not set or is not a full path, and the password database names "
+        "none), so the program cannot keep its options (qvt.ini), its error log, its memory listings and its "
+        "downloaded DAT files from one session to the next.";
+    warning() = session.empty()
+                    ? noHome + "\r\n\r\nNo private folder could be made for them either: they cannot be written."
+                    : noHome + "\r\n\r\nFor this session they are kept in " + session.string() +
+                          ", a folder only this user may use.  Use Save As to keep a DAT file elsewhere.";
+  }
   return *folders;
+}
+
+// The folder of the program's files; there is none only when the account has
+// no home and no private folder could be made.
+const fs::path& Usable(const fs::path& folder) {
+  if (folder.empty()) throw std::runtime_error("There is no folder for the program's files: " + warning());
+  return folder;
 }
 
 // A failure to create shows later, when a file is written there.
@@ -57,18 +95,51 @@ const fs::path& Created(const fs::path& folder) {
 
 }  // namespace
 
-Folders DecideFolders(const fs::path& programDir, const EnvLookup& env) {
+Folders DecideFolders(const fs::path& programDir, const EnvLookup& env, const AccountHome& accountHome) {
   std::error_code ec;
   if (!programDir.empty() && fs::is_regular_file(programDir / kIniName, ec)) return {programDir, programDir};
-  return {BaseFolder(env, "XDG_CONFIG_HOME", ".config") / "qvt",
-          BaseFolder(env, "XDG_DATA_HOME", fs::path(".local") / "share") / "qvt"};
+  const fs::path home = HomeFolder(env, accountHome);
+  Folders folders{BaseFolder(env, "XDG_CONFIG_HOME", home, ".config"),
+                  BaseFolder(env, "XDG_DATA_HOME", home, fs::path(".local") / "share")};
+  if (folders.config.empty() || folders.data.empty()) return {{}, {}, true};
+  folders.config /= "qvt";
+  folders.data /= "qvt";
+  return folders;
 }
 
-fs::path configFolder() { return Created(Current().config); }
+std::string PasswordDatabaseHome() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+    return {};
+  return found->pw_dir;
+}
 
-fs::path dataFolder() { return Created(Current().data); }
+fs::path MakeSessionFolder() {
+  // TMPDIR only when it is a full path, as for the other variables.
+  const char* tmp = std::getenv("TMPDIR");
+  const fs::path base = tmp && fs::path(tmp).is_absolute() ? fs::path(tmp) : fs::path("/tmp");
+  std::string name = (base / "qvt-session-XXXXXX").string();
+  // mkdtemp makes a new folder of mode 0700 under a name nobody chose before.
+  if (!::mkdtemp(name.data())) return {};
+  return name;
+}
 
-void setProgramFolder(const fs::path& folder) { chosenFolders() = Folders{folder, folder}; }
+std::string FolderWarning() {
+  Current();
+  return warning();
+}
+
+fs::path configFolder() { return Created(Usable(Current().config)); }
+
+fs::path dataFolder() { return Created(Usable(Current().data)); }
+
+void setProgramFolder(const fs::path& folder) {
+  chosenFolders() = Folders{folder, folder};
+  warning().clear();
+}
 
 fs::path qvtIni() { return configFolder() / kIniName; }
 

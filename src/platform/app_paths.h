@@ -3,8 +3,11 @@
 // folder.  Both are the user's folders as the desktop expects them
 // ($XDG_CONFIG_HOME/qvt and $XDG_DATA_HOME/qvt, else ~/.config/qvt and
 // ~/.local/share/qvt), unless the executable's own folder already holds a
-// qvt.ini: a copy kept on a stick keeps everything beside itself.  Tests
-// point both at a temporary folder.
+// qvt.ini: a copy kept on a stick keeps everything beside itself.  Without
+// HOME (or with a relative one) the home folder is the account's own, from
+// the password database; an account without one gets a private folder of
+// its own for the session, made afresh where nobody else can write into it,
+// and is told that nothing is kept.  Tests point both at a temporary folder.
 #pragma once
 
 #include <filesystem>
@@ -17,12 +20,28 @@ namespace qvt::AppPaths {
 struct Folders {
   std::filesystem::path config;  // qvt.ini
   std::filesystem::path data;    // error.log, listings, Dwnld files
+  // No home folder was found: config and data are empty, and the program
+  // keeps its files in a private folder for this session only.
+  bool homeless = false;
 };
 
-// The decision itself, from the executable's folder and the environment
-// (a lookup giving "" for a variable that is not set).
+// The decision itself, from the executable's folder, the environment (a
+// lookup giving "" for a variable that is not set) and the account's home
+// folder in the password database ("" when it names none).
 using EnvLookup = std::function<std::string(std::string_view name)>;
-Folders DecideFolders(const std::filesystem::path& programDir, const EnvLookup& env);
+using AccountHome = std::function<std::string()>;
+Folders DecideFolders(const std::filesystem::path& programDir, const EnvLookup& env, const AccountHome& accountHome);
+
+// The account's home folder in the password database, or "".
+std::string PasswordDatabaseHome();
+
+// A new folder of this user's alone (mode 0700) under the system's folder for
+// temporary files; empty when none could be made.
+std::filesystem::path MakeSessionFolder();
+
+// What the user is to be told about where the program's files are kept: ""
+// when they are kept in the user's folders, else the warning to show once.
+std::string FolderWarning();
 
 // The folders in use (each created when missing).
 std::filesystem::path configFolder();

@@ -3,24 +3,13 @@
 // the target and renaming it over the target.
 #include "platform/ini_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <limits>
+#include <span>
+
+#include "platform/file_replace.h"
+#include "platform/regular_file.h"
 
 namespace qvt {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -71,8 +60,6 @@ std::string_view unquoted(std::string_view v) {
   }
   return v;
 }
-
-std::string systemMessage(int err) { return std::strerror(err); }
 
 }  // namespace
 
@@ -140,26 +127,12 @@ std::string_view IniFile::endText(End end) {
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
   sections_.push_back(Section{});
-  std::error_code ec;
-  const auto status = fs::status(path_, ec);
-  if (ec || !fs::exists(status)) {
-    // A file that does not exist reads as empty; anything else is an error.
-    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-      error_ = "Cannot read " + path_ + ": " + ec.message();
-    return;
-  }
-  if (fs::is_directory(status)) {
-    error_ = "Cannot read " + path_ + ": it is a folder";
-    return;
-  }
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    error_ = "Cannot read " + path_ + ": " + systemMessage(errno);
-    return;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error_ = "Cannot read " + path_ + ": " + systemMessage(errno);
+  // A file that does not exist reads as empty; anything else that cannot be
+  // read (a folder, a pipe, a device) is an error, and is never read.
+  FileProblem problem;
+  std::string bytes = ReadRegularFile(path_, problem);
+  if (problem) {
+    if (!problem.missing()) error_ = "Cannot read " + path_ + ": " + problem.why;
     return;
   }
   parse(std::move(bytes));
@@ -455,142 +428,17 @@ std::string IniFile::text() const {
   return out;
 }
 
-namespace {
-
-fs::path folderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
-
-// A save writes its new contents into a hidden file beside the target named
-// "." + the target's name + ".<process>.<count>.<salt>.tmp".
-std::string tempPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
-
-// The process that wrote a temporary file of target's, from the file's name;
-// -1 when the name is not one of target's temporary files.
-long long tempOwner(std::string_view name, std::string_view prefix) {
-  constexpr std::string_view kTail = ".tmp";
-  if (name.size() < prefix.size() + kTail.size() || !name.starts_with(prefix) || !name.ends_with(kTail)) return -1;
-  std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - kTail.size());
-  long long owner = -1;
-  for (int part = 0; part < 3; ++part) {
-    const bool last = part == 2;
-    const auto dot = rest.find('.');
-    if (last != (dot == std::string_view::npos)) return -1;
-    const std::string_view digits = rest.substr(0, dot);
-    if (digits.empty() || digits.size() > 9) return -1;
-    long long n = 0;
-    for (char c : digits) {
-      if (c < '0' || c > '9') return -1;
-      n = n * 10 + (c - '0');
-    }
-    if (part == 0) owner = n;
-    if (!last) rest.remove_prefix(dot + 1);
-  }
-  return owner;
-}
-
-// Removes the temporary files that saves of target left behind when they were
-// cut short (the program killed or the machine stopped mid-save).  A file of
-// a process still running may be a save in progress and stays; so do the
-// files of every other target.  Failures are ignored: they cost disk space,
-// never data.
-void removeStaleTemps(const fs::path& target) {
-  const fs::path dir = folderOf(target);
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return;
-  const std::string prefix = tempPrefix(target);
-  while (const dirent* e = ::readdir(d)) {
-    const long long owner = tempOwner(e->d_name, prefix);
-    if (owner < 0) continue;
-    const bool running = owner != ::getpid() && owner > 0 && owner <= std::numeric_limits<pid_t>::max() &&
-                         (::kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM);
-    if (!running) (void)::unlinkat(::dirfd(d), e->d_name, 0);
-  }
-  ::closedir(d);
-}
-
-// Creates a new, empty file beside target for the new contents; -1 on failure
-// with errno set.
-int createTempBeside(const fs::path& target, std::string& tempPath) {
-  static std::atomic<unsigned> counter{0};
-  const auto salt = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  const fs::path dir = folderOf(target);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = (dir / (tempPrefix(target) + std::to_string(::getpid()) + "." + std::to_string(counter++) + "." +
-                       std::to_string((salt + static_cast<unsigned>(attempt)) % 100000) + ".tmp"))
-                   .string();
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
 bool IniFile::save() {
   if (path_.empty()) {
     error_ = "Cannot save: the file has no name";
+    failure_ = {};
     return false;
   }
-  // Saving through a symbolic link replaces the file it points to, not the link.
-  fs::path target = path_;
-  std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-
-  auto fail = [this](int err) {
-    error_ = "Cannot save " + path_ + ": " + systemMessage(err);
-    return false;
-  };
-
-  removeStaleTemps(target);
-  std::string tempPath;
-  const int fd = createTempBeside(target, tempPath);
-  if (fd < 0) return fail(errno);
-
-  // The new file keeps the old one's permissions and owner.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
-    (void)::fchmod(fd, old.st_mode & 07777);
-    (void)!::fchown(fd, old.st_uid, old.st_gid);
-  }
-
   const std::string bytes = text();
-  if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(tempPath.c_str());
-    return fail(err);
-  }
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tempPath.c_str());
-    return fail(err);
-  }
-  if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tempPath.c_str());
-    return fail(err);
-  }
-  // Make the rename itself durable; a failure here leaves a complete file.
-  const fs::path dir = folderOf(target);
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    (void)::fsync(dirFd);
-    ::close(dirFd);
+  failure_ = ReplaceFile(path_, std::span<const std::string>(&bytes, 1), LinkHandling::FollowToFile);
+  if (!failure_) {
+    error_ = "Cannot save " + path_ + ": " + ReplaceFailureText(path_, failure_);
+    return false;
   }
   error_.clear();
   loaded_ = true;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/text_lines.h"
 
 namespace qvt {
@@ -19,7 +20,8 @@ class IniFile {
  public:
   IniFile() = default;
   // Loads the file at path; a missing file gives an empty IniFile bound to
-  // that path (loaded() false, error() empty).  An unreadable file sets error().
+  // that path (loaded() false, error() empty).  An unreadable file sets
+  // error(), and so does a path that is no regular file, which is not read.
   explicit IniFile(std::string path);
   // An IniFile made from bytes already in memory, as if read from a file;
   // save() writes it to path (see SaveDatFile for a file without one).
@@ -54,8 +56,11 @@ class IniFile {
 
   // Writes the file.  Lines that set() wrote end in CR LF; every other line
   // keeps its bytes and its own line end.  False on failure, with error()
-  // set; the old file is then left as it was.
+  // set; the old file is then left as it was.  A name that leads to
+  // something else than a file (a pipe, a device) gets nothing written.
   bool save();
+  // Where the last save() stopped.
+  const ReplaceResult& saveFailure() const { return failure_; }
 
   // The file's text as save() would write it.
   std::string text() const;
@@ -145,6 +150,7 @@ class IniFile {
   std::string path_;
   bool loaded_ = false;
   std::string error_;
+  ReplaceResult failure_;
   std::string read_;  // the file's bytes as read
   std::vector<std::string> written_;  // the texts of the lines the program wrote
   std::vector<Section> sections_;

@@ -16,6 +16,9 @@ std::string ReadOption(std::string_view section, std::string_view key) {
 
 bool WriteOption(std::string_view section, std::string_view key, std::string_view value) {
   IniFile file(AppPaths::qvtIni().string());
+  // A file that could not be read (or is no file) is not replaced: its other
+  // keys would be lost.
+  if (!file.error().empty()) return false;
   if (!WriteSetting(file, section, key, value)) return false;
   return file.save();
 }

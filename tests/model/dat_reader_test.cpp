@@ -10,8 +10,10 @@
 #include "model/dat_rules.h"
 #include "model/dat_writer.h"
 #include "platform/app_paths.h"
+#include "support/odd_files.h"
 #include "support/temp_dir.h"
 #include "support/test_dialogs.h"
+#include "support/unreadable_folder.h"
 
 namespace qvt {
 namespace {
@@ -377,13 +379,63 @@ std::string LoadFailureText(const std::string& datFile) {
 
 // A log that cannot be written is no fault of the file: the load stands, and
 // the user is told once, with the log's path and the reason.
+// A pipe, a device or another user's link at error.log's name: every load
+// replaces it with the new log at once, never waits on it, reads it or
+// writes through it.
+TEST_F(DatReader, WhateverStandsAtTheLogsNameIsReplacedByTheNewLog) {
+  WriteValidFile();
+  const std::filesystem::path log = AppPaths::errorLog();
+  const std::filesystem::path victim = dir / "other.dat";
+  WriteBytes(victim, "[Version]\r\n");
+  std::vector<std::pair<const char*, std::function<void()>>> planted = {
+      {"a link to one of the user's files", [&] { std::filesystem::create_symlink(victim, log); }}};
+  for (const testing::OddCase& odd : testing::kOddCases)
+    planted.emplace_back(odd.what, [&log, kind = odd.kind] { testing::MakeOdd(kind, log); });
+  for (const auto& [what, plant] : planted) {
+    std::filesystem::remove(log);
+    plant();
+    TestDialogs boxes;
+    {
+      const testing::Watchdog watchdog({log});
+      FileLoad(s, boxes, menu, HangTimeRule(), FixedTime);
+      EXPECT_FALSE(watchdog.fired()) << what;
+    }
+    EXPECT_TRUE(s.FileLoaded) << what;
+    EXPECT_TRUE(boxes.calls().empty()) << what;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(log))) << what;
+    EXPECT_THAT(ReadBytes(log), HasSubstr("Load of file: " + s.DatFile)) << what;
+    EXPECT_EQ(ReadBytes(victim), "[Version]\r\n") << what;
+  }
+}
+
+// A DAT file name that is no file is never read: the load fails with the
+// reason, at once, and the thing at the name stays as it was.
+TEST_F(DatReader, ADatFileThatIsNoFileIsNotReadAndSaysWhy) {
+  for (const testing::OddCase& odd : testing::kOddCases) {
+    testing::MakeOdd(odd.kind, s.DatFile);
+    TestDialogs boxes;
+    boxes.answerOk().answerOk();
+    {
+      const testing::Watchdog watchdog({s.DatFile});
+      FileLoad(s, boxes, menu, HangTimeRule(), FixedTime);
+      EXPECT_FALSE(watchdog.fired()) << odd.what;
+    }
+    EXPECT_FALSE(s.FileLoaded) << odd.what;
+    ASSERT_EQ(boxes.calls().size(), 2u) << odd.what;
+    EXPECT_THAT(boxes.calls()[0].text, HasSubstr("Cannot read " + s.DatFile + ": not a regular file")) << odd.what;
+    EXPECT_THAT(boxes.calls()[1].text, HasSubstr("An error occurred while loading from dat file:")) << odd.what;
+    EXPECT_TRUE(testing::StillOdd(odd.kind, s.DatFile)) << odd.what;
+  }
+}
+
 TEST_F(DatReader, ALogThatCannotBeWrittenIsSaidOnceAndTheLoadStands) {
   WriteValidFile();
+  testing::UnreadableFolder locked(dir / "p2");
   struct Case {
     const char* what;
     std::function<std::filesystem::path()> prepare;  // gives the program's folder
     bool badKey;
-    const char* reason;
+    std::string reason;
   };
   const Case cases[] = {
       {"error.log is a folder",
@@ -392,13 +444,8 @@ TEST_F(DatReader, ALogThatCannotBeWrittenIsSaidOnceAndTheLoadStands) {
          return dir / "p1";
        },
        false, "Is a directory"},
-      {"the disk is full",
-       [&] {
-         std::filesystem::create_directories(dir / "p2");
-         std::filesystem::create_symlink("/dev/full", dir / "p2" / "error.log");
-         return dir / "p2";
-       },
-       true, "No space left on device"},
+      {"the folder may not be written", [&] { return locked.path(); }, true,
+       "the folder " + locked.path().string() + " may not be written, so the file cannot be replaced safely"},
       {"the program's folder is a file",
        [&] {
          WriteBytes(dir / "p3", "x");
@@ -407,6 +454,7 @@ TEST_F(DatReader, ALogThatCannotBeWrittenIsSaidOnceAndTheLoadStands) {
        true, "Not a directory"},
   };
   for (const Case& c : cases) {
+    if (c.what == cases[1].what && !locked.works()) continue;
     AppPaths::setProgramFolder(c.prepare());
     Edit("Timers", "HangTime(2)", c.badKey ? "abc" : "52");
     TestDialogs boxes;

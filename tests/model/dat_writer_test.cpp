@@ -1,12 +1,16 @@
 #include "model/dat_writer.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "model/dat_fixture.h"
+#include "support/dropped_capabilities.h"
+#include "support/odd_files.h"
 #include "support/temp_dir.h"
 #include "support/test_dialogs.h"
 
@@ -164,6 +168,71 @@ TEST_F(DatWriter, FailedSaveKeepsOldFileAndModel) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 2);
+}
+
+// Save As onto a name that is no file (a pipe, a link to /dev/zero, a
+// device): the name is never read to keep its keys nor written; the save
+// fails at once and says why, and the settings stay unsaved in the program.
+TEST_F(DatWriter, SavingOverANameThatIsNoFileWritesNothingThereAndSaysSo) {
+  for (const testing::OddCase& odd : testing::kOddCases) {
+    const auto at = dir / "odd.dat";
+    testing::MakeOdd(odd.kind, at);
+    TestDialogs boxes;
+    boxes.answerOk().answerOk();
+    Settings s = GoldenModel(true);
+    s.DatFile = at.string();
+    {
+      const testing::Watchdog watchdog({at});
+      EXPECT_FALSE(FileWrite(s, boxes)) << odd.what;
+      EXPECT_FALSE(watchdog.fired()) << odd.what;
+    }
+    EXPECT_FALSE(s.DataSaved) << odd.what;
+    EXPECT_EQ(s.NewLock, "5#") << odd.what;
+    const auto shown = boxes.messageBoxes();
+    ASSERT_EQ(shown.size(), 2u) << odd.what;
+    EXPECT_THAT(shown[0].text, HasSubstr("Cannot read " + at.string() + ": not a regular file")) << odd.what;
+    EXPECT_THAT(shown[1].text, HasSubstr("THE SETTINGS HAVE NOT BEEN SAVED.")) << odd.what;
+    EXPECT_TRUE(testing::StillOdd(odd.kind, at)) << odd.what;
+  }
+}
+
+// A file the user may write in a folder that does not let the save put a new
+// file in its place: the old file stays whole, and the box says why and how
+// the settings can still be kept.
+TEST_F(DatWriter, AFileInAFolderThatMayNotBeWrittenGetsTheBoxThatSaysWhy) {
+  const auto folder = dir / "club";
+  std::filesystem::create_directory(folder);
+  const auto path = folder / "a.dat";
+  WriteBytes(path, "[Version]\r\nQVTVersion=old\r\n");
+  std::filesystem::permissions(path, std::filesystem::perms::all & ~std::filesystem::perms::others_exec &
+                                         ~std::filesystem::perms::group_exec & ~std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                           std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                           std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  TestDialogs boxes;
+  boxes.answerOk().answerOk();
+  Settings s = GoldenModel(true);
+  s.DatFile = path.string();
+  {
+    // As root, with root's power to pass over permissions set aside.
+    const testing::DroppedCapabilities user({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
+    const auto probe = folder / "probe";
+    if (const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600); fd >= 0) {
+      ::close(fd);
+      ::unlink(probe.c_str());
+      GTEST_SKIP() << "this system lets the tests write into a folder of mode 0555";
+    }
+    EXPECT_FALSE(FileWrite(s, boxes));
+  }
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  EXPECT_FALSE(s.DataSaved);
+  const auto shown = boxes.messageBoxes();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_THAT(shown[0].text, HasSubstr("Cannot save " + path.string() + ": the folder " + folder.string() +
+                                       " may not be written, so the file cannot be replaced safely.  Save As can "
+                                       "keep the settings in another folder"));
+  EXPECT_THAT(shown[1].text, HasSubstr("THE SETTINGS HAVE NOT BEEN SAVED.  The dat file has been left as it was."));
+  EXPECT_EQ(ReadBytes(path), "[Version]\r\nQVTVersion=old\r\n");
 }
 
 TEST_F(DatWriter, ValueThatCannotBeStoredFailsTheWholeSave) {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
+#include "support/odd_files.h"
 #include "support/temp_dir.h"
+#include "support/unreadable_folder.h"
 
 namespace qvt {
 namespace {
@@ -78,21 +82,53 @@ TEST(ErrorLog, ALongLogIsKeptAndSavedWhole) {
   EXPECT_EQ(ReadBytes(dir / "error.log"), expected);
 }
 
-TEST(ErrorLog, SaveGivesTheSystemsReason) {
+TEST(ErrorLog, SaveGivesTheReason) {
   TempDir dir;
   std::filesystem::create_directory(dir / "error.log");
-  std::filesystem::create_symlink("/dev/full", dir / "full.log");
+  testing::UnreadableFolder locked(dir / "locked");
   const std::pair<std::filesystem::path, std::string> cases[] = {
       {dir / "error.log", "Is a directory"},
-      {dir / "full.log", "No space left on device"},
       {dir / "missing" / "error.log", "No such file or directory"},
+      {locked.path() / "error.log",
+       "the folder " + locked.path().string() + " may not be written, so the file cannot be replaced safely"},
   };
   for (const auto& [path, reason] : cases) {
+    if (path.parent_path() == locked.path() && !locked.works()) continue;
     ErrorLog log(path);
     log.write("m", Severity::Error);
     std::string why;
     EXPECT_FALSE(log.save(why)) << path;
     EXPECT_EQ(why, reason) << path;
+  }
+}
+
+// Whatever stands at the log's name (a link another user planted to one of
+// this user's files, a pipe, a device) is replaced by the new log, never
+// followed or opened.
+TEST(ErrorLog, WhatStandsAtItsNameIsReplacedNotFollowed) {
+  TempDir dir;
+  const auto at = dir / "error.log";
+  const auto victim = dir / "settings.dat";
+  WriteBytes(victim, "[Version]\r\nFirmwareVersion=550\r\n");
+  std::filesystem::permissions(victim, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::vector<std::pair<const char*, std::function<void()>>> planted = {
+      {"a link to the user's file", [&] { std::filesystem::create_symlink(victim, at); }}};
+  for (const testing::OddCase& odd : testing::kOddCases)
+    planted.emplace_back(odd.what, [&at, kind = odd.kind] { testing::MakeOdd(kind, at); });
+  for (const auto& [what, plant] : planted) {
+    std::filesystem::remove(at);
+    plant();
+    ErrorLog log(at);
+    log.writeHeader("x.dat", false, std::tm{});
+    std::string why;
+    {
+      const testing::Watchdog watchdog({at});
+      EXPECT_TRUE(log.save(why)) << what << ": " << why;
+      EXPECT_FALSE(watchdog.fired()) << what;
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(at))) << what;
+    EXPECT_EQ(ReadBytes(at), log.text()) << what;
+    EXPECT_EQ(ReadBytes(victim), "[Version]\r\nFirmwareVersion=550\r\n") << what;
   }
 }
 

@@ -3,33 +3,22 @@
 // calling thread while the object lives.
 #pragma once
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+
+#include "support/dropped_capabilities.h"
 
 namespace qvt::testing {
 
 class UnreadableFolder {
  public:
-  explicit UnreadableFolder(std::filesystem::path path) : path_(std::move(path)) {
-    std::filesystem::create_directory(path_);
-    ::chmod(path_.c_str(), 0);
-    if (::syscall(SYS_capget, &header_, saved_) == 0) {
-      __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-      reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-      dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-    }
+  explicit UnreadableFolder(std::filesystem::path path) : path_(Locked(std::move(path))) {
     struct stat st {};
     works_ = ::stat((path_ / "x").c_str(), &st) != 0 && errno == EACCES;
   }
-  ~UnreadableFolder() {
-    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
-    ::chmod(path_.c_str(), 0755);
-  }
+  ~UnreadableFolder() { ::chmod(path_.c_str(), 0755); }
   UnreadableFolder(const UnreadableFolder&) = delete;
   UnreadableFolder& operator=(const UnreadableFolder&) = delete;
 
@@ -39,10 +28,15 @@ class UnreadableFolder {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  static std::filesystem::path Locked(std::filesystem::path path) {
+    std::filesystem::create_directory(path);
+    ::chmod(path.c_str(), 0);
+    return path;
+  }
+
   std::filesystem::path path_;
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool dropped_ = false;
+  // Root's power to pass over permissions, set aside after the folder is made.
+  DroppedCapabilities dropped_{CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
   bool works_ = false;
 };
 

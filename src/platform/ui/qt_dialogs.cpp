@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/regular_file.h"
+
 namespace qvt {
 
 namespace {
@@ -272,14 +274,18 @@ QWidget* MakeTextFileViewer(const std::string& path, const std::string& title, Q
   text->setReadOnly(true);
   text->setLineWrapMode(QPlainTextEdit::NoWrap);
   text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  QFile file(QFile::decodeName(path.c_str()));
-  if (file.open(QIODevice::ReadOnly)) {
-    QByteArray bytes = file.read(kMostShown);
-    QString shown = QString::fromUtf8(bytes);
-    if (!file.atEnd()) shown += QStringLiteral("\n[...]");
+  // Read only when it is a file: a pipe or a device in its place must not
+  // hold the program up.
+  FileProblem problem;
+  bool cut = false;
+  const std::string bytes = ReadRegularFile(path, problem, kMostShown, &cut);
+  if (!problem) {
+    QString shown = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (cut) shown += QStringLiteral("\n[...]");
     text->setPlainText(shown);
   } else {
-    text->setPlainText(QStringLiteral("The file %1 cannot be read: %2").arg(file.fileName(), file.errorString()));
+    text->setPlainText(
+        QStringLiteral("The file %1 cannot be read: %2").arg(QFile::decodeName(path.c_str()), Q(problem.why)));
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, viewer);
   QObject::connect(buttons, &QDialogButtonBox::rejected, viewer, &QDialog::close);

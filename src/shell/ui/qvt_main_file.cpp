@@ -13,6 +13,7 @@
 #include "model/system_error.h"
 #include "platform/app_paths.h"
 #include "platform/file_status.h"
+#include "platform/regular_file.h"
 #include "platform/user_dialogs.h"
 #include "shell/link_options.h"
 #include "shell/ui/please_wait.h"
@@ -26,6 +27,13 @@ std::string Trimmed(const std::string& text) {
   const auto a = text.find_first_not_of(' ');
   if (a == std::string::npos) return "";
   return text.substr(a, text.find_last_not_of(' ') - a + 1);
+}
+
+// Why a chosen path is not opened: something that is no file (a pipe, a
+// device, a folder) is never read; else nothing is there.
+std::string NotOpenedText(const std::string& path, const std::string& missing) {
+  if (!PathExists(path)) return missing;
+  return "The file cannot be opened: " + std::string(kNotRegularFile) + "\r\n\r\n" + path;
 }
 
 constexpr const char* kBeforeOpening = "Do you want to save the current .DAT file before opening a different .DAT file?";
@@ -117,7 +125,8 @@ void QVTMain::mnuFileOpen_Click() {
     step = "check that file exists";
     if (!FileExists(path)) {
       dialogs_.Beep();
-      dialogs_.MsgBox("The file does not exist\r\n\r\n" + path, style::kExclamation, "File Open Error");
+      dialogs_.MsgBox(NotOpenedText(path, "The file does not exist\r\n\r\n" + path), style::kExclamation,
+                      "File Open Error");
       return;
     }
     // Another program's file is refused while the current one stays loaded.
@@ -143,7 +152,8 @@ void QVTMain::mnuFilesList_Click(int index) {
   if (path.empty()) return;
   if (!FileExists(path)) {
     dialogs_.Beep();
-    dialogs_.MsgBox("The file does not exist on this computer", style::kExclamation, "File Open Error");
+    dialogs_.MsgBox(NotOpenedText(path, "The file does not exist on this computer"), style::kExclamation,
+                    "File Open Error");
     return;
   }
   if (!CheckDatFile(path, dialogs_)) return;

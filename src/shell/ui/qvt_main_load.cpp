@@ -34,6 +34,11 @@ void QVTMain::MDIForm_Load() {
     }
   };
   step([this] { StartupMain(s_); });
+  step([this] {
+    // Said once, before anything is kept: where the program's files cannot be.
+    if (const std::string warning = AppPaths::FolderWarning(); !warning.empty())
+      dialogs_.MsgBox(warning, style::kExclamation, "Program Files Not Kept");
+  });
   step([this] { memFile_ = (AppPaths::dataFolder() / "download.mem").string(); });
   step([this] {
     recent_.Restore([](const std::string& path) { return FileExists(path); });
