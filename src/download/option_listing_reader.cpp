@@ -87,7 +87,9 @@ int RunDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, co
 
 }  // namespace
 
-std::vector<std::string> ReadOptionRecords(const std::filesystem::path& path) { return OptionRecords(ReadRegularFileOrThrow(path)); }
+std::vector<std::string> ReadOptionRecords(const std::filesystem::path& path) {
+  return OptionRecords(ReadRegularFileOrThrow(path));
+}
 
 std::vector<std::string> OptionRecords(std::string_view text) {
   std::vector<std::string> records;

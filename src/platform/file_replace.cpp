@@ -194,7 +194,8 @@ std::string ReplaceFailureText(const fs::path& path, const ReplaceResult& result
   if (result.folderRefused() && result.stage == ReplaceStage::Temporary)
     return "the folder " + folder + " may not be written, so the file cannot be replaced safely";
   if (result.folderRefused())
-    return "the folder " + folder + " does not let this user replace the file, so the file cannot be replaced safely";
+    return "the folder " + folder +
+           " does not let this user replace the file, so the file cannot be replaced safely";
   return std::strerror(result.error);
 }
 

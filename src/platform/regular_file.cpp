@@ -95,7 +95,8 @@ std::string ReadRegularFileOrThrow(const std::filesystem::path& path) {
   FileProblem problem;
   std::string bytes = ReadRegularFile(path, problem);
   if (!problem) return bytes;
-  if (problem.error != 0) throw std::system_error(problem.error, std::generic_category(), "cannot open " + path.string());
+  if (problem.error != 0)
+    throw std::system_error(problem.error, std::generic_category(), "cannot open " + path.string());
   throw std::runtime_error("cannot open " + path.string() + ": " + problem.why);
 }
 

@@ -61,7 +61,8 @@ inline bool StillOdd(OddKind kind, const std::filesystem::path& path) {
   switch (kind) {
     case OddKind::Fifo: return own.type() == std::filesystem::file_type::fifo;
     case OddKind::LinkToDevZero:
-      return own.type() == std::filesystem::file_type::symlink && std::filesystem::read_symlink(path, ec) == "/dev/zero";
+      return own.type() == std::filesystem::file_type::symlink &&
+             std::filesystem::read_symlink(path, ec) == "/dev/zero";
     case OddKind::CharDevice: return seen.type() == std::filesystem::file_type::character;
   }
   return false;

@@ -17,6 +17,7 @@
 #include "link/serial_link.h"
 #include "support/dtmf_analysis.h"
 #include "support/multimon.h"
+#include "support/odd_files.h"
 #include "support/temp_dir.h"
 
 namespace qvt::test {
@@ -156,6 +157,24 @@ TEST_F(VoiceTrackTest, RefusalsBeforeAnythingIsSent) {
     EXPECT_TRUE(audio.runs.empty());
     EXPECT_FALSE(s.CommError);
     EXPECT_FALSE(ptt.keyed());
+  }
+  // Load Wav of a name that is no file (a pipe, a link to /dev/zero, a
+  // device), then Send to 863: refused at once with the reason, unread.
+  s.ComPort = 2;
+  for (const testing::OddCase& odd : testing::kOddCases) {
+    SCOPED_TRACE(odd.what);
+    const auto wav = dir / "odd.wav";
+    testing::MakeOdd(odd.kind, wav);
+    dialogs.answerOk();
+    {
+      const testing::Watchdog watchdog({wav});
+      EXPECT_EQ(RecordVoiceTrack(*ctx, 1, wav.string()), 8);
+      EXPECT_FALSE(watchdog.fired());
+    }
+    EXPECT_EQ(boxes().back().title, "Sound File Error");
+    EXPECT_NE(boxes().back().text.find(wav.string() + "\r\n\r\nnot a regular file"), std::string::npos);
+    EXPECT_TRUE(testing::StillOdd(odd.kind, wav));
+    EXPECT_TRUE(audio.runs.empty());
   }
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(sim.bytesReceived(), 0u);

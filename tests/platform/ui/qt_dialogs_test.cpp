@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "platform/ui/numeric_text_box.h"
+#include "support/odd_files.h"
 #include "support/temp_dir.h"
 
 namespace qvt {
@@ -260,6 +261,24 @@ TEST(QtTextViewer, ShowsTheFileReadOnly) {
   EXPECT_TRUE(missing->findChild<QPlainTextEdit*>(QStringLiteral("text"))
                   ->toPlainText()
                   .startsWith(QStringLiteral("The file ")));
+}
+
+// error.log shown while something else stands at its name (a pipe, a link to
+// /dev/zero, a device): the viewer says so at once and reads nothing.
+TEST(QtTextViewer, SaysWhyForANameThatIsNoFile) {
+  testing::TempDir dir;
+  for (const testing::OddCase& odd : testing::kOddCases) {
+    const auto log = dir / "error.log";
+    testing::MakeOdd(odd.kind, log);
+    const testing::Watchdog watchdog({log});
+    std::unique_ptr<QWidget> viewer(MakeTextFileViewer(log.string(), "error.log"));
+    viewer->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QString path = QString::fromStdString(log.string());
+    EXPECT_EQ(viewer->findChild<QPlainTextEdit*>(QStringLiteral("text"))->toPlainText(),
+              QStringLiteral("The file %1 cannot be read: not a regular file").arg(path))
+        << odd.what;
+    EXPECT_FALSE(watchdog.fired()) << odd.what;
+  }
 }
 
 TEST(NumericTextBox, TakesDigitsOnlyButAnyNumberOfThem) {

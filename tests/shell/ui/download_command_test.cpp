@@ -13,6 +13,7 @@
 #include "sim/listing_server.h"
 #include "sim/option_server.h"
 #include "support/listing_generator.h"
+#include "support/odd_files.h"
 
 namespace qvt::test {
 namespace {
@@ -283,6 +284,57 @@ TEST_F(DownloadCommand, ImportCancelledRtcDialogThenTheAutopatchQuestion) {
   for (const auto& c : dialogs.callsOf(ScriptedDialogs::Kind::OpenFile)) startFolders.push_back(c.file.initialDir);
   EXPECT_THAT(startFolders, ElementsAre(AppPaths::dataFolder(), stick, stick));
   EXPECT_TRUE(sim.lines().empty()) << "an import never talks to the controller";
+}
+
+// Import given listings that are no files (a pipe, a link to /dev/zero, a
+// device): each is refused at once with its reason, and nothing is written.
+TEST_F(DownloadCommand, ImportOfListingsThatAreNoFilesSaysWhyAndNeverWaits) {
+  StartMain();
+  const auto stick = dir / "stick";
+  std::filesystem::create_directories(stick);
+  for (const qvt::testing::OddCase& odd : qvt::testing::kOddCases) {
+    const auto listing = stick / "main.mem";
+    qvt::testing::MakeOdd(odd.kind, listing);
+    dialogs = qvt::testing::TestDialogs();
+    dialogs.answerOpenFile(listing.string()).answerOk().answerOk();
+    {
+      const qvt::testing::Watchdog watchdog({listing});
+      Action("mnuImportLinux")->trigger();
+      EXPECT_FALSE(watchdog.fired()) << odd.what;
+    }
+    EXPECT_THAT(Titles(), ElementsAre(kSystemErrorTitle, "ERAM Decode Error")) << odd.what;
+    EXPECT_NE(dialogs.messageBoxes()[0].text.find("cannot open " + listing.string() + ": not a regular file"),
+              std::string::npos)
+        << odd.what;
+    EXPECT_TRUE(qvt::testing::StillOdd(odd.kind, listing)) << odd.what;
+    EXPECT_TRUE(DatFiles().empty()) << odd.what;
+    EXPECT_FALSE(s.FileLoaded) << odd.what;
+  }
+
+  // The option listings: each is said to be unusable, and the road goes on.
+  std::string lf;
+  for (const auto& l : SplitListingLines(MainText())) lf += l + "\n";
+  std::filesystem::remove(stick / "main.mem");
+  qvt::testing::WriteBytes(stick / "main.mem", lf);
+  qvt::testing::MakeOdd(qvt::testing::OddKind::Fifo, stick / "rtc.mem");
+  qvt::testing::MakeOdd(qvt::testing::OddKind::LinkToDevZero, stick / "ap.mem");
+  dialogs = qvt::testing::TestDialogs();
+  dialogs.answerOpenFile((stick / "main.mem").string());
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile((stick / "rtc.mem").string()).answerOk().answerOk();
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile((stick / "ap.mem").string()).answerOk().answerOk();
+  dialogs.answerOk();
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerInput("550");
+  {
+    const qvt::testing::Watchdog watchdog({stick / "rtc.mem"});
+    Action("mnuImportLinux")->trigger();
+    EXPECT_FALSE(watchdog.fired());
+  }
+  EXPECT_THAT(Titles(), ElementsAre("Download from RTC", kSystemErrorTitle, "Download error", "Download from DO1",
+                                    kSystemErrorTitle, "Download error", "Download from VX863", "VERSION DIFFERENCE"));
+  EXPECT_NE(dialogs.messageBoxes()[1].text.find("not a regular file"), std::string::npos);
+  EXPECT_NE(dialogs.messageBoxes()[4].text.find("not a regular file"), std::string::npos);
+  EXPECT_TRUE(s.FileLoaded);
+  EXPECT_EQ(s.Macro[2], model.Macro[2]);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "shell/option_file.h"
 #include "shell/ui/qvt_main.h"
 #include "shell/ui/test_editor.h"
+#include "support/odd_files.h"
 #include "support/temp_dir.h"
 #include "support/test_dialogs.h"
 #include "support/unreadable_folder.h"
@@ -306,6 +307,59 @@ TEST_F(MainWindowTest, OpeningAFileThatIsNotThereSaysSo) {
   EXPECT_EQ(dialogs.messageBoxes()[0].title, "File Open Error");
   EXPECT_EQ(dialogs.callsOf(Kind::Beep).size(), 1u);
   EXPECT_TRUE(RecentMenu().isEmpty());
+}
+
+// Open, a recent file and Save As given a name that is no file (a pipe, a
+// link to /dev/zero, a device): each says so at once and reads or writes
+// nothing there; the file on screen and its unsaved changes stay.
+TEST_F(MainWindowTest, NamesThatAreNoFilesAreNeitherOpenedNorSavedOver) {
+  const std::string path = MakeDat("site.dat");
+  Start();
+  Open(path);
+  s.HangTime[1] = "99";  // applied, not saved
+  s.DataSaved = false;
+  for (const testing::OddCase& odd : testing::kOddCases) {
+    const auto at = dir / "odd.dat";
+    testing::MakeOdd(odd.kind, at);
+    const testing::Watchdog watchdog({at});
+
+    dialogs = TestDialogs();
+    dialogs.answerMsgBox(DialogAnswer::No).answerOpenFile(at.string()).answerOk();
+    Action("mnuFileOpen")->trigger();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"UNSAVED CHANGES IN YOUR DAT FILE", "File Open Error"})) << odd.what;
+    EXPECT_EQ(dialogs.messageBoxes().back().text, "The file cannot be opened: not a regular file\r\n\r\n" + at.string())
+        << odd.what;
+
+    dialogs = TestDialogs();
+    dialogs.answerSaveFile(at.string()).answerMsgBox(DialogAnswer::Yes).answerOk().answerOk();
+    EXPECT_FALSE(main->mnuFileSaveAs_Click()) << odd.what;
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Save Database", kSystemErrorTitle, kSystemErrorTitle})) << odd.what;
+    EXPECT_NE(dialogs.messageBoxes()[1].text.find("not a regular file"), std::string::npos) << odd.what;
+
+    EXPECT_FALSE(watchdog.fired()) << odd.what;
+    EXPECT_TRUE(testing::StillOdd(odd.kind, at)) << odd.what;
+    EXPECT_EQ(s.DatFile, path) << odd.what;
+    EXPECT_FALSE(s.DataSaved) << odd.what;
+    EXPECT_EQ(s.HangTime[1], "99") << odd.what;
+    EXPECT_EQ(Editors(), 11) << odd.what;
+    EXPECT_EQ(RecentMenu(), QStringList{QString::fromStdString(path)}) << odd.what;
+  }
+}
+
+// qvt.ini that is no file: start-up reads no option from it and does not
+// wait on it; Exit writes nothing there.
+TEST_F(MainWindowTest, AQvtIniThatIsNoFileIsNeitherReadNorWritten) {
+  for (const testing::OddCase& odd : testing::kOddCases) {
+    testing::MakeOdd(odd.kind, AppPaths::qvtIni());
+    dialogs = TestDialogs();
+    const testing::Watchdog watchdog({AppPaths::qvtIni()});
+    Start();
+    EXPECT_TRUE(dialogs.calls().empty()) << odd.what;
+    EXPECT_EQ(s.ComPort, 0) << odd.what;
+    EXPECT_TRUE(main->mnuFileExit_Click()) << odd.what;
+    EXPECT_FALSE(watchdog.fired()) << odd.what;
+    EXPECT_TRUE(testing::StillOdd(odd.kind, AppPaths::qvtIni())) << odd.what;
+  }
 }
 
 TEST_F(MainWindowTest, UnsavedChangesAreOfferedForSavingBeforeAnotherFileOpens) {
