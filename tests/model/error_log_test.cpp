@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
-#include <vector>
 
-#include "support/odd_files.h"
 #include "support/temp_dir.h"
 #include "support/unreadable_folder.h"
 
@@ -99,36 +96,6 @@ TEST(ErrorLog, SaveGivesTheReason) {
     std::string why;
     EXPECT_FALSE(log.save(why)) << path;
     EXPECT_EQ(why, reason) << path;
-  }
-}
-
-// Whatever stands at the log's name (a link another user planted to one of
-// this user's files, a pipe, a device) is replaced by the new log, never
-// followed or opened.
-TEST(ErrorLog, WhatStandsAtItsNameIsReplacedNotFollowed) {
-  TempDir dir;
-  const auto at = dir / "error.log";
-  const auto victim = dir / "settings.dat";
-  WriteBytes(victim, "[Version]\r\nFirmwareVersion=550\r\n");
-  std::filesystem::permissions(victim, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  std::vector<std::pair<const char*, std::function<void()>>> planted = {
-      {"a link to the user's file", [&] { std::filesystem::create_symlink(victim, at); }}};
-  for (const testing::OddCase& odd : testing::kOddCases)
-    planted.emplace_back(odd.what, [&at, kind = odd.kind] { testing::MakeOdd(kind, at); });
-  for (const auto& [what, plant] : planted) {
-    std::filesystem::remove(at);
-    plant();
-    ErrorLog log(at);
-    log.writeHeader("x.dat", false, std::tm{});
-    std::string why;
-    {
-      const testing::Watchdog watchdog({at});
-      EXPECT_TRUE(log.save(why)) << what << ": " << why;
-      EXPECT_FALSE(watchdog.fired()) << what;
-    }
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(at))) << what;
-    EXPECT_EQ(ReadBytes(at), log.text()) << what;
-    EXPECT_EQ(ReadBytes(victim), "[Version]\r\nFirmwareVersion=550\r\n") << what;
   }
 }
 

@@ -63,6 +63,16 @@ class MainWindowTest : public ::testing::Test {
     return model.DatFile;
   }
 
+  // A file on screen with a change applied and not saved; its path.
+  std::string OpenWithUnsavedChange() {
+    const std::string path = MakeDat("site.dat");
+    Start();
+    Open(path);
+    s.HangTime[1] = "99";
+    s.DataSaved = false;
+    return path;
+  }
+
   // The main window as start-up leaves it.
   QVTMain& Start() {
     main = std::make_unique<QVTMain>(s, dialogs);
@@ -309,15 +319,11 @@ TEST_F(MainWindowTest, OpeningAFileThatIsNotThereSaysSo) {
   EXPECT_TRUE(RecentMenu().isEmpty());
 }
 
-// Open, a recent file and Save As given a name that is no file (a pipe, a
+// Open and Save As given a name that is no file (a pipe, a
 // link to /dev/zero, a device): each says so at once and reads or writes
 // nothing there; the file on screen and its unsaved changes stay.
 TEST_F(MainWindowTest, NamesThatAreNoFilesAreNeitherOpenedNorSavedOver) {
-  const std::string path = MakeDat("site.dat");
-  Start();
-  Open(path);
-  s.HangTime[1] = "99";  // applied, not saved
-  s.DataSaved = false;
+  const std::string path = OpenWithUnsavedChange();
   for (const testing::OddCase& odd : testing::kOddCases) {
     const auto at = dir / "odd.dat";
     testing::MakeOdd(odd.kind, at);
@@ -451,11 +457,7 @@ TEST_F(MainWindowTest, SaveWritesTheFileAndSaveAsMovesToTheNewFileOnlyWhenWritte
 // A path the system cannot look at is answered by the writer's failure box;
 // the program goes on with its model and the file it had.
 TEST_F(MainWindowTest, SaveAsToAPathTheSystemCannotLookAtSaysSoAndKeepsEverything) {
-  const std::string path = MakeDat("site.dat");
-  Start();
-  Open(path);
-  s.HangTime[1] = "99";  // applied, not saved
-  s.DataSaved = false;
+  const std::string path = OpenWithUnsavedChange();
   std::filesystem::create_symlink(dir / "b.dat", dir / "a.dat");
   std::filesystem::create_symlink(dir / "a.dat", dir / "b.dat");
   testing::UnreadableFolder locked(dir / "locked");
