@@ -59,24 +59,8 @@ std::string& warning() {
 }
 
 const Folders& Current() {
-  auto& folders = chosenFolders();
-  if (folders) return *folders;
-  folders = DecideFolders(ExecutableFolder(), Environment, PasswordDatabaseHome);
-  if (folders->homeless) {
-    // Nothing goes into a folder that others share or could have made
-    // first: a fresh folder of this user's alone, for this session.
-    const fs::path session = MakeSessionFolder();
-    folders->config = folders->data = session;
-    const std::string noHome =
-        "This account has no home folder (HOME is not set or is not a full path, and the password database names "
-        "none), so the program cannot keep its options (qvt.ini), its error log, its memory listings and its "
-        "downloaded DAT files from one session to the next.";
-    warning() = session.empty()
-                    ? noHome + "\r\n\r\nNo private folder could be made for them either: they cannot be written."
-                    : noHome + "\r\n\r\nFor this session they are kept in " + session.string() +
-                          ", a folder only this user may use.  Use Save As to keep a DAT file elsewhere.";
-  }
-  return *folders;
+  if (!chosenFolders()) useFolders(DecideFolders(ExecutableFolder(), Environment, PasswordDatabaseHome));
+  return *chosenFolders();
 }
 
 // The folder of the program's files; there is none only when the account has
@@ -136,10 +120,26 @@ fs::path configFolder() { return Created(Usable(Current().config)); }
 
 fs::path dataFolder() { return Created(Usable(Current().data)); }
 
-void setProgramFolder(const fs::path& folder) {
-  chosenFolders() = Folders{folder, folder};
+void useFolders(Folders folders) {
   warning().clear();
+  if (folders.homeless) {
+    // Nothing goes into a folder that others share or could have made
+    // first: a fresh folder of this user's alone, for this session.
+    const fs::path session = MakeSessionFolder();
+    folders.config = folders.data = session;
+    const std::string noHome =
+        "This account has no home folder (HOME is not set or is not a full path, and the password database names "
+        "none), so the program cannot keep its options (qvt.ini), its error log, its memory listings and its "
+        "downloaded DAT files from one session to the next.";
+    warning() = session.empty()
+                    ? noHome + "\r\n\r\nNo private folder could be made for them either: they cannot be written."
+                    : noHome + "\r\n\r\nFor this session they are kept in " + session.string() +
+                          ", a folder only this user may use.  Use Save As to keep a DAT file elsewhere.";
+  }
+  chosenFolders() = std::move(folders);
 }
+
+void setProgramFolder(const fs::path& folder) { useFolders(Folders{folder, folder}); }
 
 fs::path qvtIni() { return configFolder() / kIniName; }
 

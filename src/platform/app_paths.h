@@ -47,6 +47,10 @@ std::string FolderWarning();
 std::filesystem::path configFolder();
 std::filesystem::path dataFolder();
 
+// Uses the folders decided; an account without a home gets its session
+// folder and the warning.
+void useFolders(Folders folders);
+
 // Keeps everything in one folder, as a copy with its own qvt.ini does; for
 // tests, benchmarks and fuzz targets.
 void setProgramFolder(const std::filesystem::path& folder);

@@ -72,18 +72,27 @@ TEST(AppPathsTest, AnAccountWithoutAHomeKeepsItsFilesNowhereShared) {
     }
   }
   // What such an account gets for the session: a new folder of its own,
-  // which nobody else can have made or written into first.
-  const fs::path first = AppPaths::MakeSessionFolder();
-  const fs::path second = AppPaths::MakeSessionFolder();
+  // which nobody else can have made or written into first, and a word
+  // about it.
+  AppPaths::useFolders({{}, {}, true});
+  const fs::path first = AppPaths::configFolder();
+  AppPaths::useFolders({{}, {}, true});
+  const fs::path second = AppPaths::dataFolder();
   ASSERT_FALSE(first.empty());
   EXPECT_NE(first, second);
+  EXPECT_EQ(AppPaths::configFolder(), second);
+  EXPECT_EQ(AppPaths::errorLog(), second / "error.log");
   EXPECT_NE(first, fs::temp_directory_path() / "qvt");
+  EXPECT_NE(AppPaths::FolderWarning().find("This account has no home folder"), std::string::npos);
+  EXPECT_NE(AppPaths::FolderWarning().find("For this session they are kept in " + second.string()), std::string::npos);
   for (const fs::path& folder : {first, second}) {
-    EXPECT_TRUE(first.is_absolute());
+    EXPECT_TRUE(folder.is_absolute());
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
     EXPECT_TRUE(fs::is_empty(folder));
     fs::remove(folder);
   }
+  AppPaths::setProgramFolder(program.path());
+  EXPECT_EQ(AppPaths::FolderWarning(), "");
 }
 
 TEST(AppPathsTest, TheAccountsHomeComesFromThePasswordDatabase) {

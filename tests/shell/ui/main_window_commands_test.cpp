@@ -138,6 +138,20 @@ TEST_F(MainWindowTest, FirstStartWithoutQvtIniAsksNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir / "qvt.ini"));  // start-up writes nothing
 }
 
+// An account without a home folder is told at start-up where its files
+// cannot be kept and where they are kept for the session.
+TEST_F(MainWindowTest, StartUpSaysWhenTheProgramsFilesCannotBeKept) {
+  AppPaths::useFolders({{}, {}, true});
+  const std::filesystem::path session = AppPaths::configFolder();
+  dialogs.answerOk();
+  Start();
+  EXPECT_EQ(Titles(), std::vector<std::string>{"Program Files Not Kept"});
+  EXPECT_EQ(dialogs.messageBoxes()[0].text, AppPaths::FolderWarning());
+  EXPECT_NE(AppPaths::FolderWarning().find(session.string()), std::string::npos);
+  EXPECT_EQ(dialogs.messageBoxes()[0].style, 48);
+  std::filesystem::remove_all(session);
+}
+
 TEST_F(MainWindowTest, StartUpRestoresRecentFilesNewestFirstDroppingMissingOnes) {
   const auto a = MakeDat("A.dat"), b = MakeDat("B.dat"), c = MakeDat("C.dat");
   WriteOption("Main", "LastVXFile(1)", a);
