@@ -14,10 +14,17 @@ std::string ReadOption(std::string_view section, std::string_view key) {
   return ReadSetting(file, section, key);
 }
 
-bool WriteOption(std::string_view section, std::string_view key, std::string_view value) {
+bool WriteOption(std::string_view section, std::string_view key, std::string_view value, std::string* why) {
   IniFile file(AppPaths::qvtIni().string());
-  if (!WriteSetting(file, section, key, value)) return false;
-  return file.save();
+  auto failed = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (!file.error().empty()) return failed(file.error());
+  if (!WriteSetting(file, section, key, value))
+    return failed("Cannot save " + file.path() + ": the value holds a line break");
+  if (!file.save()) return failed(file.error());
+  return true;
 }
 
 long OptionNumber(std::string_view text) {
