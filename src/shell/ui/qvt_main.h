@@ -209,7 +209,7 @@ class QVTMain : public QMainWindow, public MainMenuState {
   // model written to DatFile, then loaded from it.
   std::string DownloadDatName(std::string& stamp) const;
   void SaveAndLoadDownload(const std::string& stamp);
-  void LoadDownloadedFile(const std::string& stamp);
+  void LoadDownloadedFile(std::string stamp);
 
   Settings& s_;
   UserDialogs& dialogs_;
