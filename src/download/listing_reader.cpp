@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "download/listing_map.h"
+#include "model/quoted_value.h"
 #include "platform/app_paths.h"
 #include "platform/regular_file.h"
 #include "platform/text_lines.h"
@@ -68,10 +69,10 @@ int StrictByte(std::string_view text) {
   if (t.empty()) throw std::invalid_argument("Type mismatch: a listing line holds no value");
   long n = 0;
   for (char c : t) {
-    if (c < '0' || c > '9') throw std::invalid_argument("Type mismatch: \"" + std::string(text) + "\" is not a byte");
+    if (c < '0' || c > '9') throw std::invalid_argument("Type mismatch: \"" + QuotedValue(text) + "\" is not a byte");
     if (n <= 255) n = n * 10 + (c - '0');
   }
-  if (n > 255) throw std::overflow_error("Overflow: " + std::string(t) + " is not a byte");
+  if (n > 255) throw std::overflow_error("Overflow: " + QuotedValue(t) + " is not a byte");
   return static_cast<int>(n);
 }
 
@@ -122,7 +123,7 @@ class LineCounter {
     }
     if (numbered && !counted)
       throw std::runtime_error("Bad line count: line " + std::to_string(k) + " is numbered \"" +
-                               std::string(Prefix(line)) + "\"; a line was lost or doubled on the way");
+                               QuotedValue(Prefix(line)) + "\"; a line was lost or doubled on the way");
   }
 
  private:

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "download/listing_reader.h"
+#include "model/quoted_value.h"
 #include "model/system_error.h"
 #include "platform/app_paths.h"
 #include "platform/regular_file.h"
@@ -33,8 +34,8 @@ std::string Field(std::string_view line, std::size_t from, std::size_t length = 
   const std::string_view f = line.size() > from ? line.substr(from, length) : std::string_view();
   const auto bad = f.find_first_of(std::string_view("\0\r\n", 3));
   if (bad != std::string_view::npos)
-    throw std::invalid_argument("Invalid character: record \"" + std::string(line.substr(0, 5)) +
-                                "...\" holds the character " + std::to_string(static_cast<unsigned char>(f[bad])));
+    throw std::invalid_argument("Invalid character: record \"" + QuotedValue(line, 5) + "\" holds the character " +
+                                std::to_string(static_cast<unsigned char>(f[bad])));
   return std::string(f);
 }
 

@@ -62,7 +62,10 @@ bool IsEndMark(std::string_view text) {
 
 }  // namespace
 
-int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile) {
+int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile,
+                  DownloadEnd* end) {
+  DownloadEnd outcome = DownloadEnd::Explained;
+  if (end) *end = outcome;
   LinkOperation operation(ctx);
   if (operation.refused()) return 8;
   Settings& s = ctx.settings;
@@ -141,6 +144,7 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
           s.SerialTimer2Ticks = 0;
           file->close();
           result = 0;
+          outcome = DownloadEnd::Complete;
           break;
         }
         const auto untilSent = ackOwed ? SerialUntilSent(ctx) : std::chrono::nanoseconds::zero();
@@ -154,10 +158,12 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
         overall.poll();
         if (s.SerialTimerTicks >= 5) {
           ctx.dialogs.MsgBox(kDownloadTimeoutText, style::kOk, "Serial Timeout");
+          outcome = DownloadEnd::TimedOut;
           break;
         }
         if (s.SerialTimer2Ticks > 360) {
           ctx.dialogs.MsgBox(kDownloadTimeoutText, style::kOk, "Serial 2 Timeout");
+          outcome = DownloadEnd::TimedOut;
           break;
         }
         if (s.DownloadCancel) {
@@ -206,6 +212,7 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
   DropStaleTraffic(ctx);
   CloseSerialPort(ctx);
   s.PortOpenFailed = false;
+  if (end) *end = outcome;
   return result;
 }
 

@@ -27,6 +27,13 @@ inline constexpr const char* kDownloadCanceledText = "Download Canceled. Click O
 // be written, or a run-time error; each failure shows its box.
 // The progress window shows "Downloading From VX863" meanwhile.  The serial
 // port is closed at the end, whether or not it was open before.
-int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile);
+//
+// How it ended, for the caller's own box: only a silence or a time-out
+// leaves the reason open (the cable, the controller); every other failure
+// has already said in its box what happened (a port, a folder, the user's
+// Cancel), and a box blaming the cable after it would be false.
+enum class DownloadEnd { Complete, TimedOut, Explained };
+int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile,
+                  DownloadEnd* end = nullptr);
 
 }  // namespace qvt

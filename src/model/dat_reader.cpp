@@ -6,6 +6,7 @@
 
 #include "model/dat_layout.h"
 #include "model/dat_writer.h"
+#include "model/quoted_value.h"
 #include "model/system_error.h"
 #include "platform/app_paths.h"
 #include "platform/ini_file.h"
@@ -56,7 +57,7 @@ bool CheckFirmwareVersion(Settings& s, IniFile& file, UserDialogs& dialogs) {
     if (!s.FirmwareVersion.empty()) {
       if (s.FirmwareVersion.starts_with(prefix)) return true;
       const std::string text = JoinLines({"This version of QVT is for use with Firmware version " + prefix + "xx",
-                                          "This DAT file is for Firmware version " + s.FirmwareVersion, "",
+                                          "This DAT file is for Firmware version " + QuotedValue(s.FirmwareVersion), "",
                                           "This version of the QVT is NOT consistent with the Firmware version of the DAT file",
                                           "Editing the DAT file with this version of the QVT could create errors in your data",
                                           "", "Do you wish to continue editing this DAT file?"});

@@ -14,13 +14,19 @@ std::string ReadOption(std::string_view section, std::string_view key) {
   return ReadSetting(file, section, key);
 }
 
-bool WriteOption(std::string_view section, std::string_view key, std::string_view value) {
+bool WriteOption(std::string_view section, std::string_view key, std::string_view value, std::string* why) {
   IniFile file(AppPaths::qvtIni().string());
+  auto failed = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   // A file that could not be read (or is no file) is not replaced: its other
   // keys would be lost.
-  if (!file.error().empty()) return false;
-  if (!WriteSetting(file, section, key, value)) return false;
-  return file.save();
+  if (!file.error().empty()) return failed(file.error());
+  if (!WriteSetting(file, section, key, value))
+    return failed("Cannot save " + file.path() + ": the value holds a line break");
+  if (!file.save()) return failed(file.error());
+  return true;
 }
 
 long OptionNumber(std::string_view text) {

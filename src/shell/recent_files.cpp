@@ -36,8 +36,10 @@ void RecentFiles::Restore(const std::function<bool(const std::string&)>& exists)
   }
 }
 
-void RecentFiles::Save() const {
-  for (int i = 1; i <= kMax; ++i) WriteOption("Main", KeyOf(i), Entry(i));
+std::string RecentFiles::Save() const {
+  OptionWrites writes;
+  for (int i = 1; i <= kMax; ++i) writes.write("Main", KeyOf(i), Entry(i));
+  return writes.failure();
 }
 
 }  // namespace qvt

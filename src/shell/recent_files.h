@@ -24,8 +24,9 @@ class RecentFiles {
   // Rebuilds the list from qvt.ini: LastVXFile(4) down to (1), each kept only
   // when exists() says the file is still there, so (1) ends on top.
   void Restore(const std::function<bool(const std::string&)>& exists);
-  // Writes all four keys, empty ones for missing entries.
-  void Save() const;
+  // Writes all four keys, empty ones for missing entries.  "" when all were
+  // written, else why the first one failed (file and reason).
+  std::string Save() const;
 
  private:
   std::vector<std::string> entries_;

@@ -38,12 +38,14 @@ WindowPlacement ReadWindowPlacement(const std::string& section) {
   return p;
 }
 
-void WriteWindowPlacement(const std::string& section, const SavedPlacement& placement) {
-  WriteOption(section, "Window Width", SingleText(placement.width));
-  WriteOption(section, "Window Height", SingleText(placement.height));
-  WriteOption(section, "Window Top", SingleText(placement.top));
-  WriteOption(section, "Window Left", SingleText(placement.left));
-  WriteOption(section, "Window State", std::to_string(placement.state));
+std::string WriteWindowPlacement(const std::string& section, const SavedPlacement& placement) {
+  OptionWrites writes;
+  writes.write(section, "Window Width", SingleText(placement.width));
+  writes.write(section, "Window Height", SingleText(placement.height));
+  writes.write(section, "Window Top", SingleText(placement.top));
+  writes.write(section, "Window Left", SingleText(placement.left));
+  writes.write(section, "Window State", std::to_string(placement.state));
+  return writes.failure();
 }
 
 }  // namespace qvt

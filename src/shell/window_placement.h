@@ -24,7 +24,8 @@ struct SavedPlacement {
   double width = 0, height = 0, top = 0, left = 0;  // twips
   int state = 0;
 };
-// Writes the five keys in the order Width, Height, Top, Left, State.
-void WriteWindowPlacement(const std::string& section, const SavedPlacement& placement);
+// Writes the five keys in the order Width, Height, Top, Left, State.  ""
+// when all were written, else why the first one failed (file and reason).
+std::string WriteWindowPlacement(const std::string& section, const SavedPlacement& placement);
 
 }  // namespace qvt

@@ -100,6 +100,28 @@ TEST_F(DamagedListing, LineBreakByteInATextFieldFailsAtItsField) {
   EXPECT_EQ(s.PreAccessPrefix, model.PreAccessPrefix);
 }
 
+// A listing line of a million characters is quoted short in the
+// system-error box, whose size stays that of a box.
+TEST_F(DamagedListing, AHugeLineIsQuotedShortInTheErrorBox) {
+  Settings model;
+  testing::FillListingModel(model);
+  const std::string good = testing::MainListingText(testing::MainListingBytes(model), 4058);
+  for (const char fill : {'x', '7'}) {  // no number at all, and a number far beyond a byte
+    SCOPED_TRACE(fill);
+    std::vector<std::string> lines = SplitListingLines(good);
+    const std::string prefix = lines[10].substr(0, lines[10].find(',') + 1);
+    lines[10] = prefix + std::string(1'000'000, fill);
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    Settings s = before;
+    dialogs.answerOk();
+    EXPECT_EQ(LoadEram(s, dialogs, progress, Write(text)), 8);
+    const std::string& box = dialogs.messageBoxes().back().text;
+    EXPECT_THAT(box, HasSubstr(std::string(40, fill) + "\xE2\x80\xA6"));
+    EXPECT_LT(box.size(), 400u) << box.substr(0, 400);
+  }
+}
+
 // The last two characters of a T3 record are no digits, whatever they hold.
 TEST_F(DamagedListing, T3RecordEndsAreNotChecked) {
   Settings s = before;

@@ -233,6 +233,20 @@ TEST_F(DatReader, MismatchAnsweredNoLeavesEverythingAlone) {
   EXPECT_EQ(dialogs.messageBoxes()[0].title, "VERSION DIFFERENCE");
 }
 
+// A damaged file's version of a million digits is quoted by its first few
+// dozen, so the box stays a box.
+TEST_F(DatReader, AHugeVersionIsQuotedShortInTheBox) {
+  WriteValidFile();
+  Edit("Version", "FirmwareVersion", "528" + std::string(1'000'000, '7'));
+  dialogs.answerMsgBox(DialogAnswer::No);
+  Load();
+  ASSERT_EQ(dialogs.messageBoxes().size(), 1u);
+  const std::string& text = dialogs.messageBoxes()[0].text;
+  EXPECT_THAT(text, HasSubstr("This DAT file is for Firmware version 528" + std::string(37, '7') + "\xE2\x80\xA6\r\n"));
+  EXPECT_LT(text.size(), std::string(kMismatchText).size() + 60);
+  EXPECT_EQ(s.FirmwareVersion.size(), 1'000'003u);  // the model keeps the value as read
+}
+
 TEST_F(DatReader, MismatchAnsweredYesLoads) {
   WriteValidFile();
   Edit("Version", "FirmwareVersion", "528");

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -88,12 +90,27 @@ QMessageBox::Icon IconOf(MsgBoxIcon icon) {
 
 // A box with no harmless answer (Abort/Retry/Ignore) must be answered with
 // one of its buttons: Escape and the close button do nothing.
+//
+// Qt sizes a box to its text, as wide as the screen allows but as tall as
+// the text needs.  A text too tall for the screen (a deep path or two)
+// would put the buttons below its edge: then the text scrolls inside a box
+// that fits the screen's height.
 class ClassicMessageBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
   bool insistOnChoice = false;
 
  protected:
+  // Qt sets the box's size when it is shown and whenever its layout asks.
+  bool event(QEvent* e) override {
+    const bool result = QMessageBox::event(e);
+    if (e->type() == QEvent::LayoutRequest) FitScreenHeight();
+    return result;
+  }
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);
+    FitScreenHeight();
+  }
   void keyPressEvent(QKeyEvent* e) override {
     if (insistOnChoice && e->key() == Qt::Key_Escape) {
       e->accept();
@@ -108,6 +125,64 @@ class ClassicMessageBox : public QMessageBox {
     }
     QMessageBox::closeEvent(e);
   }
+
+ private:
+  void FitScreenHeight() {
+    if (fitting_ || !isVisible()) return;
+    fitting_ = true;
+    // Qt's sizing turns the text's wrapping off and on as it measures.
+    if (area_) text_->setWordWrap(wrapped_);
+    const QSize fixed = minimumSize();  // the size Qt gave the box
+    const int most = MostDialogHeight(*this);
+    if (fixed.height() > most) {
+      if (!area_) {
+        ScrollText(fixed, most);
+      } else {
+        // A box already scrolling on a screen that has become smaller.
+        const int was = area_->height();
+        const int area = std::max(was - (fixed.height() - most), LeastTextHeight());
+        area_->setFixedHeight(area);
+        setFixedSize(fixed.width(), fixed.height() - (was - area));
+      }
+    }
+    fitting_ = false;
+  }
+
+  // The text is taken out of the box's grid into a scroll area as wide as
+  // the text was, and as much lower as the box must be.
+  void ScrollText(const QSize& fixed, int most) {
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!grid || !label) return;
+    const int index = grid->indexOf(label);
+    if (index < 0) return;
+    grid->setGeometry(QRect(QPoint(0, 0), fixed));
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    const int wide = label->width();
+    const int tall = label->height();
+    text_ = label;
+    wrapped_ = label->wordWrap();
+    const int area = std::max(tall - (fixed.height() - most), LeastTextHeight());
+    grid->removeWidget(label);
+    area_ = new QScrollArea(this);
+    area_->setObjectName(QStringLiteral("textArea"));
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setWidgetResizable(true);
+    area_->setWidget(label);
+    area_->setFixedSize(wide, area);
+    grid->addWidget(area_, row, column, rows, columns);
+    area_->show();  // made after the box was shown
+    setFixedSize(fixed.width(), fixed.height() - (tall - area));
+  }
+
+  int LeastTextHeight() const { return fontMetrics().lineSpacing() * 3; }
+
+  bool fitting_ = false;
+  QScrollArea* area_ = nullptr;
+  QLabel* text_ = nullptr;
+  bool wrapped_ = false;
 };
 
 // The width a window needs for its whole title in the title bar, whose own
@@ -173,6 +248,13 @@ DialogAnswer QtDialogs::MsgBox(const std::string& text, int style, const std::st
 
 void FitWindowTitle(QWidget& window) {
   window.setMinimumWidth(std::max(window.minimumWidth(), std::min(TitleBarWidth(window), MostDialogWidth(window))));
+}
+
+int MostDialogHeight(const QWidget& window) {
+  constexpr int kTitleBar = 40;  // the window frame's title bar, outside the box's own height
+  const QScreen* screen = window.screen() ? window.screen() : QApplication::primaryScreen();
+  const int available = screen ? screen->availableGeometry().height() : 768;
+  return available - kTitleBar;
 }
 
 int MostDialogWidth(const QWidget& window) {

@@ -46,6 +46,10 @@ void FitWindowTitle(QWidget& window);
 // The widest a box may be: the smallest screen the program is made for
 // (1280 pixels), or the window's screen if that is narrower.
 int MostDialogWidth(const QWidget& window);
+// The tallest a box may be: the height of the window's screen that windows
+// may use, less the box's title bar.  A message box whose text is taller
+// shows it in a scroll area (object name "textArea").
+int MostDialogHeight(const QWidget& window);
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, int style, const std::string& title,
                                             QWidget* parent = nullptr);

@@ -203,12 +203,13 @@ class QVTMain : public QMainWindow, public MainMenuState {
   void UpdateLinkTicks();
   void UpdateRecentFilesMenu();
   void RestorePlacement();
-  void SavePlacement();
+  // "" when qvt.ini took the window's place, else why it did not.
+  std::string SavePlacement();
   // Download and Import: the new DAT file's name and the chain's end: the
   // model written to DatFile, then loaded from it.
   std::string DownloadDatName(std::string& stamp) const;
   void SaveAndLoadDownload(const std::string& stamp);
-  void LoadDownloadedFile(const std::string& stamp);
+  void LoadDownloadedFile(std::string stamp);
 
   Settings& s_;
   UserDialogs& dialogs_;

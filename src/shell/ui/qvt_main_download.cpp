@@ -61,7 +61,9 @@ void QVTMain::SaveAndLoadDownload(const std::string& stamp) {
   LoadDownloadedFile(stamp);
 }
 
-void QVTMain::LoadDownloadedFile(const std::string& stamp) {
+void QVTMain::LoadDownloadedFile(std::string stamp) {
+  // Taken by value: a Save As that rescues a download passes the held
+  // stamp itself, which is cleared here.
   unsavedDownload_.clear();
   dialogs_.MsgBox("Your data has been downloaded and saved to file: \r\n" + s_.DatFile + "\r\n\r\nwhere " + stamp +
                       " is the date/time of the download in year month day hour minute (yyyymmdd_hhmm) format"
@@ -108,7 +110,13 @@ void QVTMain::mnuVX863Download_Click() {
       s_.DatFile = DownloadDatName(stamp);
 
       step = "VX863Download";
-      if (VX863Download(ctx, progress, memFile_) != 0) {
+      DownloadEnd end = DownloadEnd::Complete;
+      const int downloaded = VX863Download(ctx, progress, memFile_, &end);
+      // The cable is blamed only where the controller fell silent: a box
+      // that named the reason (a folder, a port) or the user's own Cancel
+      // says all there is.
+      if (downloaded != 0 && end != DownloadEnd::TimedOut) return;
+      if (downloaded != 0) {
         dialogs_.MsgBox("An error occurred during the download\r\n\r\nThe download is not complete and is not "
                         "useable\r\n\r\nPlease check your cables and connection to the controller and try again",
                         kWarning, "Download Error");

@@ -243,8 +243,14 @@ bool QVTMain::mnuFileExit_Click() {
     if (answer == DialogAnswer::Yes && !mnuFileSaveAs_Click()) return false;
   }
   if (port_ && port_->IsOpen()) port_->Close();
-  SavePlacement();
-  recent_.Save();
+  // Said once, however many of the keys failed: the program ends anyway.
+  std::string unwritten = SavePlacement();
+  if (std::string why = recent_.Save(); unwritten.empty()) unwritten = std::move(why);
+  if (!unwritten.empty())
+    dialogs_.MsgBox("QVT could not save its options in qvt.ini:\r\n\r\n" + unwritten +
+                        "\r\n\r\nThe window's place and size and the list of recent files are not kept; QVT will "
+                        "start with what qvt.ini held before.",
+                    style::kExclamation, "Options Not Saved");
   ending_ = true;
   close();
   emit programEnded();

@@ -13,6 +13,7 @@
 #include "link/ui/manual_send_window.h"
 #include "link/ui/upload_window.h"
 #include "platform/user_dialogs.h"
+#include "model/quoted_value.h"
 #include "model/settings.h"
 #include "shell/ui/qvt_main.h"
 
@@ -105,7 +106,7 @@ void QVTMain::mnuVX863Upload_Click() {
   } else if (s_.FirmwareVersion.rfind(prefix, 0) != 0) {
     const DialogAnswer answer = dialogs_.MsgBox(
         "This version of QVT is for use with Firmware version " + prefix + "xx\r\nThis DAT file is for Firmware "
-            "version " + s_.FirmwareVersion +
+            "version " + QuotedValue(s_.FirmwareVersion) +
             "\r\n\r\nThis version of the QVT is NOT consistent with the Firmware version of the DAT file\r\n"
             "Uploading the DAT file with this version of the QVT could create errors in your controller\r\n\r\n"
             "Do you wish to proceed anyway?\r\nYES to proceed\r\nNO to cancel upload",

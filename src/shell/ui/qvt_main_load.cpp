@@ -103,7 +103,7 @@ void QVTMain::RestorePlacement() {
 // place and size, which mean the same as those of a window closed as it is
 // (the normal geometry is the inside's, so its place is moved out by the
 // frame).
-void QVTMain::SavePlacement() {
+std::string QVTMain::SavePlacement() {
   const bool special = isMaximized() || isMinimized();
   const QRect normal = normalGeometry();
   const QPoint frame = geometry().topLeft() - frameGeometry().topLeft();
@@ -115,7 +115,7 @@ void QVTMain::SavePlacement() {
   p.top = at.y() * kTwipsPerPixel;
   p.left = at.x() * kTwipsPerPixel;
   p.state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-  WriteWindowPlacement(kMainSection, p);
+  return WriteWindowPlacement(kMainSection, p);
 }
 
 }  // namespace qvt

@@ -72,10 +72,16 @@ TEST_F(UploadWindowTest, FirmwareVersionQuestionsStopTheUploadOnNo) {
        "5281\r\n\r\nThis version of the QVT is NOT consistent with the Firmware version of the DAT file\r\nUploading "
        "the DAT file with this version of the QVT could create errors in your controller\r\n\r\nDo you wish to "
        "proceed anyway?\r\nYES to proceed\r\nNO to cancel upload"},
+      // A version of a million digits from a damaged file is quoted short.
+      {nullptr, 276,
+       "This version of QVT is for use with Firmware version 550xx\r\nThis DAT file is for Firmware version "
+       "5281111111111111111111111111111111111111\xE2\x80\xA6\r\n\r\nThis version of the QVT is NOT consistent with "
+       "the Firmware version of the DAT file\r\nUploading the DAT file with this version of the QVT could create "
+       "errors in your controller\r\n\r\nDo you wish to proceed anyway?\r\nYES to proceed\r\nNO to cancel upload"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.version);
-    s.FirmwareVersion = c.version;
+    s.FirmwareVersion = c.version ? c.version : "528" + std::string(1'000'000, '1');
+    SCOPED_TRACE(s.FirmwareVersion.substr(0, 10));
     const Settings before = s;
     dialogs.answerMsgBox(DialogAnswer::No);
     Action("mnuVX863Upload")->trigger();

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -203,6 +205,44 @@ TEST(QtDialogs, MessageBoxesFitTheScreenWithTheirWholeTextAndTitle) {
     const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(WholeText(*box, *label));
+    EXPECT_EQ(box->findChild<QScrollArea*>(QStringLiteral("textArea")), nullptr) << "a short text does not scroll";
+  }
+}
+
+// A text taller than the screen (here the system-error box of a path of
+// 4,096 bytes) scrolls inside a box that fits the screen's height, with its
+// buttons on the screen.
+TEST(QtDialogs, ATextTallerThanTheScreenScrollsInABoxThatFitsIt) {
+  std::string path;
+  while (path.size() < 4080) path += "/folder" + std::to_string(path.size());
+  path += "/site.dat";
+  const std::string text = "Error Number = 76\r\nError = Cannot save " + path +
+                           ": File name too long\r\nLocation = QVTMain: mnuFileSaveAs_Click\r\n\r\n" + path +
+                           "\r\n\r\nPlease save this information for support assistance";
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    const DesktopFont font(scale);
+    auto box = MakeMessageBox(text, 16, "***** QVT SYSTEM ERROR *****");
+    box->show();
+    QApplication::processEvents();
+    EXPECT_LE(box->height(), screen.height() - 40);
+    EXPECT_LE(box->width(), MostWidth());
+    for (QAbstractButton* b : box->buttons())
+      EXPECT_TRUE(box->rect().contains(QRect(b->mapTo(box.get(), QPoint(0, 0)), b->size()))) << "a button off the box";
+    const auto* area = box->findChild<QScrollArea*>(QStringLiteral("textArea"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(box->rect().contains(QRect(area->mapTo(box.get(), QPoint(0, 0)), area->size()))) << box->width() << "x" << box->height() << " area at " << area->x() << "," << area->y() << " " << area->width() << "x" << area->height() << " screen " << screen.height();
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().remove(QChar(0x200B)), QString::fromStdString(text).replace("\r\n", "\n"));
+    // The whole text is laid out in the label, and the scroll bar reaches
+    // its end.
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    EXPECT_LE(label->width(), area->viewport()->width());
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), label->height() - area->viewport()->height());
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
   }
 }
 

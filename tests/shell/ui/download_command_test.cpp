@@ -150,11 +150,71 @@ TEST_F(DownloadCommand, SettingsWhoseDwnldFileCannotBeWrittenCanBeSavedElsewhere
   dialogs.answerSaveFile(elsewhere).answerOk();
   Action("mnuFileSaveAs")->trigger();
   EXPECT_EQ(Titles().back(), "Download from VX863");
+  // The closing box still names the download's date and time.
+  EXPECT_THAT(dialogs.messageBoxes().back().text,
+              ::testing::HasSubstr(elsewhere + "\r\n\r\nwhere 20261212_0905 is the date/time of the download"));
   ASSERT_TRUE(s.FileLoaded);
   EXPECT_EQ(s.DatFile, elsewhere);
   EXPECT_TRUE(s.DataSaved);
   EXPECT_THAT(qvt::testing::Differences(expected, s), ElementsAre());
   EXPECT_NE(main->editor(EditorId::Timers), nullptr);
+}
+
+// The cable box follows only a silence of the controller: a failure whose
+// own box already said what happened (a folder, a port) and the user's own
+// Cancel get no box blaming the cable after them.
+TEST_F(DownloadCommand, TheCableIsBlamedOnlyWhenTheControllerFellSilent) {
+  const std::string cableBox =
+      "An error occurred during the download\r\n\r\nThe download is not complete and is not useable\r\n\r\n"
+      "Please check your cables and connection to the controller and try again";
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {"a silent controller",
+       [&] {
+         sim::ListingScript silent;
+         silent.silentFrom = 0;
+         sim::ServeMainListing(sim, SplitListingLines(MainText()), silent);
+         pumpAdvance = std::chrono::milliseconds(20);
+       },
+       {"Confirm Download", "Serial Timeout", "Download Error"}},
+      {"a listing file that cannot be written",
+       [&] { std::filesystem::create_directory(AppPaths::dataFolder() / "download.mem"); },
+       {"Confirm Download", "Download Error"}},
+      {"a port that cannot be opened", [&] { s.ComPort = 3; }, {"Confirm Download", "Serial Port Error"}},
+      {"Cancel",
+       [&] {
+         sim::ServeMainListing(sim, SplitListingLines(MainText()));
+         onPump = [&] {
+           base();
+           if (main->operationRunning()) s.DownloadCancel = true;
+         };
+       },
+       {"Confirm Download", "QVT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto folder = dir / c.what;  // each case with folders of its own
+    std::filesystem::create_directory(folder);
+    AppPaths::setProgramFolder(folder);
+    StartMain();
+    c.arrange();
+    dialogs.answerMsgBox(DialogAnswer::Yes);
+    for (std::size_t i = 1; i < c.titles.size(); ++i) dialogs.answerOk();
+    const std::size_t before = dialogs.messageBoxes().size();
+    Action("mnuVX863Download")->trigger();
+    const auto boxes = dialogs.messageBoxes();
+    std::vector<std::string> titles;
+    for (std::size_t i = before; i < boxes.size(); ++i) titles.push_back(boxes[i].title);
+    EXPECT_EQ(titles, c.titles);
+    const bool cable = boxes.back().text == cableBox;
+    EXPECT_EQ(cable, c.titles.back() == "Download Error" && c.titles.size() == 3) << boxes.back().text;
+    EXPECT_FALSE(s.FileLoaded);
+    onPump = base;
+    pumpAdvance = std::chrono::milliseconds(1);
+  }
 }
 
 TEST_F(DownloadCommand, AFailedRtcDownloadWarnsAndTheRoadGoesOn) {

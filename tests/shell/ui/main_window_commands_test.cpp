@@ -1,5 +1,6 @@
 // The main window as the user drives it: start-up, the File menu with its
 // questions, the link and RTC options, with scripted answers to every box.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -657,6 +658,51 @@ TEST_F(MainWindowTest, ExitAsksToSaveAndWritesPlacementAndList) {
   EXPECT_EQ(ReadOption("Main", "Window Top"), std::to_string(at.y() * 15));
   EXPECT_EQ(ReadOption("Main", "Window State"), "0");
   EXPECT_EQ(ReadOption("Main", "LastVXFile(1)"), path);
+}
+
+// Exit that cannot write qvt.ini says so once, with the file and the reason,
+// and the program still ends.
+TEST_F(MainWindowTest, ExitSaysOnceThatQvtIniCouldNotBeWritten) {
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path& folder)> spoil;
+    const char* reason;
+  } cases[] = {
+      {"a folder named qvt.ini", [](const auto& folder) { std::filesystem::create_directory(folder / "qvt.ini"); },
+       "folder"},
+      {"a settings folder that has become a file",
+       [](const auto& folder) {
+         std::filesystem::remove_all(folder);
+         WriteBytes(folder, "not a folder");
+       },
+       "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto folder = dir / c.what;
+    AppPaths::setProgramFolder(folder);
+    Start();
+    Open(MakeDat("site.dat"));
+    c.spoil(folder);
+    QSignalSpy ended(main.get(), &QVTMain::programEnded);
+    const std::size_t before = dialogs.messageBoxes().size();
+    dialogs.answerOk();
+    EXPECT_TRUE(main->mnuFileExit_Click());
+    EXPECT_EQ(ended.count(), 1);
+    const auto boxes = dialogs.messageBoxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(boxes.back().title, "Options Not Saved");
+    EXPECT_EQ(boxes.back().style, 48);
+    EXPECT_THAT(boxes.back().text, ::testing::HasSubstr((folder / "qvt.ini").string() + ": "));
+    EXPECT_THAT(boxes.back().text, ::testing::HasSubstr(c.reason));
+  }
+  // A qvt.ini that can be written gets no box.
+  AppPaths::setProgramFolder(dir.path());
+  Start();
+  const std::size_t before = dialogs.messageBoxes().size();
+  EXPECT_TRUE(main->mnuFileExit_Click());
+  EXPECT_EQ(dialogs.messageBoxes().size(), before);
+  EXPECT_FALSE(ReadOption("Main", "Window State").empty());
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowRunsExitAndIsRefusedByTheGuard) {
