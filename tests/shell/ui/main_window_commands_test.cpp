@@ -377,7 +377,12 @@ TEST_F(MainWindowTest, AQvtIniThatIsNoFileIsNeitherReadNorWritten) {
     Start();
     EXPECT_TRUE(dialogs.calls().empty()) << odd.what;
     EXPECT_EQ(s.ComPort, 0) << odd.what;
+    // Exit leaves it as it is and says so once.
+    dialogs.answerOk();
     EXPECT_TRUE(main->mnuFileExit_Click()) << odd.what;
+    ASSERT_EQ(dialogs.messageBoxes().size(), 1u) << odd.what;
+    EXPECT_EQ(dialogs.messageBoxes().back().title, "Options Not Saved") << odd.what;
+    EXPECT_THAT(dialogs.messageBoxes().back().text, ::testing::HasSubstr("not a regular file")) << odd.what;
     EXPECT_FALSE(watchdog.fired()) << odd.what;
     EXPECT_TRUE(testing::StillOdd(odd.kind, AppPaths::qvtIni())) << odd.what;
   }
