@@ -17,7 +17,7 @@
 #include "model/system_error.h"
 #include "platform/app_paths.h"
 #include "platform/file_status.h"
-#include "platform/ini_file.h"
+#include "shell/option_file.h"
 #include "platform/user_dialogs.h"
 #include "shell/ui/qvt_main.h"
 
@@ -123,9 +123,8 @@ void QVTMain::mnuVX863Download_Click() {
         return;
       }
       step = "MemFile";
-      IniFile ini(AppPaths::qvtIni().string());
-      ini.set("Main", "MemFile", memFile_);
-      ini.save();
+      // Through WriteOption: a qvt.ini that cannot be read is left alone.
+      WriteOption("Main", "MemFile", memFile_);
       step = "LoadEram";
       if (LoadEram(s_, dialogs_, progress, memFile_, [&ctx] { ctx.PumpEvents(); }) != 0) {
         dialogs_.MsgBox(kDecodeError, kWarning, "ERAM Decode Error");
