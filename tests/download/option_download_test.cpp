@@ -14,6 +14,7 @@
 #include "sim/option_server.h"
 #include "support/listing_generator.h"
 #include "support/temp_dir.h"
+#include "tables/vocabulary.h"
 
 namespace qvt {
 namespace {
@@ -219,6 +220,106 @@ TEST_F(OptionDownload, ARecordThatStopsArrivingIsTakenOnceAndTheSilenceTimesOut)
     EXPECT_EQ(Count(c.ack), 1);
     EXPECT_THAT(Written(), ElementsAre(c.piece));
   }
+}
+
+// A controller that pauses inside a record (longer than the silence that
+// makes a record whole, and the RTC's pause per pass) makes its head look
+// like a whole record; the rest comes as text that starts no record.  The
+// option download fails with its own box, so that none of it is decoded
+// ("7672677089" must not become "767"); a short pause only joins the pieces.
+TEST_F(OptionDownload, APauseInsideARecordFailsTheDownloadWithItsOwnBox) {
+  using namespace std::chrono_literals;
+  // The RTC's pause per pass takes real time too, as on a real line.
+  onPump = [] { std::this_thread::sleep_for(5ms); };
+  // The paused record comes last, so that the simulated controller is done
+  // (the end mark, then the lock sequence as its acknowledgement) when the
+  // next case starts.
+  const struct {
+    const char* name;
+    bool rtc;
+    std::vector<std::string> records;
+    std::chrono::milliseconds pause;
+    int result;
+  } cases[] = {
+      {"autodial", false, {"RS6297", "RA0017672677089"}, 300ms, 8},
+      {"answer code", false, {"RR3", "RS9DA28B#2370"}, 300ms, 8},
+      {"message macro", true, {"T101146601100141", std::string("T241\x10\x20\x30\x40\x50\x60\x70\x80")}, 600ms, 8},
+      {"short, autopatch", false, {"RR3", "RA0017672677089"}, 30ms, 0},
+      {"short, RTC", true, {"T101146601100141", "T301123xy"}, 30ms, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.clearLog();
+    OptionScript script;
+    script.pauseInside[static_cast<int>(c.records.size()) - 1] = c.pause;
+    const auto& records = c.records;
+    (c.rtc ? sim::ServeRtcListing : sim::ServeApListing)(sim, records, script);
+    if (c.result != 0) dialogs.answerOk();
+    EXPECT_EQ((c.rtc ? RTCDownload : APDownload)(*ctx, progress, memFile), c.result);
+    ExpectLockedAtTheEnd();
+    if (c.result == 0) {
+      EXPECT_EQ(Written(), WithComplete(records));
+      continue;
+    }
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().title, "Download Error");
+    EXPECT_EQ(boxes().back().style, style::kExclamation);
+    EXPECT_EQ(boxes().back().text, std::string("Data from the ") + (c.rtc ? "RTC" : "DO1") +
+                                       " did not successfully download: a record arrived cut in two (the controller "
+                                       "paused in the middle of it). Please try again. Press OK to continue.");
+  }
+}
+
+// The last record may come without its CR LF, glued to a tagged end mark
+// ("T3308A*" and two bytes, then "T3Complete"): it is the last record, and
+// the listing ends.  However the bytes are cut into writes.
+TEST_F(OptionDownload, TheLastRecordGluedToTheEndMarkIsKept) {
+  const std::vector<std::string> rtc = {"T2011", "T3308A*xy"};
+  const std::vector<std::string> ap = {"RA0015551234", "RR3"};
+  for (const std::size_t bytesPerWrite : {std::size_t{0}, std::size_t{3}}) {
+    SCOPED_TRACE(bytesPerWrite);
+    OptionScript script;
+    script.glueEndMark = true;
+    script.bytesPerWrite = bytesPerWrite;
+    script.endMark = "T3Complete\r\n";
+    sim::ServeRtcListing(sim, rtc, script);
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
+    EXPECT_EQ(Written(), WithComplete(rtc));
+    Settings decoded;
+    ASSERT_EQ(LoadRTCEram(decoded, dialogs, progress, memFile), 0);
+    EXPECT_EQ(decoded.DTMFMemory[50], "8 A * ");
+
+    script.endMark = "";  // "RIComplete"
+    sim::ServeApListing(sim, ap, script);
+    ASSERT_EQ(APDownload(*ctx, progress, memFile), 0);
+    EXPECT_EQ(Written(), WithComplete(ap));
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+// A message macro whose word codes spell "Complete" is a record, not the
+// end mark: every record after it is downloaded too.
+TEST_F(OptionDownload, AT2RecordWhoseBytesSpellCompleteIsARecord) {
+  Settings model;
+  testing::FillOptionModel(model);
+  auto records = testing::RtcRecords(model);
+  ASSERT_EQ(records[30].substr(0, 4), "T201");
+  records[30] = "T201Complete";
+  std::string words;  // the vocabulary words of C, o, m, p, l, e, t, e
+  for (unsigned char c : std::string("Complete")) words += VocabWordFromCode(std::to_string(c)) + " ";
+  for (Pieces p : {Pieces::RecordPerWrite, Pieces::SplitRecords}) {
+    SCOPED_TRACE(static_cast<int>(p));
+    OptionScript script;
+    script.pieces = p;
+    sim::ServeRtcListing(sim, records, script);
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
+    EXPECT_EQ(Written(), WithComplete(records));
+    Settings decoded;
+    ASSERT_EQ(LoadRTCEram(decoded, dialogs, progress, memFile), 0);
+    EXPECT_EQ(decoded.MessageMacro[41], words);
+    EXPECT_EQ(decoded.DTMFMemory[50], "1 2 3 ");  // the last record
+  }
+  EXPECT_TRUE(boxes().empty());
 }
 
 // Message macros holding the words TEN and THIRTEEN carry the bytes 10 and
