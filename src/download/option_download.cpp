@@ -12,6 +12,7 @@
 #include "link/link_waits.h"
 #include "link/serial_link.h"
 #include "model/system_error.h"
+#include "tables/text_rules.h"
 #include "version.h"
 
 namespace qvt {
@@ -264,11 +265,16 @@ int VersionDownload(LinkContext& ctx) {
         step = "Test buffer contents";
         if (const auto plus = reply.find('+'); plus != std::string::npos) {
           Wait(ctx, 100);
-          // The version is the digits the controller sent; line ends and
-          // anything else around them are not part of it.
+          // The version is the reply before its "+" without its line ends,
+          // and only when that is a number: digits picked out of other text
+          // would make a version the controller never gave.
+          std::string version;
           for (char c : reply.substr(0, plus))
-            if (c >= '0' && c <= '9') s.FirmwareVersion += c;
-          result = 0;
+            if (c != '\r' && c != '\n') version += c;
+          if (AllDigits(version)) {
+            s.FirmwareVersion = version;
+            result = 0;
+          }
           break;
         }
         ctx.PumpEvents();

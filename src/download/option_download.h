@@ -31,9 +31,11 @@ int RTCDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesys
 // RTCDownload does.
 int APDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile);
 
-// Asks "1GetVersion" and stores the digits of the reply up to its "+" in
-// FirmwareVersion, gathering the reply's pieces; 8 without a box after 4 s
-// without "+" (FirmwareVersion stays empty).
+// Asks "1GetVersion" and stores the reply's text before its first "+",
+// without CR and LF, in FirmwareVersion, gathering the reply's pieces: 0.
+// When that text is not all digits ("ver 5.50 build 7", "ERR 12" CR LF
+// "550"), or no "+" came within 4 s, FirmwareVersion stays empty (the load
+// then asks for it): 8, without a box.
 int VersionDownload(LinkContext& ctx);
 
 }  // namespace qvt

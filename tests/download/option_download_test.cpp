@@ -350,6 +350,10 @@ TEST_F(OptionDownload, VersionIsGatheredUntilItsPlus) {
       {{"550+"}, 0, "550"},
       {{}, 8, ""},
       {{"528"}, 8, ""},
+      // Only the reply's own text, and only a number, is a version.
+      {{"ver 5.50 build 7+"}, 8, ""},
+      {{"ERR 12\r\n", "550+"}, 8, ""},
+      {{"+"}, 8, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
