@@ -323,20 +323,41 @@ TEST_F(OptionDownload, AT2RecordWhoseBytesSpellCompleteIsARecord) {
 }
 
 // Message macros holding the words TEN and THIRTEEN carry the bytes 10 and
-// 13 inside their records.  The listing Download writes, imported again,
-// gives the same model.
+// 13 inside their records: at their start, in the middle, and at their end
+// right before the line end.  The listing Download writes, saved again with
+// CR LF, LF or CR line ends and imported, gives the download's model.
 TEST_F(OptionDownload, DownloadAndImportOfTheSameListingGiveTheSameModel) {
-  const std::vector<std::string> records = {std::string("T201\x01\x0a\x02"), std::string("T202\x0d\x05")};
-  sim::ServeRtcListing(sim, records);
+  Settings model;
+  testing::FillOptionModel(model);
+  model.MessageMacro[41] = "ONE TEN TWO";
+  model.MessageMacro[42] = "THIRTEEN FIVE";
+  model.MessageMacro[43] = "HELLO THIRTEEN";
+  model.MessageMacro[44] = "WELCOME TEN";
+  model.MessageMacro[45] = "TEN THIRTEEN";
+  model.MessageMacro[70] = "THIRTEEN";
+  sim::ServeRtcListing(sim, testing::RtcRecords(model));
   ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
-  Settings downloaded, imported;
+  Settings downloaded;
   ASSERT_EQ(LoadRTCEram(downloaded, dialogs, progress, memFile), 0);
-  const std::string copy = convert_Linux(dialogs, memFile);
-  ASSERT_FALSE(copy.empty());
-  ASSERT_EQ(LoadRTCEram(imported, dialogs, progress, copy), 0);
   EXPECT_EQ(downloaded.MessageMacro[41], "ONE TEN TWO ");
-  EXPECT_EQ(downloaded.MessageMacro[42], "THIRTEEN FIVE ");
-  EXPECT_TRUE(imported.MessageMacro == downloaded.MessageMacro);
+  EXPECT_EQ(downloaded.MessageMacro[43], "HELLO THIRTEEN ");
+  EXPECT_EQ(downloaded.MessageMacro[44], "WELCOME TEN ");
+  EXPECT_EQ(downloaded.MessageMacro[70], "THIRTEEN ");
+  const std::vector<std::string> lines = Written();
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(end.size() == 2 ? "CR LF" : end == "\n" ? "LF" : "CR");
+    std::string text;
+    for (const auto& l : lines) text += l + end;
+    testing::WriteBytes(dir / "saved.mem", text);
+    const std::string copy = convert_Linux(dialogs, dir / "saved.mem");
+    ASSERT_FALSE(copy.empty());
+    Settings imported;
+    ASSERT_EQ(LoadRTCEram(imported, dialogs, progress, copy), 0);
+    EXPECT_TRUE(imported.MessageMacro == downloaded.MessageMacro);
+    EXPECT_TRUE(imported.DTMFMemory == downloaded.DTMFMemory);
+    EXPECT_TRUE(imported.FreqString == downloaded.FreqString);
+    EXPECT_TRUE(imported.RadioMode == downloaded.RadioMode);
+  }
 }
 
 TEST_F(OptionDownload, VersionIsGatheredUntilItsPlus) {
