@@ -2,8 +2,8 @@
 // another system through convert_Linux, once the file is read.  The same
 // bytes go to both decoders, raw and converted.  A failed decode leaves the model exactly as it was; a
 // successful one stores only values a DAT file can carry, and its model
-// survives a save and load.  The converted copy holds the same text with
-// every line ended by CR LF (in a text without CR LF, its lone line ends).
+// survives a save and load.  The converted copy differs from the text only
+// in its line ends, ends with CR LF, and is its own conversion.
 #include <cstdint>
 #include <string_view>
 
@@ -48,19 +48,11 @@ Settings Decode(std::string_view listing, const Settings* checked) {
   return decoded;
 }
 
-// What convert_Linux must write: a text with CR LF line ends as it is; in
-// one without any, every lone LF or CR as CR LF; a last line without its
-// line end ended too.
-std::string Expected(const std::string& in) {
-  if (in.find("\r\n") != std::string::npos) return in.ends_with("\r\n") ? in : in + "\r\n";
+// Only line ends differ between a listing and its converted copy.
+std::string WithoutLineEnds(std::string_view text) {
   std::string out;
-  for (char c : in) {
-    if (c == '\r' || c == '\n')
-      out += "\r\n";
-    else
-      out += c;
-  }
-  if (!in.empty() && in.back() != '\r' && in.back() != '\n') out += "\r\n";
+  for (char c : text)
+    if (c != '\r' && c != '\n') out += c;
   return out;
 }
 
@@ -72,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An empty file is refused before it is converted.
   if (in.empty()) return 0;
   const std::string converted = ConvertedListing(in);
-  if (converted != Expected(in)) fuzz::Fail("convert_Linux wrote something other than the text with CR LF line ends");
+  if (!converted.ends_with("\r\n")) fuzz::Fail("convert_Linux left the last line without its CR LF");
+  if (WithoutLineEnds(converted) != WithoutLineEnds(in)) fuzz::Fail("convert_Linux changed more than line ends");
+  if (ConvertedListing(converted) != converted) fuzz::Fail("convert_Linux changes its own copy");
   if (converted != in) Decode(converted, &raw);
   return 0;
 }

@@ -2,8 +2,9 @@
 // feed: whatever the controller's bytes, cut into whatever pieces the port
 // hands over (empty reads included), with silences where the controller
 // waited, the records, and where the listing ends, are the same as for the
-// same text read in one piece.  No record holds a CR LF or an end mark, and
-// nothing comes after the end.
+// same text read in one piece, and so is whether a record was cut by a
+// silence inside it.  No record holds a CR LF or starts with an end mark, and
+// nothing comes after the end or the cut.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -32,9 +33,19 @@ struct Stretch {
   bool silenceAfter = false;
 };
 
+// "Complete", or a tag of the listing followed by it ("RICom" is the
+// autopatch's end too).
+bool StartsWithEndMark(OptionListing listing, std::string_view text) {
+  if (text.starts_with("Complete")) return true;
+  if (listing == OptionListing::Autopatch && text.starts_with("RICom")) return true;
+  for (const auto& t : kOptionRecordTags)
+    if (t.listing == listing && text.starts_with(t.tag) && text.substr(2).starts_with("Complete")) return true;
+  return false;
+}
+
 void Take(Records& into, Records&& more) { into.insert(into.end(), more.begin(), more.end()); }
 
-Records Split(OptionListing listing, const std::vector<Stretch>& stretches, bool whole, bool& ended) {
+Records Split(OptionListing listing, const std::vector<Stretch>& stretches, bool whole, bool& ended, bool& cut) {
   OptionRecordSplitter splitter(listing);
   Records out;
   for (const Stretch& s : stretches) {
@@ -51,10 +62,13 @@ Records Split(OptionListing listing, const std::vector<Stretch>& stretches, bool
       if (at < s.text.size()) Take(out, splitter.feed(std::string_view(s.text).substr(at)));
     }
     if (s.silenceAfter) Take(out, splitter.quiet());
-    if (splitter.ended() && splitter.waiting()) Fail("text waits after the end");
+    if ((splitter.ended() || splitter.cut()) && splitter.waiting()) Fail("text waits after the end");
   }
   ended = splitter.ended();
-  if (ended && !splitter.feed("T2011\r\n").empty()) Fail("a record after the end");
+  cut = splitter.cut();
+  if (ended && cut) Fail("ended and cut");
+  if ((ended || cut) && (!splitter.feed("T2011\r\n").empty() || !splitter.quiet().empty()))
+    Fail("a record after the end");
   return out;
 }
 
@@ -72,15 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.text = in.ConsumeRandomLengthString(512);
     stretches.push_back(std::move(s));
   }
-  bool endedWhole = false, endedCut = false;
-  const Records whole = Split(listing, stretches, true, endedWhole);
-  const Records cut = Split(listing, stretches, false, endedCut);
+  bool endedWhole = false, endedCut = false, cutWhole = false, cutCut = false;
+  const Records whole = Split(listing, stretches, true, endedWhole, cutWhole);
+  const Records cut = Split(listing, stretches, false, endedCut, cutCut);
   if (whole != cut) Fail("the records depend on how the bytes were cut");
   if (endedWhole != endedCut) Fail("the end depends on how the bytes were cut");
+  if (cutWhole != cutCut) Fail("a cut record depends on how the bytes were cut");
   for (const auto& r : whole) {
     if (r.text.find("\r\n") != std::string::npos) Fail("a record holds a CR LF");
-    if (listing == OptionListing::Rtc ? r.text.find("Complete") != std::string::npos : r.text.starts_with("RICom"))
-      Fail("a record holds the end mark");
+    if (StartsWithEndMark(listing, r.text)) Fail("a record starts with the end mark");
     if (r.text.empty() && r.keep) Fail("an empty record is kept");
   }
   return 0;

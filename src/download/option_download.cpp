@@ -12,6 +12,7 @@
 #include "link/link_waits.h"
 #include "link/serial_link.h"
 #include "model/system_error.h"
+#include "tables/text_rules.h"
 #include "version.h"
 
 namespace qvt {
@@ -70,35 +71,44 @@ struct OptionExchange {
   long waitAfterRequest;
   long pausePerPass;
   const char* timeoutText;
+  const char* cutText;
   const char* errorText;
   bool unload;
 };
 
-const OptionExchange kRtc{"RTCDownload",
-                          OptionListing::Rtc,
-                          "1SendRTCEram\r",
-                          "r\r",
-                          "Downloading From RTC",
-                          50,
-                          "Send RTC eram query command",
-                          0,
-                          250,
-                          "Data from the RTC did not successfully download. Please try again. Press OK to continue.",
-                          "Error in downloading RTC data from controller",
-                          false};
+const OptionExchange kRtc{
+    .procedure = "RTCDownload",
+    .listing = OptionListing::Rtc,
+    .request = "1SendRTCEram\r",
+    .ack = "r\r",
+    .caption = "Downloading From RTC",
+    .barMax = 50,
+    .requestStep = "Send RTC eram query command",
+    .waitAfterRequest = 0,
+    .pausePerPass = 250,
+    .timeoutText = "Data from the RTC did not successfully download. Please try again. Press OK to continue.",
+    .cutText = "Data from the RTC did not successfully download: a record arrived cut in two (the controller "
+               "paused in the middle of it). Please try again. Press OK to continue.",
+    .errorText = "Error in downloading RTC data from controller",
+    .unload = false,
+};
 
-const OptionExchange kAp{"APDownload",
-                         OptionListing::Autopatch,
-                         "1SendAPEram\r",
-                         "o\r",
-                         "Downloading From Autopatch",
-                         10,
-                         "Send AP eram query command",
-                         100,
-                         0,
-                         "Data from the DO1 did not successfully download. Please try again. Press OK to continue.",
-                         "Error in downloading Autopatch data from controller",
-                         true};
+const OptionExchange kAp{
+    .procedure = "APDownload",
+    .listing = OptionListing::Autopatch,
+    .request = "1SendAPEram\r",
+    .ack = "o\r",
+    .caption = "Downloading From Autopatch",
+    .barMax = 10,
+    .requestStep = "Send AP eram query command",
+    .waitAfterRequest = 100,
+    .pausePerPass = 0,
+    .timeoutText = "Data from the DO1 did not successfully download. Please try again. Press OK to continue.",
+    .cutText = "Data from the DO1 did not successfully download: a record arrived cut in two (the controller "
+               "paused in the middle of it). Please try again. Press OK to continue.",
+    .errorText = "Error in downloading Autopatch data from controller",
+    .unload = true,
+};
 
 int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile,
                    const OptionExchange& x) {
@@ -138,6 +148,11 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
         if (chunk.empty() && splitter.waiting() && QuietFor(ctx, kRecordGap)) records = splitter.quiet();
 
         step = "Test buffer contents for end of data";
+        // A record cut in two by a pause: none of the listing is used.
+        if (splitter.cut()) {
+          ctx.dialogs.MsgBox(x.cutText, style::kExclamation, "Download Error");
+          break;
+        }
         bool reRequest = false;
         for (const auto& r : records) {
           step = "test buffer contents for data";
@@ -250,11 +265,16 @@ int VersionDownload(LinkContext& ctx) {
         step = "Test buffer contents";
         if (const auto plus = reply.find('+'); plus != std::string::npos) {
           Wait(ctx, 100);
-          // The version is the digits the controller sent; line ends and
-          // anything else around them are not part of it.
+          // The version is the reply before its "+" without its line ends,
+          // and only when that is a number: digits picked out of other text
+          // would make a version the controller never gave.
+          std::string version;
           for (char c : reply.substr(0, plus))
-            if (c >= '0' && c <= '9') s.FirmwareVersion += c;
-          result = 0;
+            if (c != '\r' && c != '\n') version += c;
+          if (AllDigits(version)) {
+            s.FirmwareVersion = version;
+            result = 0;
+          }
           break;
         }
         ctx.PumpEvents();

@@ -17,20 +17,25 @@ namespace qvt {
 // Receives the RTC listing ("1SendRTCEram", "r" CR per record) into memFile:
 // one line per record, whatever pieces the records arrive in (a record ends
 // at CR LF, or when it stops arriving), and "Complete" at the end, which is
-// any text holding "Complete" ("T3Complete" too).  A "-" or "Timeout" reply
-// is written and the request sent again.  0 on success; 8 after silence
-// ("Serial Timeout"), more than 180 s ("Serial 2 Timeout"), Cancel, a file
-// that cannot be written or an error.
+// the end mark where a record starts ("Complete", "T3Complete"), or glued to
+// the last record (OptionRecordSplitter).  A "-" or "Timeout" reply is
+// written and the request sent again.  0 on success; 8 after silence
+// ("Serial Timeout"), more than 180 s ("Serial 2 Timeout"), a record cut in
+// two by a pause inside it ("Download Error"), Cancel, a file that cannot be
+// written or an error.
 int RTCDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile);
 
-// The autopatch listing ("1SendAPEram", "o" CR per record), ended by a
-// record beginning "RICom"; records beginning "+SendA" or "-" are neither
-// written nor acknowledged.
+// The autopatch listing ("1SendAPEram", "o" CR per record), ended by
+// "RIComplete" where a record starts (or glued to the last record); records
+// beginning "+SendA" or "-" are neither written nor acknowledged.  Fails as
+// RTCDownload does.
 int APDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile);
 
-// Asks "1GetVersion" and stores the digits of the reply up to its "+" in
-// FirmwareVersion, gathering the reply's pieces; 8 without a box after 4 s
-// without "+" (FirmwareVersion stays empty).
+// Asks "1GetVersion" and stores the reply's text before its first "+",
+// without CR and LF, in FirmwareVersion, gathering the reply's pieces: 0.
+// When that text is not all digits ("ver 5.50 build 7", "ERR 12" CR LF
+// "550"), or no "+" came within 4 s, FirmwareVersion stays empty (the load
+// then asks for it): 8, without a box.
 int VersionDownload(LinkContext& ctx);
 
 }  // namespace qvt

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "download/listing_reader.h"
+#include "download/option_record_splitter.h"
 #include "model/quoted_value.h"
 #include "model/system_error.h"
 #include "platform/app_paths.h"
@@ -164,23 +165,68 @@ int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing) 
   return DecodeText(s, dialogs, listing, false);
 }
 
-std::string ConvertedListing(std::string_view text) {
-  // A record may hold a word whose number is 10 or 13 (TEN, THIRTEEN) as
-  // that byte: in a file whose lines end in CR LF only CR LF ends a line.
-  // Lone line ends are line ends only in a file without any CR LF.
-  std::string out;
-  if (text.find("\r\n") != std::string_view::npos) {
-    out = text;
-  } else {
-    out.reserve(text.size() + text.size() / 8 + 2);
-    for (char c : text) {
-      if (c == '\r' || c == '\n')
-        out += "\r\n";
-      else
-        out += c;
+namespace {
+
+enum class LineEndStyle { CrLf, Lf, Cr };
+
+// A line end followed by this text may end a line.
+bool CutsBefore(std::string_view text, std::size_t next) {
+  return next >= text.size() || StartsAnyOptionRecord(text.substr(next));
+}
+
+// The file's own line end: the one that most often comes before a record
+// (or ends the file).  A message macro ending with THIRTEEN in a file of LF
+// line ends has a CR LF before the next record; one or two of them do not
+// make it a CR LF file.  A tie goes to CR LF, then LF.
+LineEndStyle FileLineEnd(std::string_view text) {
+  std::size_t crlf = 0, lf = 0, cr = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && CutsBefore(text, i + 1)) {
+      ++(i > 0 && text[i - 1] == '\r' ? crlf : lf);
+    } else if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n') && CutsBefore(text, i + 1)) {
+      ++cr;
     }
   }
-  if (!out.ends_with("\r\n")) out += "\r\n";
+  if (crlf >= lf && crlf >= cr) return LineEndStyle::CrLf;
+  return lf >= cr ? LineEndStyle::Lf : LineEndStyle::Cr;
+}
+
+}  // namespace
+
+std::string ConvertedListing(std::string_view text) {
+  // Only a T2 record holds bytes 10 and 13 (the words TEN and THIRTEEN):
+  // within one, a line end of the file's own kind ends it only where a
+  // record or the end mark follows, or the file ends.  Any other line ends
+  // at its first line end (a record of another kind cannot hold one, and an
+  // empty line is a line).
+  const LineEndStyle style = FileLineEnd(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 8 + 2);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const bool words = text.substr(at, 2) == "T2";
+    std::size_t end = text.size(), next = text.size();
+    for (std::size_t i = at; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c != '\r' && c != '\n') continue;
+      const bool crlf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+      if (!words) {
+        end = i;
+        next = i + (crlf ? 2 : 1);
+        break;
+      }
+      const bool ofStyle = style == LineEndStyle::CrLf ? crlf : style == LineEndStyle::Lf ? c == '\n' : c == '\r';
+      const std::size_t after = i + (style == LineEndStyle::CrLf ? 2 : 1);
+      if (ofStyle && CutsBefore(text, after)) {
+        end = i;
+        next = after;
+        break;
+      }
+    }
+    out.append(text.substr(at, end - at));
+    out += "\r\n";
+    at = next;
+  }
   return out;
 }
 

@@ -42,10 +42,10 @@ void DecodeApRecords(const std::vector<std::string>& records, Settings& s);
 // The CR LF copy of a listing from another system (lines ended by LF, CR LF
 // or CR), written to the program's folder as its name & ".win"; returns the
 // copy's path, or "" after the system-error box when the file cannot be read
-// (or is empty) or the copy cannot be written.  A file that has CR LF line
-// ends is copied as it is (a last line gets its CR LF): its lone CRs and LFs
-// are bytes of records.  Only a file without any CR LF has its lone line
-// ends made CR LF.
+// (or is empty) or the copy cannot be written.  The copy holds the records
+// a download of the same listing writes, each ended by CR LF: a T2 record
+// may hold the bytes 10 and 13 (TEN, THIRTEEN), so a line end cuts it only
+// where a record tag or the end mark follows, or at the end of the file.
 std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path);
 // The text of that copy, as the rule above makes it.
 std::string ConvertedListing(std::string_view text);

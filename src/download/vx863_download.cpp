@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "download/download_line.h"
+#include "download/line_cutter.h"
 #include "link/link_waits.h"
 #include "link/serial_link.h"
 #include "model/system_error.h"
@@ -92,7 +93,7 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
 
       step = "Send eram query command";
       int lineCounter = -1;
-      std::string pending;
+      LineCutter lines;
       // What arrived once the request was out belongs to the listing.
       std::string fresh = Request(ctx, kRequest);
       Wait(ctx, 100);
@@ -110,32 +111,22 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
         step = "Test buffer contents for end of data";
         bool ended = false;
         if (!chunk.empty()) {
-          pending += chunk;
+          lines.add(chunk);
           // Every complete line goes to the file now; the end mark stops
           // the transfer after the lines before it.
           bool wrote = false;
-          std::size_t start = 0;
           for (;;) {
-            if (lineCounter >= kLineBound) {
+            if (lineCounter >= kLineBound || IsEndMark(lines.head())) {
               ended = true;
               break;
             }
-            const auto crlf = pending.find("\r\n", start);
-            const std::string_view line = crlf == std::string::npos
-                                              ? std::string_view(pending).substr(start)
-                                              : std::string_view(pending).substr(start, crlf - start);
-            if (IsEndMark(line)) {
-              ended = true;
-              break;
-            }
-            if (crlf == std::string::npos) break;
-            file->writeLine(line);
+            if (!lines.whole()) break;
+            file->writeLine(lines.head());
+            lines.drop();
             ++lineCounter;
             if (kBarMax > lineCounter) progress.SetBarValue(lineCounter);
             wrote = true;
-            start = crlf + 2;
           }
-          pending.erase(0, start);
           if (wrote) s.SerialTimerTicks = 0;
           ackOwed = true;
         }

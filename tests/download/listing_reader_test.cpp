@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "download/recording_progress.h"
@@ -158,6 +160,49 @@ TEST(ListingReader, LineFormsAndLineEnds) {
   EXPECT_EQ(s.HangTime[3], "  7 ");
   lines[16] = "a,b,42";
   EXPECT_EQ(FailingStep(lines), "Hang Time (15, 16, 17)");
+}
+
+// The text before the comma is checked only where it counts the lines (a
+// number that steps by one from the first line's, decimal or hexadecimal).
+// Prefixes that repeat one text count nothing and play no part.
+TEST(ListingReader, OnlyPrefixesThatCountTheLinesAreChecked) {
+  const std::map<int, std::vector<int>> patch = {{15, {5, 6, 7}}};
+  const Settings plain = Decoded(patch);
+  auto hex = [](int k) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%04X", k);
+    return std::string(b);
+  };
+  const struct {
+    const char* what;
+    std::function<std::string(int)> prefix;
+    bool decodes;
+  } cases[] = {
+      {"all 0", [](int) { return std::string("0"); }, true},
+      {"all 1", [](int) { return std::string("1"); }, true},
+      {"empty", [](int) { return std::string(); }, true},
+      {"hexadecimal addresses", hex, true},
+      {"decimal from 100", [](int k) { return std::to_string(100 + k); }, true},
+      {"decimal with a line lost", [](int k) { return std::to_string(k < 2000 ? k : k + 1); }, false},
+      {"hexadecimal with a line doubled", [&](int k) { return hex(k < 3000 ? k : k - 1); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto lines = Listing(patch);
+    for (int k = 0; k < static_cast<int>(lines.size()); ++k) {
+      auto& line = lines[static_cast<std::size_t>(k)];
+      line = c.prefix(k) + line.substr(line.find(','));
+    }
+    if (c.decodes) {
+      Settings s;
+      ASSERT_EQ(FailingStep(lines), "");
+      DecodeMainListing(lines, s);
+      EXPECT_TRUE(s.HangTime == plain.HangTime);
+      EXPECT_EQ(s.HangTime[1], "5");
+    } else {
+      EXPECT_NE(FailingStep(lines), "");
+    }
+  }
 }
 
 TEST(ListingReader, SplitsEveryKindOfLineEnd) {

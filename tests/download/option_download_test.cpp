@@ -14,6 +14,7 @@
 #include "sim/option_server.h"
 #include "support/listing_generator.h"
 #include "support/temp_dir.h"
+#include "tables/vocabulary.h"
 
 namespace qvt {
 namespace {
@@ -221,21 +222,142 @@ TEST_F(OptionDownload, ARecordThatStopsArrivingIsTakenOnceAndTheSilenceTimesOut)
   }
 }
 
+// A controller that pauses inside a record (longer than the silence that
+// makes a record whole, and the RTC's pause per pass) makes its head look
+// like a whole record; the rest comes as text that starts no record.  The
+// option download fails with its own box, so that none of it is decoded
+// ("7672677089" must not become "767"); a short pause only joins the pieces.
+TEST_F(OptionDownload, APauseInsideARecordFailsTheDownloadWithItsOwnBox) {
+  using namespace std::chrono_literals;
+  // The RTC's pause per pass takes real time too, as on a real line.
+  onPump = [] { std::this_thread::sleep_for(5ms); };
+  // The paused record comes last, so that the simulated controller is done
+  // (the end mark, then the lock sequence as its acknowledgement) when the
+  // next case starts.
+  const struct {
+    const char* name;
+    bool rtc;
+    std::vector<std::string> records;
+    std::chrono::milliseconds pause;
+    int result;
+  } cases[] = {
+      {"autodial", false, {"RS6297", "RA0017672677089"}, 300ms, 8},
+      {"answer code", false, {"RR3", "RS9DA28B#2370"}, 300ms, 8},
+      {"message macro", true, {"T101146601100141", std::string("T241\x10\x20\x30\x40\x50\x60\x70\x80")}, 600ms, 8},
+      {"short, autopatch", false, {"RR3", "RA0017672677089"}, 30ms, 0},
+      {"short, RTC", true, {"T101146601100141", "T301123xy"}, 30ms, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.clearLog();
+    OptionScript script;
+    script.pauseInside[static_cast<int>(c.records.size()) - 1] = c.pause;
+    const auto& records = c.records;
+    (c.rtc ? sim::ServeRtcListing : sim::ServeApListing)(sim, records, script);
+    if (c.result != 0) dialogs.answerOk();
+    EXPECT_EQ((c.rtc ? RTCDownload : APDownload)(*ctx, progress, memFile), c.result);
+    ExpectLockedAtTheEnd();
+    if (c.result == 0) {
+      EXPECT_EQ(Written(), WithComplete(records));
+      continue;
+    }
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().title, "Download Error");
+    EXPECT_EQ(boxes().back().style, style::kExclamation);
+    EXPECT_EQ(boxes().back().text, std::string("Data from the ") + (c.rtc ? "RTC" : "DO1") +
+                                       " did not successfully download: a record arrived cut in two (the controller "
+                                       "paused in the middle of it). Please try again. Press OK to continue.");
+  }
+}
+
+// The last record may come without its CR LF, glued to a tagged end mark
+// ("T3308A*" and two bytes, then "T3Complete"): it is the last record, and
+// the listing ends.  However the bytes are cut into writes.
+TEST_F(OptionDownload, TheLastRecordGluedToTheEndMarkIsKept) {
+  const std::vector<std::string> rtc = {"T2011", "T3308A*xy"};
+  const std::vector<std::string> ap = {"RA0015551234", "RR3"};
+  for (const std::size_t bytesPerWrite : {std::size_t{0}, std::size_t{3}}) {
+    SCOPED_TRACE(bytesPerWrite);
+    OptionScript script;
+    script.glueEndMark = true;
+    script.bytesPerWrite = bytesPerWrite;
+    script.endMark = "T3Complete\r\n";
+    sim::ServeRtcListing(sim, rtc, script);
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
+    EXPECT_EQ(Written(), WithComplete(rtc));
+    Settings decoded;
+    ASSERT_EQ(LoadRTCEram(decoded, dialogs, progress, memFile), 0);
+    EXPECT_EQ(decoded.DTMFMemory[50], "8 A * ");
+
+    script.endMark = "";  // "RIComplete"
+    sim::ServeApListing(sim, ap, script);
+    ASSERT_EQ(APDownload(*ctx, progress, memFile), 0);
+    EXPECT_EQ(Written(), WithComplete(ap));
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+// A message macro whose word codes spell "Complete" is a record, not the
+// end mark: every record after it is downloaded too.
+TEST_F(OptionDownload, AT2RecordWhoseBytesSpellCompleteIsARecord) {
+  Settings model;
+  testing::FillOptionModel(model);
+  auto records = testing::RtcRecords(model);
+  ASSERT_EQ(records[30].substr(0, 4), "T201");
+  records[30] = "T201Complete";
+  std::string words;  // the vocabulary words of C, o, m, p, l, e, t, e
+  for (unsigned char c : std::string("Complete")) words += VocabWordFromCode(std::to_string(c)) + " ";
+  for (Pieces p : {Pieces::RecordPerWrite, Pieces::SplitRecords}) {
+    SCOPED_TRACE(static_cast<int>(p));
+    OptionScript script;
+    script.pieces = p;
+    sim::ServeRtcListing(sim, records, script);
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
+    EXPECT_EQ(Written(), WithComplete(records));
+    Settings decoded;
+    ASSERT_EQ(LoadRTCEram(decoded, dialogs, progress, memFile), 0);
+    EXPECT_EQ(decoded.MessageMacro[41], words);
+    EXPECT_EQ(decoded.DTMFMemory[50], "1 2 3 ");  // the last record
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
 // Message macros holding the words TEN and THIRTEEN carry the bytes 10 and
-// 13 inside their records.  The listing Download writes, imported again,
-// gives the same model.
+// 13 inside their records: at their start, in the middle, and at their end
+// right before the line end.  The listing Download writes, saved again with
+// CR LF, LF or CR line ends and imported, gives the download's model.
 TEST_F(OptionDownload, DownloadAndImportOfTheSameListingGiveTheSameModel) {
-  const std::vector<std::string> records = {std::string("T201\x01\x0a\x02"), std::string("T202\x0d\x05")};
-  sim::ServeRtcListing(sim, records);
+  Settings model;
+  testing::FillOptionModel(model);
+  model.MessageMacro[41] = "ONE TEN TWO";
+  model.MessageMacro[42] = "THIRTEEN FIVE";
+  model.MessageMacro[43] = "HELLO THIRTEEN";
+  model.MessageMacro[44] = "WELCOME TEN";
+  model.MessageMacro[45] = "TEN THIRTEEN";
+  model.MessageMacro[70] = "THIRTEEN";
+  sim::ServeRtcListing(sim, testing::RtcRecords(model));
   ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
-  Settings downloaded, imported;
+  Settings downloaded;
   ASSERT_EQ(LoadRTCEram(downloaded, dialogs, progress, memFile), 0);
-  const std::string copy = convert_Linux(dialogs, memFile);
-  ASSERT_FALSE(copy.empty());
-  ASSERT_EQ(LoadRTCEram(imported, dialogs, progress, copy), 0);
   EXPECT_EQ(downloaded.MessageMacro[41], "ONE TEN TWO ");
-  EXPECT_EQ(downloaded.MessageMacro[42], "THIRTEEN FIVE ");
-  EXPECT_TRUE(imported.MessageMacro == downloaded.MessageMacro);
+  EXPECT_EQ(downloaded.MessageMacro[43], "HELLO THIRTEEN ");
+  EXPECT_EQ(downloaded.MessageMacro[44], "WELCOME TEN ");
+  EXPECT_EQ(downloaded.MessageMacro[70], "THIRTEEN ");
+  const std::vector<std::string> lines = Written();
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(end.size() == 2 ? "CR LF" : end == "\n" ? "LF" : "CR");
+    std::string text;
+    for (const auto& l : lines) text += l + end;
+    testing::WriteBytes(dir / "saved.mem", text);
+    const std::string copy = convert_Linux(dialogs, dir / "saved.mem");
+    ASSERT_FALSE(copy.empty());
+    Settings imported;
+    ASSERT_EQ(LoadRTCEram(imported, dialogs, progress, copy), 0);
+    EXPECT_TRUE(imported.MessageMacro == downloaded.MessageMacro);
+    EXPECT_TRUE(imported.DTMFMemory == downloaded.DTMFMemory);
+    EXPECT_TRUE(imported.FreqString == downloaded.FreqString);
+    EXPECT_TRUE(imported.RadioMode == downloaded.RadioMode);
+  }
 }
 
 TEST_F(OptionDownload, VersionIsGatheredUntilItsPlus) {
@@ -249,6 +371,10 @@ TEST_F(OptionDownload, VersionIsGatheredUntilItsPlus) {
       {{"550+"}, 0, "550"},
       {{}, 8, ""},
       {{"528"}, 8, ""},
+      // Only the reply's own text, and only a number, is a version.
+      {{"ver 5.50 build 7+"}, 8, ""},
+      {{"ERR 12\r\n", "550+"}, 8, ""},
+      {{"+"}, 8, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);

@@ -86,5 +86,26 @@ TEST_F(PacedDownload, TheVersionIsWhatTheControllerSentAfterTheRequest) {
   EXPECT_EQ(s.FirmwareVersion, "550");
 }
 
+// At 9600 baud a record arrives a byte at a time, a millisecond apart: that
+// is no pause.  A record glued to its end mark, and one whose bytes spell
+// "Complete", are records; a pause of 300 ms inside a record cuts it, and
+// the download fails rather than keep its head.
+TEST_F(PacedDownload, RecordsAreWholeOrTheOptionDownloadFails) {
+  sim::OptionScript glued;
+  glued.glueEndMark = true;
+  glued.endMark = "T3Complete\r\n";
+  sim::ServeRtcListing(sim, {"T201Complete", "T3308A*xy"}, glued);
+  ASSERT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem"), 0);
+  EXPECT_THAT(ReadOptionRecords(dir / "rtc.mem"), ElementsAre("T201Complete", "T3308A*xy", "Complete"));
+
+  sim::OptionScript paused;
+  paused.pauseInside[1] = 300ms;
+  sim::ServeApListing(sim, {"RS6297", "RA0017672677089"}, paused);
+  dialogs.answerOk();
+  EXPECT_EQ(APDownload(*ctx, progress, dir / "ap.mem"), 8);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Download Error");
+}
+
 }  // namespace
 }  // namespace qvt

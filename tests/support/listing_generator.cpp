@@ -16,7 +16,8 @@ namespace {
 const std::map<std::string, int> kWords = {
     {"ZERO", 0},       {"ONE", 1},       {"TWO", 2},        {"THREE", 3},    {"FOUR", 4},      {"FIVE", 5},
     {"SIX", 6},        {"SEVEN", 7},     {"EIGHT", 8},      {"NINE", 9},     {"TEN", 10},      {"ELEVEN", 11},
-    {"TWELVE", 12},    {"A", 30},        {"B", 31},         {"C", 32},       {"D", 33},        {"E", 34},
+    {"TWELVE", 12},    {"THIRTEEN", 13}, {"A", 30},        {"B", 31},       {"C", 32},        {"D", 33},
+    {"E", 34},
     {"K", 40},         {"M", 42},        {"N", 43},         {"R", 47},       {"S", 48},        {"T", 49},
     {"V", 51},         {"W", 52},        {"X", 53},         {"GOOD", 122},   {"HELLO", 124},   {"MORNING", 157},
     {"EVENING", 112},  {"REPEATER", 190}, {"WELCOME", 230}, {"WEATHER", 228}, {"ALERT", 59},   {"CLOCK", 88},

@@ -8,8 +8,16 @@ namespace {
 
 // What the controller sends before each wait for the program's
 // acknowledgement: a record (or two, or the last with the end mark), in one
-// or more writes that follow each other without waiting.
-using Turn = std::vector<std::string>;
+// or more writes that follow each other without waiting for it, each after
+// its pause.
+struct Write {
+  std::string text;
+  std::chrono::milliseconds pauseBefore{0};
+};
+using Turn = std::vector<Write>;
+
+// Pieces of one turn arrive apart, but well within a record's time.
+constexpr std::chrono::milliseconds kPiecePause{10};
 
 std::vector<Turn> Turns(const std::vector<std::string>& records, const std::string& endMark,
                         const OptionScript& script) {
@@ -19,27 +27,33 @@ std::vector<Turn> Turns(const std::vector<std::string>& records, const std::stri
   for (std::size_t i = 0; i < n; ++i) {
     if (silent >= 0 && static_cast<int>(i) >= silent) return out;
     const bool bare = script.withoutCrLfEvery > 0 && (i + 1) % static_cast<std::size_t>(script.withoutCrLfEvery) == 0;
-    const std::string r = records[i] + "\r\n";
+    const bool glued = script.glueEndMark && i + 1 == n;
+    const std::string r = glued ? records[i] + endMark : records[i] + "\r\n";
+    const std::string whole = glued ? r : bare ? records[i] : r;
+    if (const auto pause = script.pauseInside.find(static_cast<int>(i)); pause != script.pauseInside.end()) {
+      const std::size_t half = records[i].size() / 2;
+      out.push_back({{whole.substr(0, half)}, {whole.substr(half), pause->second}});
+      continue;
+    }
     switch (script.pieces) {
-      case OptionScript::Pieces::RecordPerWrite: out.push_back({bare ? records[i] : r}); break;
-      case OptionScript::Pieces::SplitRecords: {
-        const std::string whole = bare ? records[i] : r;
-        out.push_back({whole.substr(0, whole.size() / 2), whole.substr(whole.size() / 2)});
+      case OptionScript::Pieces::RecordPerWrite: out.push_back({{whole}}); break;
+      case OptionScript::Pieces::SplitRecords:
+        out.push_back({{whole.substr(0, whole.size() / 2)}, {whole.substr(whole.size() / 2), kPiecePause}});
         break;
-      }
       case OptionScript::Pieces::JoinPairs:
-        if (i + 1 < n) {
-          out.push_back({r + records[i + 1] + (bare ? "" : "\r\n")});
+        if (i + 1 < n && !(script.glueEndMark && i + 2 == n)) {
+          out.push_back({{r + records[i + 1] + (bare ? "" : "\r\n")}});
           ++i;
         } else {
-          out.push_back({bare ? records[i] : r});
+          out.push_back({{whole}});
         }
         break;
-      case OptionScript::Pieces::LastWithEnd: out.push_back({i + 1 == n ? r + endMark : (bare ? records[i] : r)}); break;
+      case OptionScript::Pieces::LastWithEnd: out.push_back({{i + 1 == n && !glued ? r + endMark : whole}}); break;
     }
   }
   if (silent >= 0 && static_cast<int>(n) >= silent) return out;
-  if (script.pieces != OptionScript::Pieces::LastWithEnd || n == 0) out.push_back({endMark});
+  const bool endSent = n > 0 && (script.glueEndMark || script.pieces == OptionScript::Pieces::LastWithEnd);
+  if (!endSent) out.push_back({{endMark}});
   return out;
 }
 
@@ -59,10 +73,9 @@ void Serve(Vx863Sim& sim, const std::string& request, std::vector<std::string> r
       return;  // the program acknowledges and asks again
     }
     for (const Turn& turn : *turns) {
-      for (std::size_t i = 0; i < turn.size(); ++i) {
-        // Pieces of one turn arrive apart, but well within a record's time.
-        if (i > 0) session.pause(std::chrono::milliseconds(10));
-        session.send(turn[i], script.bytesPerWrite);
+      for (const Write& w : turn) {
+        if (w.pauseBefore > std::chrono::milliseconds::zero()) session.pause(w.pauseBefore);
+        session.send(w.text, script.bytesPerWrite);
       }
       if (!session.readLine(script.ackTimeout)) return;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ struct OptionScript {
   std::size_t bytesPerWrite = 0;
   // The end mark, CR LF included ("": the listing's usual one).
   std::string endMark;
+  // The controller pauses this long in the middle of the record with this
+  // number (counting from 0), between the two halves of its text.
+  std::map<int, std::chrono::milliseconds> pauseInside;
+  // The last record goes without its CR LF, the end mark glued to it in the
+  // same write (with a tagged end mark such as "T3Complete": a plain
+  // "Complete" after a record's bytes is part of the record).
+  bool glueEndMark = false;
   int silentFrom = -1;         // from this record on, nothing more
   int refusals = 0;            // RTC: answer the first requests with "-"
   bool timeoutReply = false;   // RTC: answer the first request with "Timeout"
