@@ -1,5 +1,5 @@
 // Helpers for the windows whose boxes take words from a pick list (ID,
-// Message Macros): typing with real keys, leaving boxes, double-clicking
+// Message Macros): typing with real keys, leaving boxes by Tab, double-clicking
 // list entries, and finding a window's captions.
 #pragma once
 
@@ -43,9 +43,15 @@ inline void TypeOver(QLineEdit* edit, const QString& keys) {
     QTest::keyClicks(edit, keys);
 }
 
+// Leaves the box with the Tab key: on past the pick list that comes next
+// (entering it checks nothing) to the control after it, which checks the box.
 inline void TabOut(QWidget* w) {
   QTest::keyClick(w, Qt::Key_Tab);
   Settle();
+  if (auto* list = qobject_cast<QListWidget*>(QApplication::focusWidget())) {
+    QTest::keyClick(list, Qt::Key_Tab);
+    Settle();
+  }
 }
 
 // Double-clicks the list's entry with that text (the first one).
