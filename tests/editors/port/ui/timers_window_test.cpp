@@ -215,6 +215,31 @@ TEST_F(TimersWindowTest, ApplyRefusesASpeechTimeAboveALoweredPendingIdTimer) {
   EXPECT_EQ(s.TimersEditState, -1);
 }
 
+// The speech time alone untouched: lowering only the pending ID timer below
+// it is refused by Apply all the same.
+TEST_F(TimersWindowTest, ApplyRefusesLoweringOnlyThePendingIdTimerBelowTheSpeechTime) {
+  QLineEdit* pid = box("PIDTimer(1)");  // 10 minutes, speech time 300 seconds
+  typeInto(pid, "4");
+  tabOut(pid);
+  ASSERT_TRUE(dialogs.messageBoxes().empty());
+  dialogs.answerOk().answerOk();
+  clickApply();
+  const auto boxes = dialogs.messageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].title, "Port 1: Pending ID Speech Timer");
+  EXPECT_EQ(boxes[1].title, "APPLY FAIL");
+  EXPECT_EQ(s.PIDTime[1], "10");
+  EXPECT_FALSE(s.PIDTimeChanged[1]);
+  QLineEdit* speech = box("IDSpeakTimer(1)");
+  EXPECT_EQ(QApplication::focusWidget(), speech);
+
+  typeInto(speech, "240");  // four minutes
+  clickApply();
+  EXPECT_EQ(s.PIDTime[1], "4");
+  EXPECT_EQ(s.IDSpeakTime[1], "240");
+  EXPECT_EQ(s.TimersEditState, -1);
+}
+
 TEST_F(TimersWindowTest, MessageSlotsRaiseTheirPortsFlagOnly) {
   QComboBox* slot2OfPort1 = combo("MessageNumSet(2)");
   slot2OfPort1->setFocus(Qt::MouseFocusReason);
