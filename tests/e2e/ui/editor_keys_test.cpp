@@ -22,16 +22,7 @@
 namespace qvt::test {
 namespace {
 
-class EditorKeysTest : public ProgramTest {
- protected:
-  void StartWithFile() {
-    const auto path = Copy("e2e_rtc.dat", "site.dat");
-    Start();
-    dialogs.answerOpenFile(path.string());
-    Action("mnuFileOpen")->trigger();
-    ASSERT_TRUE(s().FileLoaded);
-  }
-};
+using EditorKeysTest = ProgramTest;
 
 TEST_F(EditorKeysTest, AltAAndAltCActOnTheEditorInFront) {
   ASSERT_NO_FATAL_FAILURE(StartWithFile());

@@ -52,11 +52,7 @@ TEST_F(SetClockTest, ToolbarButtonWorksWithNoFileLoaded) {
 }
 
 TEST_F(SetClockTest, SchedulerButtonSetsTheClockAndChangesNoSetting) {
-  const auto path = Copy("e2e_rtc.dat", "site.dat");
-  Start();
-  dialogs.answerOpenFile(path.string());
-  Action("mnuFileOpen")->trigger();
-  ASSERT_TRUE(s().FileLoaded);
+  ASSERT_NO_FATAL_FAILURE(StartWithFile());
   auto* scheduler = dynamic_cast<Scheduler*>(main().editor(EditorId::Scheduler));
   ASSERT_NE(scheduler, nullptr);
   main().tabStrip()->setCurrentIndex(TabOf(EditorId::Scheduler));
@@ -76,11 +72,7 @@ TEST_F(SetClockTest, SchedulerButtonSetsTheClockAndChangesNoSetting) {
 // its box, whether the controller takes the time or refuses it, however often
 // it is run.
 TEST_F(SetClockTest, TheEditorInFrontStaysInFront) {
-  const auto path = Copy("e2e_rtc.dat", "site.dat");
-  Start();
-  dialogs.answerOpenFile(path.string());
-  Action("mnuFileOpen")->trigger();
-  ASSERT_TRUE(s().FileLoaded);
+  ASSERT_NO_FATAL_FAILURE(StartWithFile());
   QMdiSubWindow* timers = main().editorFrame(EditorId::Timers);
   ASSERT_EQ(main().mdiArea()->activeSubWindow(), timers);
   auto* hang = main().findChild<QLineEdit*>(QStringLiteral("HangTimer(1)"));

@@ -17,7 +17,7 @@
 #include "editors/logic/ui/macros_window.h"
 #include "editors/port/ui/id_window.h"
 #include "editors/port/ui/message_macros_window.h"
-#include "editors/port/ui/timers_fixture.h"
+#include "editors/port/ui/word_list_fixture.h"
 #include "model/settings.h"
 #include "support/test_dialogs.h"
 
@@ -30,19 +30,8 @@ void FillModel(Settings& s) {
   s.MessageMacro[2] = "ZERO ZERO";
   EmptyMacros(s);
   s.Macro[2] = "010 210 310";
-  for (int p = 1; p <= 3; ++p) {
-    s.RcvMacroActive[p] = s.RcvMacroInactive[p] = "90";
-    s.VoiceID1[p] = "GOOD MORNING";
-    s.VoiceID2[p] = "ZERO ZERO";
-    s.VoiceID3[p] = "HELLO";
-    s.CWID1[p] = "W 1 A W";
-    s.CWID2[p] = "D E";
-    s.CWSpeed[p] = "20";
-    s.CWTone1[p] = "800";
-    s.CWTone2[p] = "0";
-    s.ID1Extras[p] = s.ID2Extras[p] = s.ID3Extras[p] = "0";
-    s.SpeechEnable[p] = "1";
-  }
+  for (int p = 1; p <= 3; ++p) s.RcvMacroActive[p] = s.RcvMacroInactive[p] = "90";
+  FillIdModel(s);
   for (int i = 1; i <= 50; ++i) s.DTMFMemory[i] = "NONE STORED";
   s.DTMFMemory[1] = "4 5";
   s.DTMFMemory[2] = "1 2 3";
@@ -148,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Messages", Open<MessageMacros>(), "MessageSet(1)", "MessageSet(2)", "VocabList", "TWO", "TWO",
              "ZERO ZERO"},
         Case{"Macros", Open<Macros>(), "MacroSet(1)", "MacroSet(2)", "FunctionList", "002", "002", "010 210 310"},
-        Case{"IdVoice", Open<ID>(), "VoiceID1Set(1)", "VoiceID2Set(1)", "VocabList", "TWO", "TWO", "ZERO ZERO"},
+        Case{"IdVoice", Open<ID>(), "VoiceID1Set(1)", "VoiceID2Set(1)", "VocabList", "TWO", "TWO", "REPEATER"},
         Case{"IdCw", Open<ID>(), "CWID1Set(1)", "CWID2Set(1)", "CwList", "Q", "Q", "D E"},
         Case{"Dtmf", Open<DTMF>(), "DTMFSet(1)", "DTMFSet(2)", "DTMFList", "A", "A", "1 2 3"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });

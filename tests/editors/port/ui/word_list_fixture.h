@@ -17,6 +17,25 @@
 
 namespace qvt::testing {
 
+// The ID window's values, as a loaded file holds them (the same for every
+// port).
+inline void FillIdModel(Settings& s) {
+  for (int p = 1; p <= 3; ++p) {
+    s.VoiceID1[p] = "GOOD MORNING";
+    s.VoiceID2[p] = "REPEATER";
+    s.VoiceID3[p] = "HELLO";
+    s.CWID1[p] = "W 1 A W";
+    s.CWID2[p] = "D E";
+    s.CWSpeed[p] = "20";
+    s.CWTone1[p] = "800";
+    s.CWTone2[p] = "0";
+    s.ID1Extras[p] = "0";
+    s.ID2Extras[p] = "3";
+    s.ID3Extras[p] = "11";
+    s.SpeechEnable[p] = "1";
+  }
+}
+
 // Every caption the window shows: labels, frames, buttons and tabs.
 inline QStringList Captions(QWidget* window) {
   QStringList out;
