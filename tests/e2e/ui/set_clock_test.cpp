@@ -66,6 +66,9 @@ TEST_F(SetClockTest, SchedulerButtonSetsTheClockAndChangesNoSetting) {
   EXPECT_TRUE(enabledWhileBusy.empty());
   EXPECT_EQ(s().SchedulerEditState, -1);
   EXPECT_TRUE(s().DataSaved);
+  QTest::qWait(50);
+  EXPECT_EQ(main().mdiArea()->activeSubWindow(), main().editorFrame(EditorId::Scheduler));
+  EXPECT_EQ(main().currentTab(), TabOf(EditorId::Scheduler));
 }
 
 // Set Clock from the toolbar leaves the editor in front, and the focus in
