@@ -75,6 +75,7 @@ void EditorBinder::bind(QLineEdit* edit, int field, int index) {
   connect(edit, &QObject::destroyed, this, [this](QObject* o) {
     boxes_.erase(o);
     carets_.erase(o);
+    enteredSelected_.erase(o);
   });
   refresh(field, index);
 }
@@ -187,7 +188,9 @@ void EditorBinder::bindCounter(QLineEdit* counter) {
   counter->setText(QString::fromStdString(core_.counter()));
 }
 
-void EditorBinder::bindPickList(QListWidget* list, const ListRows& rows, std::function<void(const ListItem&)> pick) {
+void EditorBinder::bindPickList(QListWidget* list, const ListRows& rows, std::function<void(const ListItem&)> pick,
+                                std::vector<int> fills) {
+  pickLists_.push_back({list, std::move(fills), nullptr});
   list->clear();
   AddListRows(*list, rows);
   skipsValidation(list);
@@ -203,6 +206,21 @@ void EditorBinder::bindPickList(QListWidget* list, const ListRows& rows, std::fu
   connect(list, &QObject::destroyed, this, [this](QObject* o) { pickOnEnter_.erase(o); });
 }
 
+std::vector<std::pair<QListWidget*, QWidget*>> EditorBinder::pickLists() const {
+  std::vector<std::pair<QListWidget*, QWidget*>> out;
+  for (const PickList& p : pickLists_)
+    if (p.list) out.emplace_back(p.list, p.anchor);
+  return out;
+}
+
+bool EditorBinder::fills(const QListWidget* list, const QWidget* box) const {
+  const auto it = boxes_.find(const_cast<QWidget*>(box));
+  if (it == boxes_.end()) return false;
+  for (const PickList& p : pickLists_)
+    if (p.list == list) return std::find(p.fills.begin(), p.fills.end(), it->second.first) != p.fills.end();
+  return false;
+}
+
 void EditorBinder::skipsValidation(QWidget* widget) {
   noValidation_.insert(widget);
   widget->installEventFilter(this);
@@ -213,7 +231,7 @@ void EditorBinder::insertAtCaret(int field, int index, std::string_view token, I
   const auto it = bound_.find({field, index});
   if (it == bound_.end() || !it->second.edit) return;
   QLineEdit* edit = it->second.edit;
-  CaretText box = ReadCaretText(*edit);
+  CaretText box = caretOf(*edit);
   if (!edit->hasFocus()) {
     const auto kept = carets_.find(edit);
     if (kept != carets_.end() && kept->second.text == box.text) box = kept->second;
@@ -222,6 +240,50 @@ void EditorBinder::insertAtCaret(int field, int index, std::string_view token, I
   // The core has shown the new text; the caret goes behind the insertion.
   if (edit->text().toStdString() == box.text) WriteCaretText(*edit, box);
   carets_[edit] = box;
+}
+
+CaretText EditorBinder::caretOf(const QLineEdit& edit) const {
+  CaretText box = ReadCaretText(edit);
+  if (enteredSelected_.count(const_cast<QLineEdit*>(&edit))) {
+    box.selStart = static_cast<int>(edit.text().left(edit.cursorPosition()).toUtf8().size());
+    box.selLength = 0;
+  }
+  return box;
+}
+
+// A line edit entered by Tab, Shift+Tab or an access key selects its whole
+// text; the selection is the user's own from their first key or click in it.
+void EditorBinder::watchSelection(QObject* watched, const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FocusIn: {
+      const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+      if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        enteredSelected_.insert(watched);
+      else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        enteredSelected_.erase(watched);
+      break;
+    }
+    case QEvent::KeyPress:
+      switch (static_cast<const QKeyEvent*>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+          break;  // leaving the box, or a key still to come
+        default:
+          enteredSelected_.erase(watched);
+      }
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      enteredSelected_.erase(watched);
+      break;
+    default:
+      break;
+  }
 }
 
 void EditorBinder::extrasChanged() {
@@ -242,6 +304,7 @@ bool EditorBinder::insideWindow(QWidget* next, Qt::FocusReason reason) const {
 }
 
 bool EditorBinder::eventFilter(QObject* watched, QEvent* event) {
+  if (boxes_.count(watched)) watchSelection(watched, event);
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     const auto pick = pickOnEnter_.find(watched);
@@ -257,7 +320,11 @@ bool EditorBinder::eventFilter(QObject* watched, QEvent* event) {
 
 void EditorBinder::focusIn(QObject* watched, QFocusEvent* event) {
   const auto box = boxes_.find(watched);
-  if (box == boxes_.end() || checking_) return;
+  if (box == boxes_.end()) return;
+  for (PickList& p : pickLists_)
+    if (std::find(p.fills.begin(), p.fills.end(), box->second.first) != p.fills.end())
+      p.anchor = qobject_cast<QWidget*>(watched);
+  if (checking_) return;
   const auto reason = event->reason();
   if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
   // On its way back to a refused box the focus enters nothing; reaching
@@ -292,7 +359,7 @@ bool EditorBinder::focusOut(QObject* watched, QFocusEvent* event) {
   if (box == boxes_.end()) return false;
   // The box keeps its caret and selection for a pick list's insertion (the
   // line edit drops the selection once it has lost the focus).
-  if (auto* edit = qobject_cast<QLineEdit*>(watched)) carets_[watched] = ReadCaretText(*edit);
+  if (auto* edit = qobject_cast<QLineEdit*>(watched)) carets_[watched] = caretOf(*edit);
   if (returning_) return false;
   if (!insideWindow(next, reason)) return false;
   if (noValidation_.count(next)) {

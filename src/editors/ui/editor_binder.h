@@ -57,13 +57,23 @@ class EditorBinder : public QObject, public EditorView {
   // A display-only box that shows the editor's counter.
   void bindCounter(QLineEdit* counter);
   // A list whose double-clicked entry, or selected entry when Enter is
-  // pressed, is handed to pick; focus moving into it checks no box.
-  void bindPickList(QListWidget* list, const ListRows& rows, std::function<void(const ListItem&)> pick);
+  // pressed, is handed to pick; focus moving into it checks no box.  It fills
+  // the boxes of the given fields: in the window's Tab order it comes right
+  // after the one of them that had the focus last.
+  void bindPickList(QListWidget* list, const ListRows& rows, std::function<void(const ListItem&)> pick,
+                    std::vector<int> fills);
+  // The pick lists, each with the box it follows in the Tab order (null
+  // while none of its boxes has had the focus).
+  std::vector<std::pair<QListWidget*, QWidget*>> pickLists() const;
+  // Whether the box is one of those the list fills.
+  bool fills(const QListWidget* list, const QWidget* box) const;
   // Focus moving into this widget checks no box.
   void skipsValidation(QWidget* widget);
   // Inserts token into the box at its caret (the caret and selection it had
   // when it last lost the focus, if it has not got it now) and leaves the
-  // caret behind the inserted text.
+  // caret behind the inserted text.  The whole text that a line edit selects
+  // as the Tab key (or an access key) enters it is no selection of the user's:
+  // the token goes in at the caret and replaces nothing.
   void insertAtCaret(int field, int index, std::string_view token, InsertRule rule);
   // Runs after the editor's own state changed (the counter is shown first).
   std::function<void()> onExtrasChanged;
@@ -92,6 +102,10 @@ class EditorBinder : public QObject, public EditorView {
   bool focusOut(QObject* watched, QFocusEvent* event);
   void focusIn(QObject* watched, QFocusEvent* event);
   bool insideWindow(QWidget* next, Qt::FocusReason reason) const;
+  // The box's caret and selection, less a selection made only by entering it.
+  CaretText caretOf(const QLineEdit& edit) const;
+  // Keeps track of whether the box's selection is the one made by entering it.
+  void watchSelection(QObject* watched, const QEvent* event);
 
   EditorCore& core_;
   QPointer<QWidget> window_;
@@ -100,6 +114,13 @@ class EditorBinder : public QObject, public EditorView {
   std::map<QObject*, CaretText> carets_;           // line edit -> caret when it lost the focus
   std::set<QObject*> noValidation_;
   std::map<QObject*, std::function<void()>> pickOnEnter_;  // pick list -> pick its selected entry
+  struct PickList {
+    QPointer<QListWidget> list;
+    std::vector<int> fills;    // the fields of the boxes it fills
+    QPointer<QWidget> anchor;  // the one of them that had the focus last
+  };
+  std::vector<PickList> pickLists_;
+  std::set<QObject*> enteredSelected_;  // boxes whose selection is the one entering them made
   QPointer<QLineEdit> deferred_;   // left for a pick list, not yet checked
   QPointer<QLineEdit> returning_;  // refused: the focus is on its way back to it
   QPointer<QLineEdit> counter_;

@@ -2,20 +2,26 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <algorithm>
 
 namespace qvt {
 
 EditorForm::EditorForm(EditorId id, const EditorContext& context, QWidget* parent) : EditorWindow(id, context, parent) {}
 
 EditorForm::~EditorForm() {
-  disconnect(focusFollower_);
+  // Nothing follows the focus through the widgets' destruction.
+  delete focusFollower_;
   // The binder goes before the core it reports to, and before the widgets,
   // whose destruction moves the focus about.
   delete binder_;
@@ -40,6 +46,8 @@ QWidget* EditorForm::makeButtons(const QString& cancelCaption, const QString& no
   cancel_ = new QPushButton(cancelCaption, row);
   cancel_->setObjectName(QStringLiteral("CancelChanges"));
   for (QPushButton* b : {apply_, cancel_}) {
+    // Only Tab gives them the focus (they are last in its order): neither a
+    // click nor the window's frame coming to the front does.
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoDefault(false);
     layout->addWidget(b);
@@ -65,19 +73,59 @@ bool TakesTabFocus(const QWidget* w, const QWidget* window) {
 
 }  // namespace
 
+std::vector<QWidget*> EditorForm::tabOrder() const {
+  const auto lists = binder_ ? binder_->pickLists() : std::vector<std::pair<QListWidget*, QWidget*>>{};
+  const auto isList = [&](const QWidget* w) {
+    return std::any_of(lists.begin(), lists.end(), [w](const auto& l) { return l.first == w; });
+  };
+  std::vector<QWidget*> order;
+  // The controls in the order of the focus chain, which runs round the whole
+  // main window from this window on.
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+    if (w != apply_ && w != cancel_ && !isList(w) && TakesTabFocus(w, this)) order.push_back(w);
+  for (const auto& [list, anchor] : lists) {
+    if (!TakesTabFocus(list, this)) continue;
+    auto after = std::find(order.begin(), order.end(), anchor);
+    if (after == order.end())
+      after = std::find_if(order.begin(), order.end(), [&, l = list](QWidget* w) { return binder_->fills(l, w); });
+    order.insert(after == order.end() ? order.end() : after + 1, list);
+  }
+  for (QPushButton* b : {apply_, cancel_})
+    if (b && b->isVisibleTo(this) && b->isEnabled()) order.push_back(b);
+  return order;
+}
+
 bool EditorForm::focusNextPrevChild(bool next) {
   // The next control in this window only: going on into another editor
   // window would bring that window to the front.
   QWidget* start = QApplication::focusWidget();
   if (!start || (start != this && !isAncestorOf(start))) return EditorWindow::focusNextPrevChild(next);
-  for (QWidget* w = start;;) {
-    w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-    if (!w || w == start) return false;
-    if (TakesTabFocus(w, this)) {
-      w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-      return true;
+  const std::vector<QWidget*> order = tabOrder();
+  if (order.empty()) return false;
+  const int count = static_cast<int>(order.size());
+  const auto indexOf = [&](const QWidget* w) {
+    return static_cast<int>(std::find(order.begin(), order.end(), w) - order.begin());
+  };
+  QWidget* target = nullptr;
+  if (const int at = indexOf(start); at < count) {
+    target = order[static_cast<std::size_t>((at + (next ? 1 : count - 1)) % count)];
+  } else if (start == this) {
+    target = next ? order.front() : order.back();
+  } else {
+    // From a control outside the order: the next one of the order along
+    // the focus chain.
+    for (QWidget* w = start;;) {
+      w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+      if (!w || w == start) break;
+      if (indexOf(w) < count) {
+        target = w;
+        break;
+      }
     }
   }
+  if (!target || target == start) return false;
+  target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void EditorForm::takeFocus() {
@@ -124,6 +172,40 @@ void ShowWhole(QScrollArea& scroll, QWidget& w) {
   scroll.ensureVisible(r.left(), r.top(), xMargin, yMargin);
 }
 
+// Scrolls each control of the scrolling part that takes the focus into view.
+// A control that a click gives the focus is scrolled once the click is over:
+// scrolling at the press would move it away from under the mouse before the
+// release, and the click would be lost.
+class FocusFollower : public QObject {
+ public:
+  FocusFollower(QScrollArea& scroll, QObject* parent) : QObject(parent), scroll_(&scroll) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) {
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (!w || !scroll_ || !scroll_->widget() || !scroll_->widget()->isAncestorOf(w)) return false;
+      if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+        clicked_ = w;
+      } else {
+        clicked_ = nullptr;
+        ShowWhole(*scroll_, *w);
+      }
+    } else if (event->type() == QEvent::MouseButtonRelease && clicked_) {
+      // After the release has reached the control (and pressed it).
+      QTimer::singleShot(0, this, [this, w = clicked_] {
+        if (w && w->hasFocus() && scroll_) ShowWhole(*scroll_, *w);
+      });
+      clicked_ = nullptr;
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QScrollArea> scroll_;
+  QPointer<QWidget> clicked_;  // took the focus from a click not yet released
+};
+
 }  // namespace
 
 void EditorForm::scrollContents() {
@@ -153,10 +235,9 @@ void EditorForm::scrollContents() {
   window->addWidget(buttons);
   content->setContentsMargins(0, 0, 0, 0);
   // Whatever takes the focus (Tab, an access key, a refused box called
-  // back) is scrolled into view.
-  focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now && scroll_->widget()->isAncestorOf(now)) ShowWhole(*scroll_, *now);
-  });
+  // back, a click) is scrolled into view.
+  focusFollower_ = new FocusFollower(*scroll_, this);
+  qApp->installEventFilter(focusFollower_);
 }
 
 void EditorForm::loadEditor() {

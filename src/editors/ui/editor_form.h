@@ -1,18 +1,25 @@
 // Base of the editor windows built on the shared machinery: holds the
 // editor's core and its binder, and makes the "&Apply" and "&Cancel Changes"
-// buttons.  The buttons never take the focus, so pressing them runs no leave
+// buttons.  A click on either takes no focus, so pressing them runs no leave
 // check: Apply makes its own checks, and a refused box shows its message
 // before "Changes were NOT applied due to errors".  From the keyboard they are
 // Alt+A and Alt+C, and Escape is Cancel Changes; none of them moves the focus.
-// Tab and Shift+Tab go round the window's own controls only.
+//
+// Tab and Shift+Tab go round the window's own controls only, in this order:
+// the controls as laid out, each pick list right after the box it fills (the
+// one of its boxes that had the focus last), and Apply and Cancel Changes
+// last (tabbing onto them leaves the box, which is checked then; Space
+// presses them).
 //
 // Whatever a window lays out besides the button row scrolls inside the
 // window, so that the buttons stay in view however small the work area: the
 // row stays below (or beside) the scrolling part, and the control that takes
-// the focus is scrolled into view.
+// the focus is scrolled into view (after the click, when a click gave it the
+// focus, so that the click still lands on it).
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "editors/editor_core.h"
 #include "editors/ui/editor_binder.h"
@@ -58,11 +65,13 @@ class EditorForm : public EditorWindow {
  private:
   // Moves everything but the button row into a scroll area.
   void scrollContents();
+  // The window's controls that Tab reaches, in Tab order.
+  std::vector<QWidget*> tabOrder() const;
 
   std::unique_ptr<EditorCore> core_;
   EditorBinder* binder_ = nullptr;
   QScrollArea* scroll_ = nullptr;
-  QMetaObject::Connection focusFollower_;  // scrolls the focused control into view
+  QObject* focusFollower_ = nullptr;  // scrolls the focused control into view
   QPushButton* apply_ = nullptr;
   QPushButton* cancel_ = nullptr;
 };

@@ -429,7 +429,9 @@ void QVTMain::SSTab1_Click(int previousTab) {
 }
 
 void QVTMain::onSubWindowActivated(QMdiSubWindow* window) {
-  if (activating_ || !window) return;
+  // While an operation runs the editors take no clicks: whatever activates
+  // one then is not the user, and the editor in front is put back after.
+  if (activating_ || !window || operationRunning()) return;
   int tab = -1;
   for (int i = 0; i < kEditorCount; ++i)
     if (frames_[static_cast<std::size_t>(i)] == window) tab = i;
@@ -441,7 +443,7 @@ void QVTMain::onSubWindowActivated(QMdiSubWindow* window) {
 // The user brought another editor to the front: that is leaving the current
 // tab, so it goes through the guard like a tab click.
 void QVTMain::activatedByUser(int tab) {
-  if (tab == CurrentTab) return;
+  if (tab == CurrentTab || operationRunning()) return;
   if (CheckUnappliedChanges() != 0) {
     activateEditor(CurrentTab);
     return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -179,6 +180,9 @@ class QVTMain : public QMainWindow, public MainMenuState {
   void fitEditorFrames();
   // Brings an editor to the front without going through the guard.
   void activateEditor(int tab);
+  // After an operation: the current tab's editor in front again, with the
+  // focus back where the operation found it.
+  void restoreFrontEditor();
   void onTabChanged(int index);
   // Moves the tab strip on by step tabs, round from the last to the first.
   void StepTab(int step);
@@ -239,6 +243,7 @@ class QVTMain : public QMainWindow, public MainMenuState {
   QToolBar* Toolbar1 = nullptr;
   std::array<QMdiSubWindow*, kEditorCount> frames_{};
   bool activating_ = false;  // the program itself is changing the active editor
+  QPointer<QWidget> parkedFocus_;  // the focus an operation took out of the editors
 
   // Menu items, named as in the menus; toolbar buttons 1, 2, 6, 7, 9, 10.
   QMenu* mnuFile = nullptr;

@@ -2,9 +2,12 @@
 // the one place that decides which commands are enabled while an operation
 // with the controller runs.
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTabBar>
 
 #include "editors/logic/clock_set.h"
@@ -63,7 +66,35 @@ void QVTMain::updateMenus() {
   mnuRTC->menuAction()->setEnabled(idle && loaded);
   SSTab1->setEnabled(idle && loaded);
   // The editors' own buttons (clock setting, macro erase, unlock codes...).
-  mdi_->setEnabled(idle);
+  if (mdi_->isEnabled() != idle) {
+    // Left to itself, disabling the work area would hand the focus on to a
+    // control still enabled, in another editor as likely as not, and bring
+    // that editor to the front: the focus is parked outside the editors
+    // meanwhile, and the editor in front gets it back at the end.
+    activating_ = true;
+    if (!idle) {
+      QWidget* focus = QApplication::focusWidget();
+      parkedFocus_ = focus && mdi_->isAncestorOf(focus) ? focus : nullptr;
+      if (parkedFocus_) parkedFocus_->clearFocus();
+    }
+    mdi_->setEnabled(idle);
+    activating_ = false;
+    if (idle) restoreFrontEditor();
+  }
+}
+
+void QVTMain::restoreFrontEditor() {
+  EditorId id;
+  QMdiSubWindow* frame = EditorOfTab(CurrentTab, id) ? frames_[static_cast<std::size_t>(id)] : nullptr;
+  QPointer<QWidget> focus = parkedFocus_;
+  parkedFocus_ = nullptr;
+  if (!frame) return;
+  activating_ = true;
+  if (mdi_->activeSubWindow() != frame) mdi_->setActiveSubWindow(frame);
+  frame->raise();
+  if (focus && frame->isAncestorOf(focus) && focus->isEnabled() && focus->isVisible())
+    focus->setFocus(Qt::OtherFocusReason);
+  activating_ = false;
 }
 
 void QVTMain::runModal(QDialog& window) {

@@ -1,15 +1,20 @@
 // The editors' keys in the whole program, beside the main window's menus:
 // from a box of the editor in front, Alt+A applies and Alt+C cancels the
-// changes.
+// changes, and Tab goes round each editor in its order.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
+#include "editors/ui/editor_form.h"
 #include "shell/ui/editor_window.h"
 
 #include "e2e/ui/program_fixture.h"
@@ -17,16 +22,7 @@
 namespace qvt::test {
 namespace {
 
-class EditorKeysTest : public ProgramTest {
- protected:
-  void StartWithFile() {
-    const auto path = Copy("e2e_rtc.dat", "site.dat");
-    Start();
-    dialogs.answerOpenFile(path.string());
-    Action("mnuFileOpen")->trigger();
-    ASSERT_TRUE(s().FileLoaded);
-  }
-};
+using EditorKeysTest = ProgramTest;
 
 TEST_F(EditorKeysTest, AltAAndAltCActOnTheEditorInFront) {
   ASSERT_NO_FATAL_FAILURE(StartWithFile());
@@ -73,6 +69,67 @@ TEST_F(EditorKeysTest, NoAccessKeyOfAnEditorWindowIsTakenTwice) {
       taken.insert(key, b->text());
     }
   }
+}
+
+// Tab goes round each editor window from its first control: every pick list
+// right after each box it fills, and Apply and Cancel Changes last, before the
+// first control again.
+TEST_F(EditorKeysTest, EveryEditorsTabOrderEndsWithApplyAndCancelChanges) {
+  ASSERT_NO_FATAL_FAILURE(StartWithFile());
+  int lists = 0;
+  for (int tab = 0; tab < kEditorCount; ++tab) {
+    main().tabStrip()->setCurrentIndex(tab);
+    QApplication::processEvents();
+    ASSERT_EQ(main().currentTab(), tab);
+    auto* editor = qobject_cast<EditorForm*>(main().editor(static_cast<EditorId>(tab)));
+    ASSERT_NE(editor, nullptr);
+    const std::string name(editor->info().windowName);
+    // Brought to the front for the first time, the editor gives the focus to
+    // its first control.
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_TRUE(first && editor->isAncestorOf(first)) << name;
+    auto tabKey = [] {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QApplication::processEvents();
+      return QApplication::focusWidget();
+    };
+    // Round once from Apply back to Apply.
+    for (int i = 0; i < 600 && QApplication::focusWidget() != editor->applyButton(); ++i) tabKey();
+    ASSERT_EQ(QApplication::focusWidget(), editor->applyButton()) << name;
+    std::vector<QWidget*> round{editor->applyButton()};
+    for (QWidget* w = tabKey(); w != editor->applyButton() && round.size() < 600; w = tabKey()) round.push_back(w);
+    ASSERT_GT(round.size(), 3u) << name;
+    EXPECT_EQ(round[1], editor->cancelButton()) << name;
+    EXPECT_EQ(round[2], first) << name << ": " << round[2]->objectName().toStdString() << " after Cancel Changes";
+    for (std::size_t i = 2; i < round.size(); ++i) {
+      EXPECT_TRUE(editor->isAncestorOf(round[i])) << name;
+      EXPECT_NE(round[i], editor->cancelButton()) << name;
+    }
+    // Each pick list comes after a box it fills, and each such box is
+    // followed by its list.
+    for (const auto& [list, anchor] : editor->binder().pickLists()) {
+      int reached = 0;
+      for (std::size_t i = 2; i + 1 < round.size(); ++i) {
+        if (round[i] == list) {
+          ++reached;
+          EXPECT_TRUE(editor->binder().fills(list, round[i - 1]))
+              << name << ": " << round[i - 1]->objectName().toStdString() << " before " << list->objectName().toStdString();
+        }
+        if (editor->binder().fills(list, round[i])) {
+          EXPECT_EQ(round[i + 1], list) << name << ": after " << round[i]->objectName().toStdString();
+        }
+      }
+      EXPECT_GT(reached, 1) << name << " " << list->objectName().toStdString();
+      ++lists;
+    }
+    // Entering "NONE STORED" boxes on the way starts an edit: cancelled, so
+    // that the next tab can be chosen.
+    if (editor->editState() != -1) {
+      dialogs.answerMsgBox(DialogAnswer::Yes);
+      editor->CancelChanges_Click();
+    }
+  }
+  EXPECT_EQ(lists, 5);  // ID's vocabulary and CW lists, Messages', Macros' and DTMF's
 }
 
 }  // namespace

@@ -108,6 +108,15 @@ class ProgramTest : public ::testing::Test {
     return m;
   }
 
+  // Starts the program and opens a copy of the fixture through File > Open.
+  void StartWithFile(const std::string& fixture = "e2e_rtc.dat") {
+    const auto path = Copy(fixture, "site.dat");
+    Start();
+    dialogs.answerOpenFile(path.string());
+    Action("mnuFileOpen")->trigger();
+    ASSERT_TRUE(s().FileLoaded);
+  }
+
   void OnPump() {
     QApplication::processEvents();
     clock.advance(pumpAdvance);

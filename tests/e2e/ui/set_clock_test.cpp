@@ -3,7 +3,12 @@
 // time to the simulated controller while every other command waits.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabBar>
 
 #include "e2e/ui/program_fixture.h"
 #include "editors/logic/ui/scheduler_window.h"
@@ -47,11 +52,7 @@ TEST_F(SetClockTest, ToolbarButtonWorksWithNoFileLoaded) {
 }
 
 TEST_F(SetClockTest, SchedulerButtonSetsTheClockAndChangesNoSetting) {
-  const auto path = Copy("e2e_rtc.dat", "site.dat");
-  Start();
-  dialogs.answerOpenFile(path.string());
-  Action("mnuFileOpen")->trigger();
-  ASSERT_TRUE(s().FileLoaded);
+  ASSERT_NO_FATAL_FAILURE(StartWithFile());
   auto* scheduler = dynamic_cast<Scheduler*>(main().editor(EditorId::Scheduler));
   ASSERT_NE(scheduler, nullptr);
   main().tabStrip()->setCurrentIndex(TabOf(EditorId::Scheduler));
@@ -65,6 +66,55 @@ TEST_F(SetClockTest, SchedulerButtonSetsTheClockAndChangesNoSetting) {
   EXPECT_TRUE(enabledWhileBusy.empty());
   EXPECT_EQ(s().SchedulerEditState, -1);
   EXPECT_TRUE(s().DataSaved);
+  QTest::qWait(50);
+  EXPECT_EQ(main().mdiArea()->activeSubWindow(), main().editorFrame(EditorId::Scheduler));
+  EXPECT_EQ(main().currentTab(), TabOf(EditorId::Scheduler));
+}
+
+// Set Clock from the toolbar leaves the editor in front, and the focus in
+// its box, whether the controller takes the time or refuses it, however often
+// it is run.
+TEST_F(SetClockTest, TheEditorInFrontStaysInFront) {
+  ASSERT_NO_FATAL_FAILURE(StartWithFile());
+  QMdiSubWindow* timers = main().editorFrame(EditorId::Timers);
+  ASSERT_EQ(main().mdiArea()->activeSubWindow(), timers);
+  auto* hang = main().findChild<QLineEdit*>(QStringLiteral("HangTimer(1)"));
+  ASSERT_NE(hang, nullptr);
+  QTest::mouseClick(hang, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), hang);
+  // Each message box takes the keyboard from the main window while it shows,
+  // as a real one does.
+  dialogs.onMsgBox = [this](const auto&) {
+    QDialog box(&main());
+    box.setModal(true);
+    box.show();
+    box.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+    box.close();
+    main().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main()));
+  };
+
+  for (const bool taken : {true, false, false, true}) {
+    SCOPED_TRACE(taken ? "taken" : "refused");
+    const std::size_t before = dialogs.messageBoxes().size();
+    if (taken) {
+      dialogs.answerOk();
+    } else {
+      sim.queueReply(sim::Reply::Nack());
+      dialogs.answerOk().answerOk();
+    }
+    Action("tbClock")->trigger();
+    ASSERT_EQ(dialogs.messageBoxes().size(), before + (taken ? 1 : 2));
+    EXPECT_EQ(dialogs.messageBoxes().back().text, taken ? "Clock and Calendar have been successfully set"
+                                                         : "Clock and Calendar have NOT been set");
+    QTest::qWait(50);  // whatever the work area queued has run
+    EXPECT_EQ(main().mdiArea()->activeSubWindow(), timers);
+    EXPECT_EQ(main().currentTab(), TabOf(EditorId::Timers));
+    EXPECT_EQ(main().tabStrip()->currentIndex(), TabOf(EditorId::Timers));
+    EXPECT_EQ(QApplication::focusWidget(), hang);
+  }
+  EXPECT_EQ(s().TimersEditState, -1);
 }
 
 }  // namespace

@@ -83,6 +83,20 @@ TEST_F(VoiceTrackTest, SerialTrackFiveSendsExactlyTheCommandsAroundTheSound) {
   EXPECT_TRUE(ptt.events.empty());
 }
 
+// The last track the window's list offers is recorded like any other.
+TEST_F(VoiceTrackTest, TheLastTrackOfTheListIsRecorded) {
+  const ListRows tracks = DvrTrackRows();
+  ASSERT_FALSE(tracks.empty());
+  ASSERT_EQ(tracks.back().text, "19");
+  const std::string wav = Sox("voice.wav", 8000, 1, 16);
+  dialogs.answerOk();
+  EXPECT_EQ(RecordVoiceTrack(*ctx, tracks.back().data, wav), 0);
+  ASSERT_TRUE(sim.waitForBytes(21, 5s));
+  EXPECT_EQ(sim.received(), "\r1*700219\r1*700119\rGS");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, "Wav File Upload Complete.");
+}
+
 TEST_F(VoiceTrackTest, ARefusedRecordCommandStopsBeforeTheSound) {
   const std::string wav = Sox("voice.wav", 8000, 1, 16);
   sim.queueReply(sim::Reply::Nack());

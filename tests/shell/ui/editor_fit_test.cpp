@@ -1,14 +1,16 @@
 // Every editor window fits the work area at the main window's first-start
 // size and maximised on small laptop screens: its Apply and Cancel Changes
 // buttons are in view, what does not fit scrolls inside the editor, every
-// control can be brought into view, none is squeezed below its size, and the
-// work area itself never needs scrolling.
+// control can be brought into view, none is squeezed below its size, the
+// work area itself never needs scrolling, and a control that shows only in
+// part takes its click.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "editors/ui/editor_form.h"
 #include "link/link_context.h"
@@ -170,6 +173,52 @@ TEST_F(EditorFitTest, EveryEditorShowsItsButtonsAndReachesEveryControlOnSmallScr
   }
   for (const auto& box : dialogs.messageBoxes())
     EXPECT_NE(box.title.find("CANCEL CHANGES"), std::string::npos) << box.title;
+}
+
+// A click on a button that shows only in part presses it at once, as the
+// user clicks it: press and release at one place on the screen (the button
+// is scrolled into view as well, once the click is over, not from under the
+// mouse).
+TEST_F(EditorFitTest, OneClickPressesAButtonThatShowsOnlyInPart) {
+  int shown = 0;
+  main->setModalHook([&](QDialog&) { ++shown; });
+  main->resize(firstStart);
+  main->tabStrip()->setCurrentIndex(TabOf(EditorId::SpecialCodes));
+  QApplication::processEvents();
+  auto* editor = qobject_cast<EditorForm*>(main->editor(EditorId::SpecialCodes));
+  ASSERT_NE(editor, nullptr);
+  auto* button = editor->findChild<QPushButton*>(QStringLiteral("cmdUnlock"));
+  auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("EditorScroll"));
+  ASSERT_TRUE(button && scroll);
+  ASSERT_TRUE(button->isEnabled());
+  QWidget* view = scroll->viewport();
+  // Scrolled so that only the top quarter of the button shows, at the bottom
+  // of the view (the window made lower where that needs more room).
+  auto topQuarterAtBottom = [&] {
+    const QRect inBody = RectIn(button, scroll->widget());
+    return inBody.top() + inBody.height() / 4 - view->height();
+  };
+  for (int height = firstStart.height(); height > 200; height -= 20) {
+    main->resize(firstStart.width(), height);
+    QApplication::processEvents();
+    if (topQuarterAtBottom() >= 0 && topQuarterAtBottom() <= scroll->verticalScrollBar()->maximum()) break;
+  }
+  scroll->verticalScrollBar()->setValue(topQuarterAtBottom());
+  QApplication::processEvents();
+  const QRect part = RectIn(button, view).intersected(view->rect());
+  ASSERT_FALSE(part.isEmpty());
+  ASSERT_LT(part.height(), button->height());
+
+  const QPoint at = view->mapTo(main.get(), part.center());
+  // Through the window system, as the user's mouse: the press goes to what
+  // is under it, the release to whatever took the press.
+  QWindow* screen = main->windowHandle();
+  ASSERT_NE(screen, nullptr);
+  QTest::mousePress(screen, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(screen, Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(view->rect().contains(RectIn(button, view)));
 }
 
 }  // namespace

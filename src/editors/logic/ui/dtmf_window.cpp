@@ -77,7 +77,8 @@ QWidget* DTMF::makeSideColumn() {
   DTMFList = new QListWidget(column);
   DTMFList->setObjectName(QStringLiteral("DTMFList"));
   DTMFList->setMaximumWidth(80);
-  binder().bindPickList(DTMFList, DTMFEditor::DigitRows(), [this](const ListItem& item) { DTMFList_DblClick(item.text); });
+  binder().bindPickList(DTMFList, DTMFEditor::DigitRows(), [this](const ListItem& item) { DTMFList_DblClick(item.text); },
+                        {e.DTMFSet});
   layout->addWidget(DTMFList, 1);
 
   auto* counterRow = new QHBoxLayout;

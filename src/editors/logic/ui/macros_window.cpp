@@ -142,7 +142,8 @@ QWidget* Macros::makeFunctionColumn() {
   FunctionList->setObjectName(QStringLiteral("FunctionList"));
   FunctionList->setMinimumWidth(300);
   binder().bindPickList(FunctionList, MacrosEditor::FunctionRows(),
-                        [this](const ListItem& item) { FunctionList_DblClick(item.data); });
+                        [this](const ListItem& item) { FunctionList_DblClick(item.data); },
+                        {editor().MacroSet, editor().ShortMacroSet});
   layout->addWidget(FunctionList, 1);
   auto* counterRow = new QHBoxLayout;
   counterRow->addWidget(new QLabel(tr("Function Counter")));

@@ -98,8 +98,11 @@ QWidget* ID::makePickPanel() {
   CwLabel = Named(new QLabel(tr("CW List")), "CwLabel");
   CwList = Named(new QListWidget, "CwList");
   for (QListWidget* list : {VocabList, CwList}) list->setMinimumWidth(170);
-  binder().bindPickList(VocabList, editor().vocabRows(), [this](const ListItem& item) { VocabList_DblClick(item); });
-  binder().bindPickList(CwList, editor().cwRows(), [this](const ListItem& item) { CwList_DblClick(item); });
+  IdEditor& e = editor();
+  binder().bindPickList(VocabList, e.vocabRows(), [this](const ListItem& item) { VocabList_DblClick(item); },
+                        {e.VoiceID1Set, e.VoiceID2Set, e.VoiceID3Set});
+  binder().bindPickList(CwList, e.cwRows(), [this](const ListItem& item) { CwList_DblClick(item); },
+                        {e.CWID1Set, e.CWID2Set});
   column->addWidget(VocabLabel);
   column->addWidget(VocabList, 1);
   column->addWidget(CwLabel);

@@ -85,7 +85,8 @@ QWidget* MessageMacros::makeSidePanel() {
   VocabListLabel = Named(new QLabel(tr("Vocabulary List      (NOTE: There is no DVR20)")), "VocabListLabel");
   VocabList = Named(new QListWidget, "VocabList");
   VocabList->setMinimumWidth(170);
-  binder().bindPickList(VocabList, editor().vocabRows(), [this](const ListItem& item) { VocabList_DblClick(item); });
+  binder().bindPickList(VocabList, editor().vocabRows(), [this](const ListItem& item) { VocabList_DblClick(item); },
+                        {editor().MessageSet});
   column->addWidget(VocabListLabel);
   column->addWidget(VocabList, 1);
 

@@ -365,6 +365,21 @@ TEST_F(SpecialCodesWindowTest, TheTollEntryNeverTakesTheBarTypedOrPasted) {
   EXPECT_EQ(window->TollRestrictFrame->palette().color(QPalette::WindowText), QColor(0, 0, 0));
 }
 
+// Deleting an entry (with nothing added before) marks the frame red and is
+// an edit that Apply stores.
+TEST_F(SpecialCodesWindowTest, DeletingATollEntryMarksTheFrameRed) {
+  ASSERT_FALSE(PaintedRed(window->TollRestrictFrame));
+  window->TollRestrictList->setCurrentRow(0);
+  QTest::mouseClick(window->TollDelete, Qt::LeftButton);
+  EXPECT_EQ(window->TollRestrictList->count(), 0);
+  EXPECT_TRUE(PaintedRed(window->TollRestrictFrame));
+  EXPECT_EQ(s.SpecialCodesEditState, 0);
+  clickApply();
+  EXPECT_EQ(s.TollRestrict[1], "");
+  EXPECT_TRUE(s.TollRestrictChanged[1]);
+  EXPECT_FALSE(PaintedRed(window->TollRestrictFrame));
+}
+
 TEST_F(SpecialCodesWindowTest, ChoosingAnAutodialSlotShowsItsNumberAndIsNoEdit) {
   QComboBox* slot = window->AutoDialSlotSet;
   slot->setCurrentIndex(1);

@@ -15,20 +15,7 @@ namespace {
 class IdWindowTest : public ::testing::Test {
  protected:
   IdWindowTest() {
-    for (int p = 1; p <= 3; ++p) {
-      s.VoiceID1[p] = "GOOD MORNING";
-      s.VoiceID2[p] = "REPEATER";
-      s.VoiceID3[p] = "HELLO";
-      s.CWID1[p] = "W 1 A W";
-      s.CWID2[p] = "D E";
-      s.CWSpeed[p] = "20";
-      s.CWTone1[p] = "800";
-      s.CWTone2[p] = "0";
-      s.ID1Extras[p] = "0";
-      s.ID2Extras[p] = "3";
-      s.ID3Extras[p] = "11";
-      s.SpeechEnable[p] = "1";
-    }
+    FillIdModel(s);
     s.FileLoaded = true;
     s.DataSaved = true;
     window = std::make_unique<ID>(EditorContext{s, dialogs, nullptr});

@@ -187,32 +187,45 @@ TEST_F(TimersWindowTest, SpeechTimeIsBoundedByTheSamePortsPendingIdTimer) {
 }
 
 // Lowering the pending ID timer afterwards checks only its own box on
-// leaving; Apply still refuses the pair, so it never reaches the model.
+// leaving; Apply still refuses the pair, whether the speech time was changed
+// too or is the one loaded, so it never reaches the model.
 TEST_F(TimersWindowTest, ApplyRefusesASpeechTimeAboveALoweredPendingIdTimer) {
   QLineEdit* speech = box("IDSpeakTimer(1)");
   QLineEdit* pid = box("PIDTimer(1)");
-  typeInto(speech, "600");
-  tabOut(speech);
-  typeInto(pid, "5");
-  tabOut(pid);
-  ASSERT_TRUE(dialogs.messageBoxes().empty());
-  ASSERT_EQ(s.TimersEditState, TimersEditor::kPIDTimer);
+  const struct {
+    const char* speech;  // typed first, or left as it is
+    const char* pid;
+    const char* mended;  // a speech time the lowered timer takes
+  } cases[] = {{"600", "5", "300"}, {nullptr, "4", "240"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pid);
+    const std::string pidBefore = s.PIDTime[1], speechBefore = s.IDSpeakTime[1];
+    const std::size_t before = dialogs.messageBoxes().size();
+    if (c.speech) {
+      typeInto(speech, c.speech);
+      tabOut(speech);
+    }
+    typeInto(pid, c.pid);
+    tabOut(pid);
+    ASSERT_EQ(dialogs.messageBoxes().size(), before);
+    ASSERT_EQ(s.TimersEditState, TimersEditor::kPIDTimer);
 
-  dialogs.answerOk().answerOk();
-  clickApply();
-  const auto boxes = dialogs.messageBoxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].title, "Port 1: Pending ID Speech Timer");
-  EXPECT_EQ(boxes[1].title, "APPLY FAIL");
-  EXPECT_EQ(QApplication::focusWidget(), speech);
-  EXPECT_EQ(s.PIDTime[1], "10");
-  EXPECT_EQ(s.IDSpeakTime[1], "300");
+    dialogs.answerOk().answerOk();
+    clickApply();
+    const auto boxes = dialogs.messageBoxes();
+    ASSERT_EQ(boxes.size(), before + 2);
+    EXPECT_EQ(boxes[before].title, "Port 1: Pending ID Speech Timer");
+    EXPECT_EQ(boxes[before + 1].title, "APPLY FAIL");
+    EXPECT_EQ(QApplication::focusWidget(), speech);
+    EXPECT_EQ(s.PIDTime[1], pidBefore);
+    EXPECT_EQ(s.IDSpeakTime[1], speechBefore);
 
-  typeInto(speech, "300");
-  clickApply();
-  EXPECT_EQ(s.PIDTime[1], "5");
-  EXPECT_EQ(s.IDSpeakTime[1], "300");
-  EXPECT_EQ(s.TimersEditState, -1);
+    typeInto(speech, c.mended);
+    clickApply();
+    EXPECT_EQ(s.PIDTime[1], c.pid);
+    EXPECT_EQ(s.IDSpeakTime[1], c.mended);
+    EXPECT_EQ(s.TimersEditState, -1);
+  }
 }
 
 TEST_F(TimersWindowTest, MessageSlotsRaiseTheirPortsFlagOnly) {

@@ -1,5 +1,5 @@
 // Helpers for the windows whose boxes take words from a pick list (ID,
-// Message Macros): typing with real keys, leaving boxes, double-clicking
+// Message Macros): typing with real keys, leaving boxes by Tab, double-clicking
 // list entries, and finding a window's captions.
 #pragma once
 
@@ -16,6 +16,25 @@
 #include "editors/port/ui/timers_fixture.h"
 
 namespace qvt::testing {
+
+// The ID window's values, as a loaded file holds them (the same for every
+// port).
+inline void FillIdModel(Settings& s) {
+  for (int p = 1; p <= 3; ++p) {
+    s.VoiceID1[p] = "GOOD MORNING";
+    s.VoiceID2[p] = "REPEATER";
+    s.VoiceID3[p] = "HELLO";
+    s.CWID1[p] = "W 1 A W";
+    s.CWID2[p] = "D E";
+    s.CWSpeed[p] = "20";
+    s.CWTone1[p] = "800";
+    s.CWTone2[p] = "0";
+    s.ID1Extras[p] = "0";
+    s.ID2Extras[p] = "3";
+    s.ID3Extras[p] = "11";
+    s.SpeechEnable[p] = "1";
+  }
+}
 
 // Every caption the window shows: labels, frames, buttons and tabs.
 inline QStringList Captions(QWidget* window) {
@@ -43,9 +62,15 @@ inline void TypeOver(QLineEdit* edit, const QString& keys) {
     QTest::keyClicks(edit, keys);
 }
 
+// Leaves the box with the Tab key: on past the pick list that comes next
+// (entering it checks nothing) to the control after it, which checks the box.
 inline void TabOut(QWidget* w) {
   QTest::keyClick(w, Qt::Key_Tab);
   Settle();
+  if (auto* list = qobject_cast<QListWidget*>(QApplication::focusWidget())) {
+    QTest::keyClick(list, Qt::Key_Tab);
+    Settle();
+  }
 }
 
 // Double-clicks the list's entry with that text (the first one).
