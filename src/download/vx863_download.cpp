@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "download/download_line.h"
+#include "link/link_boxes.h"
 #include "link/link_waits.h"
 #include "link/serial_link.h"
 #include "model/system_error.h"
@@ -153,11 +154,11 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
         silence.poll();
         overall.poll();
         if (s.SerialTimerTicks >= 5) {
-          ctx.dialogs.MsgBox(kDownloadTimeoutText, style::kOk, "Serial Timeout");
+          ctx.dialogs.MsgBox(kDownloadTimeoutText + ("\r\n\r\n" + SerialPortLine(ctx)), style::kOk, "Serial Timeout");
           break;
         }
         if (s.SerialTimer2Ticks > 360) {
-          ctx.dialogs.MsgBox(kDownloadTimeoutText, style::kOk, "Serial 2 Timeout");
+          ctx.dialogs.MsgBox(kDownloadTimeoutText + ("\r\n\r\n" + SerialPortLine(ctx)), style::kOk, "Serial 2 Timeout");
           break;
         }
         if (s.DownloadCancel) {

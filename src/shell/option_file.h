@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com_ports.h"
+
 namespace qvt {
 
 // As ReadSetting: "" for a missing file, section or key, an empty value and
@@ -13,6 +15,9 @@ namespace qvt {
 std::string ReadOption(std::string_view section, std::string_view key);
 // False when the file could not be written (the program carries on).
 bool WriteOption(std::string_view section, std::string_view key, std::string_view value);
+
+// The COM port map as section "Ports" holds it now.
+ComPortMap ReadPortMap();
 
 // The number an option text stands for: its leading number (blanks, a sign,
 // digits, a decimal part, an exponent), 0 when it starts with none, rounded to

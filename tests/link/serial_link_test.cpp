@@ -14,18 +14,23 @@ namespace {
 using namespace std::chrono_literals;
 using sim::Reply;
 
-const std::string kNackBox =
-    "QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
-    "The command string send was: \r\n2*100050\r\n\r\n"
-    "The last response from the VX863 was: \r\n-\r\n\r\n"
-    "Location = Declarations: CheckInput: Check for NACK\r\n\r\n"
-    "Update will terminate";
-const std::string kTimeoutBox =
-    "QVT did not receive a valid response from the VX863 after sending it a command string\r\n\r\n"
-    "The command string send was: \r\n2*100050\r\n\r\n"
-    "The last response from the VX863 was: \r\n\r\n\r\n"
-    "Location = Declarations: CheckInput: Check ErrorCounter\r\n\r\n"
-    "Update will terminate";
+// The boxes name the port and its device (COM2 is the simulator's pty).
+std::string NackBox(const std::string& device) {
+  return "QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
+         "The command string send was: \r\n2*100050\r\n\r\n"
+         "The last response from the VX863 was: \r\n-\r\n\r\n"
+         "Serial port: COM2 (" + device + ")\r\n\r\n"
+         "Location = Declarations: CheckInput: Check for NACK\r\n\r\n"
+         "Update will terminate";
+}
+std::string TimeoutBox(const std::string& device) {
+  return "QVT did not receive a valid response from the VX863 after sending it a command string\r\n\r\n"
+         "The command string send was: \r\n2*100050\r\n\r\n"
+         "The last response from the VX863 was: \r\n\r\n\r\n"
+         "Serial port: COM2 (" + device + ")\r\n\r\n"
+         "Location = Declarations: CheckInput: Check ErrorCounter\r\n\r\n"
+         "Update will terminate";
+}
 
 class SerialLinkTest : public LinkTest {
  protected:
@@ -73,6 +78,7 @@ struct ReplyCase {
 };
 
 TEST_F(SerialLinkTest, RepliesAreJudgedAtLineStartsHoweverTheyArrive) {
+  const std::string kNackBox = NackBox(sim.devicePath()), kTimeoutBox = TimeoutBox(sim.devicePath());
   const ReplyCase cases[] = {
       {"ack", Reply::Ack(), false, ""},
       {"nack", Reply::Nack(), true, kNackBox},
@@ -121,18 +127,25 @@ TEST_F(SerialLinkTest, TheResetCommandIsNotWaitedFor) {
   EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(SerialLinkTest, AnswerLeftFromBeforeTheCommandIsNotTakenAsItsAnswer) {
-  // The controller refuses something before the command goes out; that "-"
-  // is waiting in the port when the command is written.
+TEST_F(SerialLinkTest, ARefusalLeftInTheInputRefusesTheCommandBeforeAndNothingMoreIsSent) {
+  // The controller refuses a command that was not waited for; that "-" is
+  // waiting in the port when the next command is to be written.
   sim.queueReply(Reply::Nack());
   OpenSerialPort(*ctx);
-  SendStr(*ctx, "1*9999\r");  // not waited for
+  SendStr(*ctx, "1*9999\r");
   ASSERT_TRUE(sim.waitForLines(2, 2s));
-  ASSERT_TRUE(WaitForSerialData(*ctx, 1000ms));
+  std::this_thread::sleep_for(50ms);
 
+  dialogs.answerOk();
   SendHangTimerForPort2();
-  EXPECT_FALSE(s.CommError);
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(s.CommError);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes()[0].text.starts_with("QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
+                                          "The command string send was: \r\n1*9999\r\n"))
+      << boxes()[0].text;
+  EXPECT_EQ(ctx->tally.firstDoubtful, 2);  // the wake-up CR is the first
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "1*9999"}));
 }
 
 class SerialLinkOnAPacedLine : public LinkTest {
