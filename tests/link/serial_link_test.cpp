@@ -243,6 +243,46 @@ TEST_F(SerialLinkTest, APortThatCannotBeOpenedShowsTheBoxAndSetsPortOpenFailed) 
   EXPECT_EQ(boxes().size(), 1u);
 }
 
+// A port that opens but refuses every write (a broken adapter).
+class UnwritablePort final : public SerialPort {
+ public:
+  explicit UnwritablePort(std::unique_ptr<SerialPort> port) : port_(std::move(port)) {}
+  bool open(const std::string& device) override { return port_->open(device); }
+  bool isOpen() const override { return port_->isOpen(); }
+  void close() override { port_->close(); }
+  bool write(std::string_view) override {
+    error_ = {5, port_->device() + ": Input/output error", "Input/output error"};
+    return false;
+  }
+  bool read(std::string& out) override { return port_->read(out); }
+  bool waitForData(std::chrono::milliseconds timeout) override { return port_->waitForData(timeout); }
+  void discardInput() override { port_->discardInput(); }
+  std::chrono::nanoseconds untilSent() override { return {}; }
+  void discardOutput() override {}
+  bool setDtr(bool) override { return false; }
+  bool setRts(bool) override { return false; }
+  const std::string& device() const override { return port_->device(); }
+  const PortError& error() const override { return error_; }
+
+ private:
+  std::unique_ptr<SerialPort> port_;
+  PortError error_;
+};
+
+TEST_F(SerialLinkTest, AWakeUpThatCannotBeWrittenLeavesNoDeadPortOpen) {
+  ctx->makePort = [this] { return std::make_unique<UnwritablePort>(PosixSerialPort::factory(sim.byteTime())()); };
+  dialogs.answerOk();
+  OpenSerialPort(*ctx);
+  EXPECT_TRUE(s.PortOpenFailed);
+  EXPECT_FALSE(SerialPortOpen(*ctx));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Serial Port Error");
+  EXPECT_TRUE(boxes()[0].text.ends_with("The system's reason: Input/output error")) << boxes()[0].text;
+  // Nothing believes the port usable afterwards.
+  SendStr(*ctx, "2*100050\r");
+  EXPECT_TRUE(s.CommError);
+}
+
 TEST_F(SerialLinkTest, APortHeldByAnotherUserCannotBeOpened) {
   PosixSerialPort other;
   ASSERT_TRUE(other.open(sim.devicePath())) << other.error().text;
