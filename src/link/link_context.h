@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "link/reply_scanner.h"
 #include "model/settings.h"
 #include "platform/audio_out.h"
 #include "platform/clock.h"
@@ -33,8 +34,7 @@ struct SerialTally {
   std::size_t left = 0;
   // "+" and "-" received since the port was opened.
   std::size_t answers = 0;
-  // The answer scanner is at the start of a reply.
-  bool atReplyStart = true;
+  ReplyScanner scanner;
   // What arrived after the last command had left and was not yet looked at.
   std::string fresh;
   // The last SendStr did not get its command out (CheckInput then waits for

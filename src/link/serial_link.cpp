@@ -51,18 +51,6 @@ std::string WithoutCr(std::string_view text) {
   return std::string(text);
 }
 
-// Answers are "+" and "-" at the start of a reply: the first byte, a byte
-// after CR or LF, or one right after another answer.
-void ScanAnswers(bool& atReplyStart, std::string_view piece, std::string& answers) {
-  for (char c : piece) {
-    if (atReplyStart && (c == '+' || c == '-')) {
-      answers += c;
-      continue;
-    }
-    atReplyStart = c == '\r' || c == '\n';
-  }
-}
-
 // What the answers heard so far say about the commands.
 struct Verdict {
   enum Kind { None, Taken, Refused, OutOfStep } kind = None;
@@ -84,7 +72,7 @@ bool RealCommandAmong(const SerialTally& t, std::size_t n) {
 // awaiting: the last command's wait, whose first answer is taken as its own.
 void Judge(SerialTally& t, std::string_view got, std::size_t left, bool awaiting, Verdict& v) {
   std::string answers;
-  ScanAnswers(t.atReplyStart, got, answers);
+  t.scanner.scan(got, answers);
   for (char a : answers) {
     ++t.answers;
     if (a == '-' && v.kind != Verdict::Refused) {
@@ -256,12 +244,6 @@ bool WriteCommand(LinkContext& ctx, std::string_view text, const std::string& pr
 }
 
 }  // namespace
-
-char ReplyScanner::feed(std::string_view piece) {
-  std::string answers;
-  ScanAnswers(atLineStart_, piece, answers);
-  return answers.empty() ? 0 : answers.front();
-}
 
 void OpenSerialPort(LinkContext& ctx) {
   Settings& s = ctx.settings;

@@ -81,14 +81,4 @@ bool SendRequest(LinkContext& ctx, std::string_view request, std::string& fresh)
 // closes, and input not yet read.
 void DropStaleTraffic(LinkContext& ctx);
 
-// Finds the controller's answer in a reply that may arrive in pieces.
-class ReplyScanner {
- public:
-  // Feeds the next piece; returns the first answer in it, '+' or '-', else 0.
-  char feed(std::string_view piece);
-
- private:
-  bool atLineStart_ = true;
-};
-
 }  // namespace qvt

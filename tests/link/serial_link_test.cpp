@@ -344,6 +344,12 @@ TEST(ReplyScannerTest, FindsTheAnswerAtALineStartAcrossPieces) {
     for (const auto& p : c.pieces) shown += "[" + p + "]";
     EXPECT_EQ(got, c.answer) << shown;
   }
+  // Every answer is counted, a repeated one too.
+  ReplyScanner scanner;
+  std::string answers;
+  scanner.scan("+\r\n+-x-", answers);
+  scanner.scan("-", answers);
+  EXPECT_EQ(answers, "++-");
 }
 
 }  // namespace
