@@ -589,6 +589,35 @@ TEST_F(UploadOnAPacedLine, ARefusalAfterASpareAnswerKeepsTheRefusedItemForTheRet
   }
 }
 
+// A code the controller seemed to take, from a spare "+", and then refused:
+// the code in force and the new one are what they were, in the model and in
+// the DAT file, and the code is sent again.
+TEST_F(UploadTest, ACodeRefusedAfterASpareAnswerIsNotSwappedIn) {
+  ASSERT_TRUE(loaded);
+  const std::string current = s.CurrentPortUnlock[1], fresh = s.NewPortUnlock[1];
+  ASSERT_FALSE(fresh.empty());
+  const auto golden = LoadSerialGolden(false);
+  const size_t unlock = static_cast<size_t>(
+      std::find_if(golden.begin(), golden.end(), [&](const GoldenCommand& c) { return c.text == "1*9000" + fresh; }) -
+      golden.begin());
+  ASSERT_LT(unlock, golden.size());
+  for (size_t k = 0; k + 1 < unlock; ++k) sim.queueReply(Reply::Ack());
+  sim.queueReply(Reply::Split({"+", "+"}, 25ms));
+  // The refusal comes late, once the spare has been taken for the code's
+  // answer and the next command is on its way.
+  sim.queueReply(Reply::Split({"", "-"}, 30ms));
+  dialogs.answerOk();
+  EXPECT_EQ(Run(true), 8);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].text.find("The command string send was: \r\n1*9000" + fresh + "\r\n"), std::string::npos)
+      << boxes()[0].text;
+  EXPECT_TRUE(s.PortUnlockChanged[1]);
+  EXPECT_EQ(s.CurrentPortUnlock[1], current);
+  EXPECT_EQ(s.NewPortUnlock[1], fresh);
+  EXPECT_EQ(DatKey("CurrentPortUnlock(1)"), current);
+  EXPECT_EQ(DatKey("NewPortUnlock(1)"), fresh);
+}
+
 // A controller whose every answer comes twice: the count of answers runs
 // ahead of the commands, and the upload ends with the box, never as a
 // success, whether the controller is quick or slow.
