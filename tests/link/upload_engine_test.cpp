@@ -618,6 +618,30 @@ TEST_F(UploadTest, ACodeRefusedAfterASpareAnswerIsNotSwappedIn) {
   EXPECT_EQ(DatKey("NewPortUnlock(1)"), fresh);
 }
 
+// Interrupted after an item whose "+" was followed by a "-": the walk hears
+// the line out before it closes the port, and that item is kept.
+TEST_F(UploadTest, AnInterruptedWalkStillHearsALateRefusal) {
+  ASSERT_TRUE(loaded);
+  for (int p = 1; p <= kPorts; ++p) s.HangTimeChanged[p] = true;
+  sim.queueReply(Reply::Ack());
+  sim.queueReply(Reply::Split({"+", "-"}, 30ms));
+  // Interrupted once port 2's hang timer (the wake-up CR and two commands)
+  // has gone.
+  onStep = [this](int) {
+    if (ctx->tally.commands.size() == 3) s.UploadInterrupted = true;
+  };
+  dialogs.answerOk();
+  EXPECT_EQ(Run(false), 8);
+  EXPECT_EQ(Received(), (std::vector<std::string>{"1*1000" + s.HangTime[1], "2*1000" + s.HangTime[2]}));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].text.find("The command string send was: \r\n2*1000" + s.HangTime[2] + "\r\n"),
+            std::string::npos)
+      << boxes()[0].text;
+  EXPECT_FALSE(s.HangTimeChanged[1]);
+  EXPECT_TRUE(s.HangTimeChanged[2]);
+  EXPECT_TRUE(s.HangTimeChanged[3]);
+}
+
 // A controller whose every answer comes twice: the count of answers runs
 // ahead of the commands, and the upload ends with the box, never as a
 // success, whether the controller is quick or slow.
