@@ -7,6 +7,7 @@
 
 #include "link/dtmf_link.h"
 #include "link/link_test_fixture.h"
+#include "support/forwarding_serial_port.h"
 
 namespace qvt::test {
 namespace {
@@ -14,22 +15,14 @@ namespace {
 using namespace std::chrono_literals;
 using sim::Reply;
 
-// The boxes name the port and its device (COM2 is the simulator's pty).
-std::string NackBox(const std::string& device) {
-  return "QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
-         "The command string send was: \r\n2*100050\r\n\r\n"
-         "The last response from the VX863 was: \r\n-\r\n\r\n"
+// The communications box for the hang timer command; it names the port and
+// its device (COM2 is the simulator's pty).
+std::string Box(const std::string& message, const std::string& response, const std::string& step,
+                const std::string& device) {
+  return message + "\r\n\r\nThe command string send was: \r\n2*100050\r\n\r\n"
+         "The last response from the VX863 was: \r\n" + response + "\r\n\r\n"
          "Serial port: COM2 (" + device + ")\r\n\r\n"
-         "Location = Declarations: CheckInput: Check for NACK\r\n\r\n"
-         "Update will terminate";
-}
-std::string TimeoutBox(const std::string& device) {
-  return "QVT did not receive a valid response from the VX863 after sending it a command string\r\n\r\n"
-         "The command string send was: \r\n2*100050\r\n\r\n"
-         "The last response from the VX863 was: \r\n\r\n\r\n"
-         "Serial port: COM2 (" + device + ")\r\n\r\n"
-         "Location = Declarations: CheckInput: Check ErrorCounter\r\n\r\n"
-         "Update will terminate";
+         "Location = Declarations: CheckInput: " + step + "\r\n\r\nUpdate will terminate";
 }
 
 class SerialLinkTest : public LinkTest {
@@ -44,6 +37,18 @@ class SerialLinkTest : public LinkTest {
     SendStr(*ctx, "2*100050\r");
     s.LastCommand = "2*100050";
     CheckInput(*ctx, s.LastCommand);
+  }
+
+  // Opens the port, which fails with the "Serial Port Error" box: the box's
+  // text, or "" when the open did not fail so.
+  std::string OpenFailureBox() {
+    dialogs.answerOk();
+    OpenSerialPort(*ctx);
+    EXPECT_TRUE(s.PortOpenFailed);
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    if (boxes().size() != 1u || boxes()[0].title != "Serial Port Error") return "";
+    EXPECT_EQ(boxes()[0].style, 48);
+    return boxes()[0].text;
   }
 };
 
@@ -78,7 +83,11 @@ struct ReplyCase {
 };
 
 TEST_F(SerialLinkTest, RepliesAreJudgedAtLineStartsHoweverTheyArrive) {
-  const std::string kNackBox = NackBox(sim.devicePath()), kTimeoutBox = TimeoutBox(sim.devicePath());
+  const std::string kNackBox = Box("QVT receive a NACK from the VX863 after sending it a command string", "-",
+                                   "Check for NACK", sim.devicePath());
+  const std::string kTimeoutBox =
+      Box("QVT did not receive a valid response from the VX863 after sending it a command string", "",
+          "Check ErrorCounter", sim.devicePath());
   const ReplyCase cases[] = {
       {"ack", Reply::Ack(), false, ""},
       {"nack", Reply::Nack(), true, kNackBox},
@@ -209,14 +218,7 @@ TEST(SerialLinkOnALostLine, IsTheCommunicationsBoxNamingTheLine) {
 
 TEST_F(SerialLinkTest, APortThatCannotBeOpenedShowsTheBoxAndSetsPortOpenFailed) {
   s.ComPort = 3;
-  dialogs.answerOk();
-  OpenSerialPort(*ctx);
-  EXPECT_TRUE(s.PortOpenFailed);
-  EXPECT_FALSE(SerialPortOpen(*ctx));
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].title, "Serial Port Error");
-  EXPECT_EQ(boxes()[0].style, 48);
-  EXPECT_EQ(boxes()[0].text,
+  EXPECT_EQ(OpenFailureBox(),
             "COM3 (/nonexistent/qvt-test-tty) could not be opened\r\n"
             "\r\n"
             "This is most likely caused by one of the following reasons:\r\n"
@@ -244,40 +246,23 @@ TEST_F(SerialLinkTest, APortThatCannotBeOpenedShowsTheBoxAndSetsPortOpenFailed) 
 }
 
 // A port that opens but refuses every write (a broken adapter).
-class UnwritablePort final : public SerialPort {
+class UnwritablePort final : public ForwardingSerialPort {
  public:
-  explicit UnwritablePort(std::unique_ptr<SerialPort> port) : port_(std::move(port)) {}
-  bool open(const std::string& device) override { return port_->open(device); }
-  bool isOpen() const override { return port_->isOpen(); }
-  void close() override { port_->close(); }
+  using ForwardingSerialPort::ForwardingSerialPort;
   bool write(std::string_view) override {
-    error_ = {5, port_->device() + ": Input/output error", "Input/output error"};
+    error_ = {5, device() + ": Input/output error", "Input/output error"};
     return false;
   }
-  bool read(std::string& out) override { return port_->read(out); }
-  bool waitForData(std::chrono::milliseconds timeout) override { return port_->waitForData(timeout); }
-  void discardInput() override { port_->discardInput(); }
-  std::chrono::nanoseconds untilSent() override { return {}; }
-  void discardOutput() override {}
-  bool setDtr(bool) override { return false; }
-  bool setRts(bool) override { return false; }
-  const std::string& device() const override { return port_->device(); }
   const PortError& error() const override { return error_; }
 
  private:
-  std::unique_ptr<SerialPort> port_;
   PortError error_;
 };
 
 TEST_F(SerialLinkTest, AWakeUpThatCannotBeWrittenLeavesNoDeadPortOpen) {
   ctx->makePort = [this] { return std::make_unique<UnwritablePort>(PosixSerialPort::factory(sim.byteTime())()); };
-  dialogs.answerOk();
-  OpenSerialPort(*ctx);
-  EXPECT_TRUE(s.PortOpenFailed);
-  EXPECT_FALSE(SerialPortOpen(*ctx));
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].title, "Serial Port Error");
-  EXPECT_TRUE(boxes()[0].text.ends_with("The system's reason: Input/output error")) << boxes()[0].text;
+  const std::string box = OpenFailureBox();
+  EXPECT_TRUE(box.ends_with("The system's reason: Input/output error")) << box;
   // Nothing believes the port usable afterwards.
   SendStr(*ctx, "2*100050\r");
   EXPECT_TRUE(s.CommError);

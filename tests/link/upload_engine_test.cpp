@@ -18,6 +18,7 @@
 #include "platform/app_paths.h"
 #include "platform/ini_file.h"
 #include "support/dtmf_analysis.h"
+#include "support/forwarding_serial_port.h"
 #include "support/multimon.h"
 #include "support/temp_dir.h"
 #include "support/upload_golden.h"
@@ -702,30 +703,19 @@ TEST_F(UploadOnAPacedLine, ASlowEventPumpWithSerialDelayOneStillKeepsTheRefusedI
 // driver keeps reporting queued output): the wait for the command to leave
 // ends at the answer time-out with the box, and the windows get their turn
 // meanwhile, so Interrupt can be pressed.
-class StalledPort final : public SerialPort {
+class StalledPort final : public ForwardingSerialPort {
  public:
-  explicit StalledPort(std::unique_ptr<SerialPort> port) : port_(std::move(port)) {}
-  bool open(const std::string& device) override { return port_->open(device); }
-  bool isOpen() const override { return port_->isOpen(); }
-  void close() override { port_->close(); }
+  using ForwardingSerialPort::ForwardingSerialPort;
   bool write(std::string_view data) override {
     // The wake-up CR goes out; after it nothing does.
-    if (writes_++ == 0) return port_->write(data);
+    if (writes_++ == 0) return inner().write(data);
     stalled_ = true;
     return true;
   }
-  bool read(std::string& out) override { return port_->read(out); }
-  bool waitForData(std::chrono::milliseconds timeout) override { return port_->waitForData(timeout); }
-  void discardInput() override { port_->discardInput(); }
-  std::chrono::nanoseconds untilSent() override { return stalled_ ? 3 * kByteTime9600 : port_->untilSent(); }
+  std::chrono::nanoseconds untilSent() override { return stalled_ ? 3 * kByteTime9600 : inner().untilSent(); }
   void discardOutput() override {}
-  bool setDtr(bool high) override { return port_->setDtr(high); }
-  bool setRts(bool high) override { return port_->setRts(high); }
-  const std::string& device() const override { return port_->device(); }
-  const PortError& error() const override { return port_->error(); }
 
  private:
-  std::unique_ptr<SerialPort> port_;
   int writes_ = 0;
   bool stalled_ = false;
 };
