@@ -9,6 +9,7 @@
 #include "download/download_line.h"
 #include "download/option_record_splitter.h"
 #include "download/vx863_download.h"
+#include "link/link_boxes.h"
 #include "link/link_waits.h"
 #include "link/serial_link.h"
 #include "model/system_error.h"
@@ -177,12 +178,12 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
         silence.poll();
         overall.poll();
         if (s.SerialTimerTicks >= 5) {
-          ctx.dialogs.MsgBox(x.timeoutText, style::kOk, "Serial Timeout");
+          ctx.dialogs.MsgBox(x.timeoutText + ("\r\n\r\n" + SerialPortLine(ctx)), style::kOk, "Serial Timeout");
           break;
         }
         step = "test download timer2";
         if (s.SerialTimer2Ticks > 180) {
-          ctx.dialogs.MsgBox(x.timeoutText, style::kOk, "Serial 2 Timeout");
+          ctx.dialogs.MsgBox(x.timeoutText + ("\r\n\r\n" + SerialPortLine(ctx)), style::kOk, "Serial 2 Timeout");
           break;
         }
         step = "test for - or timeout";

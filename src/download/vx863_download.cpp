@@ -10,6 +10,7 @@
 
 #include "download/download_line.h"
 #include "download/line_cutter.h"
+#include "link/link_boxes.h"
 #include "link/link_waits.h"
 #include "link/serial_link.h"
 #include "model/system_error.h"
@@ -148,12 +149,12 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
         silence.poll();
         overall.poll();
         if (s.SerialTimerTicks >= 5) {
-          ctx.dialogs.MsgBox(kDownloadTimeoutText, style::kOk, "Serial Timeout");
+          ctx.dialogs.MsgBox(kDownloadTimeoutText + ("\r\n\r\n" + SerialPortLine(ctx)), style::kOk, "Serial Timeout");
           outcome = DownloadEnd::TimedOut;
           break;
         }
         if (s.SerialTimer2Ticks > 360) {
-          ctx.dialogs.MsgBox(kDownloadTimeoutText, style::kOk, "Serial 2 Timeout");
+          ctx.dialogs.MsgBox(kDownloadTimeoutText + ("\r\n\r\n" + SerialPortLine(ctx)), style::kOk, "Serial 2 Timeout");
           outcome = DownloadEnd::TimedOut;
           break;
         }

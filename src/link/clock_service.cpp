@@ -48,6 +48,8 @@ int SetOverSerial(LinkContext& ctx, const std::string& date, const std::string& 
   SendStr(ctx, "1*5100" + time + "\r");
   s.LastCommand = "1*5100" + time;
   CheckInput(ctx, s.LastCommand);
+  // A late refusal of either command is heard before the clock counts as set.
+  if (!s.CommError && !FinishSerialCommands(ctx)) return 8;
   return s.CommError ? 8 : 0;
 }
 

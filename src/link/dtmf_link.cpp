@@ -55,7 +55,7 @@ void KeyTransmitter(LinkContext& ctx, bool keyUp) {
     s.PortOpenFailed = false;
     return;
   }
-  const std::string device = ctx.ports.device(s.DTMFComPort);
+  const std::string device = ctx.ports().device(s.DTMFComPort);
   const PttSignal signal = s.WhichSend == 1 ? PttSignal::Dtr : PttSignal::Rts;
   if (device.empty() || !ctx.ptt.key(device, signal)) {
     // Nothing goes on the air unkeyed: a transmission under way ends here.

@@ -38,7 +38,7 @@ std::string OpenFailureText(const std::string& firstLine, const std::string& wro
 void ShowSerialPortOpenError(LinkContext& ctx, const PortError& error) {
   const int com = ctx.settings.ComPort;
   std::string text =
-      OpenFailureText(ctx.ports.label(com) + " could not be opened",
+      OpenFailureText(ctx.ports().label(com) + " could not be opened",
                       "2. You have configured QVT with the wrong serial port (Configure QVT --> Use Serial Port --> Com#)",
                       com);
   if (!error.reason.empty()) {
@@ -51,7 +51,7 @@ void ShowSerialPortOpenError(LinkContext& ctx, const PortError& error) {
 
 void ShowPttPortOpenError(LinkContext& ctx) {
   const int com = ctx.settings.DTMFComPort;
-  if (ctx.ports.device(com).empty()) {
+  if (ctx.ports().device(com).empty()) {
     // No port chosen (or one outside COM1-COM8): nothing could be tried.
     ctx.dialogs.MsgBox("No serial port is chosen to key the transmitter" + std::string(kCrLf) + kCrLf +
                            "Please choose one (Configure QVT --> Use DTMF --> Use Com# for PTT) and try again",
@@ -59,7 +59,7 @@ void ShowPttPortOpenError(LinkContext& ctx) {
     return;
   }
   ctx.dialogs.MsgBox(
-      OpenFailureText(ctx.ports.label(com) + " could not be opened to key the transmitter",
+      OpenFailureText(ctx.ports().label(com) + " could not be opened to key the transmitter",
                       "2. You have configured QVT with the wrong DTMF port (Configure QVT --> Use DTMF --> Com # For PTT)",
                       com),
       style::kExclamation, "Com Port for PTT Port Error");
@@ -76,13 +76,18 @@ void ShowCommunicationsError(LinkContext& ctx, const std::string& message, const
   std::string t = message;
   t += "\r\n\r\nThe command string send was: \r\n" + sent;
   t += "\r\n\r\nThe last response from the VX863 was: \r\n" + lastResponse;
+  t += "\r\n\r\n" + SerialPortLine(ctx);
   t += "\r\n\r\nLocation = " + location;
   t += "\r\n\r\n" + lastLine;
   ctx.dialogs.MsgBox(t, style::kExclamation, "VX863 Communications Error");
 }
 
+std::string SerialPortLine(const LinkContext& ctx) {
+  return "Serial port: " + ctx.ports().label(ctx.settings.ComPort);
+}
+
 std::string LostLineMessage(const LinkContext& ctx) {
-  return "QVT lost its serial line to the VX863: " + ctx.ports.label(ctx.settings.ComPort) +
+  return "QVT lost its serial line to the VX863: " + ctx.ports().label(ctx.settings.ComPort) +
          " can no longer be read or written. Check that the serial cable and the USB-to-serial adapter are still "
          "plugged in";
 }

@@ -16,8 +16,13 @@ void ShowPttPortOpenError(LinkContext& ctx);
 // The sound output refused the stream.
 void ShowSoundOutputError(LinkContext& ctx, const std::string& what);
 
+// "Serial port: COM1 (/dev/ttyUSB0)": the port the serial link uses now and
+// its device, so that a box shows a wrong mapping.
+std::string SerialPortLine(const LinkContext& ctx);
+
 // "VX863 Communications Error": message, the command that was sent, the
-// controller's last response, "Location = " location, and the last line.
+// controller's last response, the serial port line, "Location = " location,
+// and the last line.
 void ShowCommunicationsError(LinkContext& ctx, const std::string& message, const std::string& sent,
                              const std::string& lastResponse, const std::string& location,
                              const std::string& lastLine = "Update will terminate");

@@ -4,7 +4,7 @@
 namespace qvt {
 
 LinkContext::LinkContext(Settings& settings_, UserDialogs& dialogs_, SerialPortFactory makePort_, PttLine& ptt_,
-                         AudioOut& audio_, Clock& clock_, std::function<void()> eventPump, ComPortMap ports_)
+                         AudioOut& audio_, Clock& clock_, std::function<void()> eventPump, ComPortSource ports_)
     : settings(settings_),
       dialogs(dialogs_),
       makePort(std::move(makePort_)),

@@ -4,9 +4,13 @@
 // QVTMain owns one; the upload, download and editor code pass it on.
 #pragma once
 
+#include <climits>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "link/reply_scanner.h"
 #include "model/settings.h"
 #include "platform/audio_out.h"
 #include "platform/clock.h"
@@ -20,10 +24,32 @@ namespace qvt {
 // The format of every DTMF transmission and tone pair: 8000 Hz, two channels.
 inline constexpr AudioFormat kToneFormat{8000, 2};
 
+// The commands of the serial operation under way and the controller's
+// answers to them, counted (serial_link.cpp keeps them).
+struct SerialTally {
+  // Every command written since the port was opened, as its box names it;
+  // "" for a wake-up CR, whose answer is optional.
+  std::vector<std::string> commands;
+  // How many of them have left the port.
+  std::size_t left = 0;
+  // "+" and "-" received since the port was opened.
+  std::size_t answers = 0;
+  ReplyScanner scanner;
+  // What arrived after the last command had left and was not yet looked at.
+  std::string fresh;
+  // The last SendStr did not get its command out (CheckInput then waits for
+  // nothing).
+  bool sendFailed = false;
+  // After a failure: the first command (1-based) that the controller may not
+  // have taken although its answer was taken for a "+"; the caller raises
+  // again what it cleared from there on.  INT_MAX when there is none.
+  int firstDoubtful = INT_MAX;
+};
+
 class LinkContext {
  public:
   LinkContext(Settings& settings, UserDialogs& dialogs, SerialPortFactory makePort, PttLine& ptt,
-              AudioOut& audio, Clock& clock, std::function<void()> eventPump, ComPortMap ports = {});
+              AudioOut& audio, Clock& clock, std::function<void()> eventPump, ComPortSource ports = {});
   LinkContext(const LinkContext&) = delete;
   LinkContext& operator=(const LinkContext&) = delete;
   ~LinkContext();
@@ -34,7 +60,8 @@ class LinkContext {
   PttLine& ptt;
   AudioOut& audio;
   Clock& clock;
-  ComPortMap ports;
+  // The COM port map as qvt.ini holds it now: ports() reads it.
+  ComPortSource ports;
 
   // Lets pending window events run (Interrupt and Cancel buttons, timers).
   // Code that runs a link operation calls this, not the pump itself, so that
@@ -50,6 +77,7 @@ class LinkContext {
   // ---- State kept by the link procedures ----
   // The serial link's port (opened by OpenSerialPort, closed by the caller).
   std::unique_ptr<SerialPort> serial;
+  SerialTally tally;
   // True from a successful KeyTransmitter(True) to KeyTransmitter(False):
   // the transmission's sound goes out as one stream.
   bool transmitting = false;

@@ -2,6 +2,8 @@
 #include "link/serial_link.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 #include "link/link_boxes.h"
 #include "link/link_waits.h"
@@ -9,11 +11,24 @@
 namespace qvt {
 namespace {
 
+using Steady = std::chrono::steady_clock;
+
 // The controller's reset command: it resets at once and answers nothing.
 constexpr const char* kResetCommand = "1*21999";
 constexpr const char* kNackMessage = "QVT receive a NACK from the VX863 after sending it a command string";
 constexpr const char* kTimeoutMessage =
     "QVT did not receive a valid response from the VX863 after sending it a command string";
+constexpr const char* kOutOfStepMessage =
+    "QVT received more answers from the VX863 than it sent command strings: the answers are out of step with the "
+    "commands, and it cannot tell which command each answer belongs to";
+
+// How long the line must stay quiet before the controller is believed to owe
+// nothing more: far longer than it takes to answer, or to repeat an answer.
+constexpr std::chrono::milliseconds kQuietLine{250};
+// A command with more than this still to leave the port lets the windows have
+// their turn meanwhile: no event pump takes that long, so the moment it has
+// left is still seen, and with it which answers came before.
+constexpr std::chrono::milliseconds kDrainPumpMargin{100};
 
 SerialPort* OpenPort(LinkContext& ctx) {
   return ctx.serial && ctx.serial->isOpen() ? ctx.serial.get() : nullptr;
@@ -36,15 +51,199 @@ std::string WithoutCr(std::string_view text) {
   return std::string(text);
 }
 
-}  // namespace
+// What the answers heard so far say about the commands.
+struct Verdict {
+  enum Kind { None, Taken, Refused, OutOfStep } kind = None;
+  // Commands that had left the port when the refusal came.
+  std::size_t leftAtRefusal = 0;
+  // Answers heard after the refusal (or the answer too many): what the
+  // controller still owed for later commands.
+  std::size_t after = 0;
+  bool failed() const { return kind == Refused || kind == OutOfStep; }
+};
 
-char ReplyScanner::feed(std::string_view piece) {
-  for (char c : piece) {
-    if (atLineStart_ && (c == '+' || c == '-')) return c;
-    atLineStart_ = c == '\r' || c == '\n';
-  }
-  return 0;
+bool RealCommandAmong(const SerialTally& t, std::size_t n) {
+  for (std::size_t k = 0; k < n && k < t.commands.size(); ++k)
+    if (!t.commands[k].empty()) return true;
+  return false;
 }
+
+// Counts the answers in what arrived while `left` commands had left the port.
+// awaiting: the last command's wait, whose first answer is taken as its own.
+void Judge(SerialTally& t, std::string_view got, std::size_t left, bool awaiting, Verdict& v) {
+  std::string answers;
+  t.scanner.scan(got, answers);
+  for (char a : answers) {
+    ++t.answers;
+    if (a == '-' && v.kind != Verdict::Refused) {
+      // Only a wake-up CR has left: the answer is the CR's, not a refusal.
+      if (!RealCommandAmong(t, left)) continue;
+      v.kind = Verdict::Refused;
+      v.leftAtRefusal = left;
+      v.after = 0;
+    } else if (v.failed()) {
+      ++v.after;
+    } else if (t.answers > left) {
+      v.kind = Verdict::OutOfStep;
+      v.after = 0;
+    } else if (awaiting && v.kind == Verdict::None) {
+      v.kind = Verdict::Taken;
+    }
+  }
+}
+
+// Listens until everything written has left the port and the line has been
+// quiet for a while, counting the answers that still come; bounded by the
+// answer time-out, with the windows kept alive.  False when the port fails.
+bool HearOut(LinkContext& ctx, Verdict& v, std::string& lastResponse) {
+  SerialTally& t = ctx.tally;
+  const auto giveUp = ctx.clock.now() + std::chrono::seconds(9);
+  auto lastHeard = Steady::now();
+  for (;;) {
+    SerialPort* port = OpenPort(ctx);
+    if (!port) return false;
+    std::string got;
+    if (!port->read(got)) return false;
+    const bool sent = port->untilSent() <= std::chrono::nanoseconds::zero();
+    if (sent) t.left = t.commands.size();
+    if (!got.empty()) {
+      lastHeard = Steady::now();
+      lastResponse += got;
+      Judge(t, got, t.left, false, v);
+    }
+    if (sent && Steady::now() - lastHeard >= kQuietLine) return true;
+    if (ctx.clock.now() >= giveUp) return true;
+    ctx.PumpEvents();
+    if ((port = OpenPort(ctx)) != nullptr) port->waitForData(kPumpInterval);
+  }
+}
+
+// A refusal, or an answer too many: the controller is heard out, the first
+// command it may not have taken is noted, and the box names it.
+void ReportFailure(LinkContext& ctx, Verdict v, std::string lastResponse, const std::string& procedure) {
+  SerialTally& t = ctx.tally;
+  HearOut(ctx, v, lastResponse);
+  // Every later command answered once: the refused one is that many before
+  // the last; a repeated answer makes the count reach further back, never
+  // less far.
+  const std::size_t total = t.commands.size();
+  std::size_t first = total > v.after ? total - v.after : 1;
+  if (v.kind == Verdict::Refused) first = std::min(first, std::max<std::size_t>(v.leftAtRefusal, 1));
+  while (first < total && t.commands[first - 1].empty()) ++first;
+  t.firstDoubtful = static_cast<int>(first);
+  const std::string named = first <= total ? t.commands[first - 1] : std::string();
+  if (v.kind == Verdict::Refused) {
+    ShowCommunicationsError(ctx, kNackMessage, named, lastResponse, Location(procedure, "Check for NACK"));
+  } else {
+    ShowCommunicationsError(ctx, kOutOfStepMessage, total == 0 ? std::string() : t.commands.back(), lastResponse,
+                            Location(procedure, "Count answers"));
+  }
+  ctx.settings.CommError = true;
+}
+
+enum class Drained { Sent, Failed, TimedOut, Lost };
+
+// Right after a write: reads until the command has left the port.  What
+// arrives meanwhile answers earlier commands; what arrives in the read that
+// finds the port empty is kept for the command's own wait.  No event pump runs
+// unless much is still to leave (or the port has stalled), so that a slow one
+// cannot hide the moment the command left.
+Drained DrainUntilSent(LinkContext& ctx, Verdict& v, std::string& heard) {
+  SerialTally& t = ctx.tally;
+  const std::size_t before = t.left;
+  const auto start = Steady::now();
+  SerialPort* port = OpenPort(ctx);
+  if (!port) return Drained::Lost;
+  const auto expected = port->untilSent();
+  int periods = 0;
+  SecondTimer timer(ctx.clock, ctx.settings.SerialTimerTicks);
+  ctx.settings.SerialTimerTicks = 0;
+  timer.enable();
+  for (;;) {
+    if (!(port = OpenPort(ctx))) return Drained::Lost;
+    std::string got;
+    if (!port->read(got)) return Drained::Lost;
+    const auto left = port->untilSent();
+    if (left <= std::chrono::nanoseconds::zero()) {
+      t.left = t.commands.size();
+      t.fresh += got;
+      return Drained::Sent;
+    }
+    if (!got.empty()) {
+      heard += got;
+      Judge(t, got, before, false, v);
+      if (v.failed()) return Drained::Failed;
+    }
+    timer.poll();
+    if (ctx.settings.SerialTimerTicks > 2) {
+      ++periods;
+      ctx.settings.SerialTimerTicks = 0;
+    }
+    if (periods > 2) return Drained::TimedOut;
+    const bool stalled = Steady::now() - start > expected + kDrainPumpMargin;
+    if (stalled || left > kDrainPumpMargin) {
+      ctx.PumpEvents();
+      if (!(port = OpenPort(ctx))) return Drained::Lost;
+    }
+    const auto wait =
+        std::chrono::ceil<std::chrono::milliseconds>(std::min<std::chrono::nanoseconds>(left, kPumpInterval));
+    port->waitForData(wait);
+  }
+}
+
+// Writes one command (or the wake-up CR, command "") and sees it leave the
+// port, judging every answer that comes before it.  False, with CommError set
+// and the box shown, when the line failed or the controller refused.
+// wakeUpRefused: set when the port would not take the wake-up CR, which the
+// caller reports as a port that cannot be used.
+bool WriteCommand(LinkContext& ctx, std::string_view text, const std::string& procedure,
+                  bool* wakeUpRefused = nullptr) {
+  Settings& s = ctx.settings;
+  SerialTally& t = ctx.tally;
+  SerialPort* port = OpenPort(ctx);
+  Verdict v;
+  // What came in since the last look answers commands already sent.
+  std::string stale = std::exchange(t.fresh, {});
+  if (!port->read(stale)) {
+    LineLost(ctx, *port, WithoutCr(text), stale, procedure, "");
+    s.CommError = true;
+    return false;
+  }
+  Judge(t, stale, t.left, false, v);
+  if (v.failed()) {
+    ReportFailure(ctx, v, stale, procedure);
+    return false;
+  }
+  if (!port->write(text)) {
+    if (wakeUpRefused) {
+      *wakeUpRefused = true;
+      return false;
+    }
+    LineLost(ctx, *port, WithoutCr(text), "", procedure, "");
+    s.CommError = true;
+    return false;
+  }
+  t.commands.push_back(text == "\r" ? std::string() : WithoutCr(text));
+  std::string heard;
+  switch (DrainUntilSent(ctx, v, heard)) {
+    case Drained::Sent:
+      return true;
+    case Drained::Failed:
+      ReportFailure(ctx, v, heard, procedure);
+      return false;
+    case Drained::TimedOut:
+      ShowCommunicationsError(ctx, kTimeoutMessage, t.commands.back(), heard, Location(procedure, "Wait until sent"));
+      s.CommError = true;
+      return false;
+    case Drained::Lost:
+      if ((port = OpenPort(ctx)) != nullptr) LineLost(ctx, *port, t.commands.back(), heard, procedure, "");
+      s.CommError = true;
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
 
 void OpenSerialPort(LinkContext& ctx) {
   Settings& s = ctx.settings;
@@ -55,7 +254,7 @@ void OpenSerialPort(LinkContext& ctx) {
   }
   if (!OpenPort(ctx) && s.ComPort != 0) {
     if (!ctx.serial) ctx.serial = ctx.makePort();
-    const std::string device = ctx.ports.device(s.ComPort);
+    const std::string device = ctx.ports().device(s.ComPort);
     if (device.empty()) {
       ShowSerialPortOpenError(ctx, PortError{0, "", "there is no serial device for this port number"});
       s.PortOpenFailed = true;
@@ -66,13 +265,26 @@ void OpenSerialPort(LinkContext& ctx) {
       s.PortOpenFailed = true;
       return;
     }
+    // A new operation: what the controller said before is not an answer.
+    ctx.tally = {};
+    ctx.serial->discardInput();
   }
-  if (SerialPort* port = OpenPort(ctx); port && !port->write("\r")) {
-    const PortError error = port->error();
-    port->close();
-    ShowSerialPortOpenError(ctx, error);
-    s.PortOpenFailed = true;
-    return;
+  if (SerialPort* port = OpenPort(ctx)) {
+    ctx.tally.firstDoubtful = INT_MAX;
+    bool wakeUpRefused = false;
+    if (!WriteCommand(ctx, "\r", "OpenSerialPort", &wakeUpRefused)) {
+      if (wakeUpRefused) {
+        // A port that cannot take the wake-up is no use: it is closed, so
+        // that no later call believes it open.
+        const PortError error = port->error();
+        port->close();
+        ShowSerialPortOpenError(ctx, error);
+      }
+      // Otherwise the line failed or the controller refused an earlier
+      // command of this operation, and the box has said so.
+      s.PortOpenFailed = true;
+      return;
+    }
   }
   Wait(ctx, s.SerialDelay);
   s.PortOpenFailed = false;
@@ -81,25 +293,33 @@ void OpenSerialPort(LinkContext& ctx) {
 void SendStr(LinkContext& ctx, std::string_view text) {
   if (ctx.refuseSecondOperation()) return;
   Settings& s = ctx.settings;
-  if (SerialPort* port = OpenPort(ctx)) {
-    port->discardInput();
-    if (!port->write(text)) {
-      LineLost(ctx, *port, WithoutCr(text), "", "SendStr", "");
-      s.CommError = true;
-    }
-  } else {
+  SerialTally& t = ctx.tally;
+  t.sendFailed = true;
+  if (!OpenPort(ctx)) {
     s.CommError = true;
+  } else if (WriteCommand(ctx, text, "SendStr")) {
+    t.sendFailed = false;
   }
+  // The wait comes after the command has left the port, so that it cannot
+  // hide which answers came before.
   Wait(ctx, s.SerialDelay);
 }
 
 void CheckInput(LinkContext& ctx, const std::string& sent) {
   if (ctx.refuseSecondOperation()) return;
   Settings& s = ctx.settings;
+  SerialTally& t = ctx.tally;
   if (sent == kResetCommand) {
     s.CommError = false;
     return;
   }
+  if (t.sendFailed) {
+    // The command did not go out whole: SendStr has said why, or the port is
+    // closed.
+    s.CommError = true;
+    return;
+  }
+  if (!t.commands.empty()) t.commands.back() = sent;
   std::string step = "Begin";
   s.SerialTimerTicks = 0;
   int errorCounter = 0;
@@ -107,9 +327,8 @@ void CheckInput(LinkContext& ctx, const std::string& sent) {
   timer.enable();
   s.CommError = false;
 
-  ReplyScanner scanner;
   std::string lastResponse;
-  bool sentOut = false;
+  Verdict v;
   for (;;) {
     step = "Get InputBuffer";
     SerialPort* port = OpenPort(ctx);
@@ -117,25 +336,20 @@ void CheckInput(LinkContext& ctx, const std::string& sent) {
       s.CommError = true;
       break;
     }
-    lastResponse.clear();
-    // Until the command has left the port nothing that arrives answers it.
-    const bool read = sentOut ? port->read(lastResponse) : DiscardUntilSent(ctx, lastResponse);
-    sentOut = true;
-    if (!read) {
+    lastResponse = std::exchange(t.fresh, {});
+    if (!port->read(lastResponse)) {
       if ((port = OpenPort(ctx)) != nullptr) LineLost(ctx, *port, sent, lastResponse, "CheckInput", step);
       s.CommError = true;
       break;
     }
     step = "Check for ACK";
-    const char answer = scanner.feed(lastResponse);
-    if (answer == '+') {
-      s.CommError = false;
+    Judge(t, lastResponse, t.left, true, v);
+    if (v.failed()) {
+      ReportFailure(ctx, v, lastResponse, "CheckInput");
       break;
     }
-    step = "Check for NACK";
-    if (answer == '-') {
-      ShowCommunicationsError(ctx, kNackMessage, sent, lastResponse, Location("CheckInput", step));
-      s.CommError = true;
+    if (v.kind == Verdict::Taken) {
+      s.CommError = false;
       break;
     }
     step = "Check UpdateCheckTimer";
@@ -156,6 +370,19 @@ void CheckInput(LinkContext& ctx, const std::string& sent) {
     if (port) port->waitForData(kPumpInterval);
   }
   timer.disable();
+}
+
+bool FinishSerialCommands(LinkContext& ctx) {
+  if (ctx.refuseSecondOperation()) return false;
+  if (!OpenPort(ctx)) return true;
+  SerialTally& t = ctx.tally;
+  Verdict v;
+  std::string lastResponse = std::exchange(t.fresh, {});
+  Judge(t, lastResponse, t.left, false, v);
+  if (!v.failed()) HearOut(ctx, v, lastResponse);
+  if (!v.failed()) return true;
+  ReportFailure(ctx, v, lastResponse, "CheckInput");
+  return false;
 }
 
 void CloseSerialPort(LinkContext& ctx) {

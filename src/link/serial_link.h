@@ -18,21 +18,40 @@ namespace qvt {
 // another link operation runs, it sets PortOpenFailed without a box.
 void OpenSerialPort(LinkContext& ctx);
 
-// Writes a command, whole, and waits SerialDelay.  Whatever arrived before is
-// thrown away first.  A closed port sets CommError; a port that fails the
-// write (the line has gone) also shows the communications error box.
+// Answers are counted.  From the open of the port every command written (the
+// wake-up CR too, whose answer is optional) and every answer received is
+// counted; an answer is a "+" or "-" at the start of a reply (the first byte,
+// after a CR or LF, or right after another answer).  An answer cannot come
+// before its command has left the port, so what arrives until then answers
+// earlier commands.  A "-" heard at any moment is a refusal of a command of
+// the operation, and more answers than commands means the answers are out of
+// step: either ends the operation with "VX863 Communications Error" and
+// CommError, after the controller has been heard out (what it still owes
+// tells how far back the refused command lies).  tally.firstDoubtful then
+// names the first command that it may not have taken although a "+" was
+// taken for it; the NACK box names that command.
+
+// Writes a command, whole, and reads until it has left the port (no event
+// pump meanwhile unless much is still to leave or the port has stalled; the
+// answer time-out bounds it), then waits SerialDelay.  What arrived before is
+// judged first.  A closed port sets CommError; a port that fails the write
+// (the line has gone), a refusal or an answer too many also show the box.
 void SendStr(LinkContext& ctx, std::string_view text);
 
 // Waits for the controller's answer to the command just sent (sent is its
-// text, for the error box): "+" clears CommError; "-" or nine seconds of
-// silence show "VX863 Communications Error" and set CommError.  An answer
-// cannot come before its command has left the port, so whatever arrives
-// until then is thrown away (a doubled answer to the command before); the
-// answer is then the first "+" or "-" at the start of the reply or right
-// after a CR or LF.  A line that goes away during the wait shows the same box
-// naming the lost line.  The reset "1*21999" is not waited for: a resetting
-// controller does not answer.
+// text, for the error box): the first answer after it left, "+", clears
+// CommError; "-" or nine seconds of silence show "VX863 Communications
+// Error" and set CommError.  A line that goes away during the wait shows the
+// same box naming the lost line.  The reset "1*21999" is not waited for: a
+// resetting controller does not answer.  After a SendStr that failed it only
+// sets CommError.
 void CheckInput(LinkContext& ctx, const std::string& sent);
+
+// The end of a run of commands: listens until the line has been quiet for a
+// while, so that an answer still owed, a repeated one or a late refusal is
+// heard before success is claimed.  False, with the box shown and CommError
+// set, when the answers were out of step or one was a refusal.
+bool FinishSerialCommands(LinkContext& ctx);
 
 // The caller's end of a serial operation.
 void CloseSerialPort(LinkContext& ctx);
@@ -61,15 +80,5 @@ bool SendRequest(LinkContext& ctx, std::string_view request, std::string& fresh)
 // so that it neither delays what is written next nor goes out as the port
 // closes, and input not yet read.
 void DropStaleTraffic(LinkContext& ctx);
-
-// Finds the controller's answer in a reply that may arrive in pieces.
-class ReplyScanner {
- public:
-  // Feeds the next piece; returns '+' or '-' once the answer is seen, else 0.
-  char feed(std::string_view piece);
-
- private:
-  bool atLineStart_ = true;
-};
 
 }  // namespace qvt

@@ -194,6 +194,10 @@ void UnlockCodes::SendUnlockChanges() {
     if (!s_.PortOpenFailed) LinkPause(link_, s_.TxDelay);
   }
 
+  // A code becomes current only once the controller has taken it: over
+  // serial, the line is heard out first, so that a refusal coming after a
+  // repeated "+" is not missed.
+  const auto taken = [&] { return !s_.CommError && (!serial || FinishSerialCommands(link_)); };
   // Nothing is sent, and nothing becomes current, through a port that did
   // not open.
   const auto run = [&] {
@@ -206,7 +210,7 @@ void UnlockCodes::SendUnlockChanges() {
         SendUnlockDtmf(link_, std::to_string(p));
         SendPortUnlockCommandDtmf(link_, s_.NewPortUnlock[p]);
       }
-      if (s_.CommError) return;
+      if (!taken()) return;
       s_.PortUnlockChanged[p] = false;
       if (!serial) SendLockSequence(link_);
       s_.CurrentPortUnlock[p] = s_.NewPortUnlock[p];
@@ -220,7 +224,7 @@ void UnlockCodes::SendUnlockChanges() {
         SendUnlockDtmf(link_, "1");
         SendLockCommandDtmf(link_, s_.NewLock);
       }
-      if (s_.CommError) return;
+      if (!taken()) return;
       s_.LockChanged = false;
       if (!serial) SendLockSequence(link_);  // still the old lock code
       s_.Lock = s_.NewLock;
@@ -234,7 +238,7 @@ void UnlockCodes::SendUnlockChanges() {
         SendUnlockDtmf(link_, "1");
         SendTerminatorCommandDtmf(link_, s_.NewTerminator);
       }
-      if (s_.CommError) return;
+      if (!taken()) return;
       s_.TerminatorChanged = false;
       if (!serial) SendLockSequence(link_);  // still the old terminator
       s_.Terminator = s_.NewTerminator;

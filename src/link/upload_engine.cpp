@@ -1,7 +1,9 @@
 // The upload walk over the command table.
 #include "link/upload_engine.h"
 
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "link/audio_stream.h"
 #include "link/dtmf_link.h"
@@ -38,15 +40,21 @@ class Walk {
     } else if (!SerialPortOpen(ctx_)) {
       OpenSerialPort(ctx_);
     }
+    ctx_.tally.firstDoubtful = INT_MAX;
     return !s_.PortOpenFailed;
   }
 
-  // True when the walk reached its end.
+  // True when the walk reached its end (and, over serial, every answer the
+  // controller gave was counted and none was a refusal).
   bool run() {
     for (const UploadGroup& g : UploadGroups()) {
       if (!runGroup(g)) return false;
     }
     closeBlock();
+    if (!dtmf_) {
+      heardOut_ = true;
+      if (!FinishSerialCommands(ctx_)) return false;
+    }
     return true;
   }
 
@@ -58,6 +66,10 @@ class Walk {
       }
       blockOpen_ = false;
     } else {
+      // A walk stopped early (an interrupt) still hears what the controller
+      // said to the commands already sent: a late refusal counts.
+      if (!heardOut_ && !s_.CommError && !s_.PortOpenFailed) FinishSerialCommands(ctx_);
+      if (s_.CommError) keepDoubtful();
       CloseSerialPort(ctx_);
     }
     s_.CommError = false;
@@ -93,7 +105,10 @@ class Walk {
     if (row.stepPerRange) step();
     // One flag for the whole range: cleared once the range is done (its
     // empty items have nothing to send).
-    if (row.clear == ClearFlag::AfterLoop && wasDue) clearFlags(row, ix);
+    if (row.clear == ClearFlag::AfterLoop && wasDue) {
+      clearFlags(row, ix);
+      noteTaken(row, ix);
+    }
     return true;
   }
 
@@ -120,7 +135,10 @@ class Walk {
     }
     if (s_.CommError) return Outcome::Stop;
     if (row.pauseMs > 0 && !(dtmf_ && row.pauseSerialOnly)) pause(row.pauseMs);
-    if (row.clear == ClearFlag::AfterItem) clearFlags(row, ix);
+    if (row.clear == ClearFlag::AfterItem) {
+      clearFlags(row, ix);
+      noteTaken(row, ix);
+    }
     return Outcome::Sent;
   }
 
@@ -155,12 +173,21 @@ class Walk {
     }
     if (s_.CommError) return Outcome::Stop;
     clearFlags(row, ix);
+    const std::string suffix = code.perPort ? "(" + std::to_string(ix.p) + ")" : "";
+    const std::string currentKey = std::string(code.currentKey) + suffix;
+    const std::string newKey = std::string(code.newKey) + suffix;
+    // Should the controller turn out not to have taken it, the codes go back
+    // to what they were.
+    noteTaken(row, ix, [this, &current, &newCode, currentKey, newKey, was = current, wasNew = newCode] {
+      current = was;
+      newCode = wasNew;
+      writeCodeKeys(currentKey, current, newKey, newCode);
+    });
     if (hasNew) {
       current = newCode;
       newCode.clear();
     }
-    const std::string suffix = code.perPort ? "(" + std::to_string(ix.p) + ")" : "";
-    writeCodeKeys(std::string(code.currentKey) + suffix, current, std::string(code.newKey) + suffix, newCode);
+    writeCodeKeys(currentKey, current, newKey, newCode);
     return Outcome::Sent;
   }
 
@@ -176,6 +203,34 @@ class Walk {
   }
 
   void sendSerial(const Command& command, const UploadIndex& ix) { SendCommandSerial(ctx_, command, ix); }
+
+  // An item whose flags were cleared because a "+" was taken for its last
+  // command so far.
+  struct Taken {
+    std::size_t lastCommand;
+    const UploadRow* row;
+    UploadIndex ix;
+    std::function<void()> undo;
+  };
+
+  void noteTaken(const UploadRow& row, const UploadIndex& ix, std::function<void()> undo = {}) {
+    if (!dtmf_) taken_.push_back({ctx_.tally.commands.size(), &row, ix, std::move(undo)});
+  }
+
+  // After a refusal or answers out of step: every item from the first
+  // command the controller may not have taken is raised again, so that the
+  // next changes-only upload sends it first.
+  void keepDoubtful() {
+    const int first = ctx_.tally.firstDoubtful;
+    for (auto it = taken_.rbegin(); it != taken_.rend(); ++it) {
+      if (static_cast<long long>(it->lastCommand) < first) break;
+      for (const FlagRef& f : it->row->flags) {
+        if (bool* flag = FlagAt(s_, f, it->ix)) *flag = true;
+      }
+      if (it->undo) it->undo();
+    }
+    taken_.clear();
+  }
 
   void pause(long ms) {
     if (dtmf_) {
@@ -235,6 +290,8 @@ class Walk {
   UploadControl* control_;
   bool blockOpen_ = false;
   int blockPort_ = 0;
+  bool heardOut_ = false;
+  std::vector<Taken> taken_;
 };
 
 }  // namespace

@@ -34,4 +34,18 @@ class ComPortMap {
   std::array<std::string, kComPorts> overrides_;
 };
 
+// Where the link finds the map: asked again at every use, so that a port
+// named in qvt.ini while the program runs is used at once, as the port menus
+// show it.  Made from a fixed map (tests) or from a reader of qvt.ini.
+class ComPortSource {
+ public:
+  ComPortSource() = default;
+  ComPortSource(ComPortMap fixed) : read_([fixed = std::move(fixed)] { return fixed; }) {}  // NOLINT: implicit
+  ComPortSource(std::function<ComPortMap()> read) : read_(std::move(read)) {}              // NOLINT: implicit
+  ComPortMap operator()() const { return read_ ? read_() : ComPortMap(); }
+
+ private:
+  std::function<ComPortMap()> read_;
+};
+
 }  // namespace qvt

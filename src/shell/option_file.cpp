@@ -14,6 +14,11 @@ std::string ReadOption(std::string_view section, std::string_view key) {
   return ReadSetting(file, section, key);
 }
 
+ComPortMap ReadPortMap() {
+  const IniFile file(AppPaths::qvtIni().string());
+  return ComPortMap::Read([&file](std::string_view key) { return ReadSetting(file, "Ports", key); });
+}
+
 bool WriteOption(std::string_view section, std::string_view key, std::string_view value, std::string* why) {
   IniFile file(AppPaths::qvtIni().string());
   auto failed = [&](const std::string& reason) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com_ports.h"
+
 namespace qvt {
 
 // As ReadSetting: "" for a missing file, section or key, an empty value and
@@ -30,6 +32,9 @@ class OptionWrites {
  private:
   std::string failure_;
 };
+
+// The COM port map as section "Ports" holds it now.
+ComPortMap ReadPortMap();
 
 // The number an option text stands for: its leading number (blanks, a sign,
 // digits, a decimal part, an exponent), 0 when it starts with none, rounded to

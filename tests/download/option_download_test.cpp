@@ -173,7 +173,8 @@ TEST_F(OptionDownload, SilenceAndCancel) {
   EXPECT_THAT(Written(), ElementsAre("T2011", "T2022", "T2033"));
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].title, "Serial Timeout");
-  EXPECT_EQ(boxes()[0].text, "Data from the RTC did not successfully download. Please try again. Press OK to continue.");
+  EXPECT_EQ(boxes()[0].text, "Data from the RTC did not successfully download. Please try again. Press OK to continue."
+                             "\r\n\r\nSerial port: COM2 (" + sim.devicePath() + ")");
   ExpectLockedAtTheEnd();
 
   OptionScript none;
@@ -181,7 +182,8 @@ TEST_F(OptionDownload, SilenceAndCancel) {
   sim::ServeApListing(sim, {}, none);
   dialogs.answerOk();
   EXPECT_EQ(APDownload(*ctx, progress, memFile), 8);
-  EXPECT_EQ(boxes().back().text, "Data from the DO1 did not successfully download. Please try again. Press OK to continue.");
+  EXPECT_EQ(boxes().back().text, "Data from the DO1 did not successfully download. Please try again. Press OK to continue."
+                                 "\r\n\r\nSerial port: COM2 (" + sim.devicePath() + ")");
 
   onPump = [&] {
     std::this_thread::sleep_for(std::chrono::microseconds(500));

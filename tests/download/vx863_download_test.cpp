@@ -35,7 +35,8 @@ class MainDownload : public test::LinkTest, public RoundTripFiles {
   void ExpectTimeoutBox(const char* title) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].title, title);
-    EXPECT_EQ(boxes()[0].text, "Data from the VX863 did not successfully download. Please try again. Press OK to continue.");
+    EXPECT_EQ(boxes()[0].text, "Data from the VX863 did not successfully download. Please try again. Press OK to continue."
+                               "\r\n\r\nSerial port: COM2 (" + sim.devicePath() + ")");
     EXPECT_EQ(boxes()[0].style, 0);
   }
 
@@ -137,7 +138,9 @@ TEST_F(MainDownload, SilenceTimesOut) {
   ASSERT_EQ(boxes().size(), 2u);
   for (const auto& box : boxes()) {
     EXPECT_EQ(box.title, "Serial Timeout");
-    EXPECT_EQ(box.text, "Data from the VX863 did not successfully download. Please try again. Press OK to continue.");
+    // The box names the port and its device, so a wrong mapping shows.
+    EXPECT_EQ(box.text, "Data from the VX863 did not successfully download. Please try again. Press OK to continue."
+                        "\r\n\r\nSerial port: COM2 (" + sim.devicePath() + ")");
     EXPECT_EQ(box.style, 0);
   }
 }

@@ -40,6 +40,26 @@ class LinkTest : public ::testing::Test {
     pumpTimes.push_back(clock.now());
     clock.advance(pumpAdvance);
     if (onPump) onPump();
+    Watchdog();
+  }
+
+  // The manual clock moves only as the test moves it, so a wait for an
+  // answer that never comes could run until ctest gives up.  When nothing
+  // has crossed the line for kStuckAfter of real time while the link keeps
+  // waiting, the test fails, and the clock is moved on so that every wait
+  // reaches its time-out and the test ends within seconds.
+  static constexpr std::chrono::seconds kStuckAfter{15};
+  void Watchdog() {
+    const auto now = std::chrono::steady_clock::now();
+    const std::size_t traffic = sim.bytesReceived() + sim.bytesSent();
+    if (traffic != lastTraffic_) {
+      lastTraffic_ = traffic;
+      lastTrafficAt_ = now;
+    } else if (now - lastTrafficAt_ > kStuckAfter) {
+      if (!stuck_) ADD_FAILURE() << "the link waited " << kStuckAfter.count() << " s without any traffic";
+      stuck_ = true;
+      clock.advance(std::chrono::seconds(10));
+    }
   }
 
   sim::Vx863Sim sim;
@@ -60,6 +80,11 @@ class LinkTest : public ::testing::Test {
 
   std::vector<ScriptedDialogs::Call> boxes() const { return dialogs.messageBoxes(); }
   size_t beeps() const { return dialogs.callsOf(ScriptedDialogs::Kind::Beep).size(); }
+
+ private:
+  std::size_t lastTraffic_ = 0;
+  std::chrono::steady_clock::time_point lastTrafficAt_ = std::chrono::steady_clock::now();
+  bool stuck_ = false;
 };
 
 // A link of its own, as COM1, to a simulated controller on a fast line that

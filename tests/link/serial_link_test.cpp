@@ -7,6 +7,7 @@
 
 #include "link/dtmf_link.h"
 #include "link/link_test_fixture.h"
+#include "support/forwarding_serial_port.h"
 
 namespace qvt::test {
 namespace {
@@ -14,18 +15,15 @@ namespace {
 using namespace std::chrono_literals;
 using sim::Reply;
 
-const std::string kNackBox =
-    "QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
-    "The command string send was: \r\n2*100050\r\n\r\n"
-    "The last response from the VX863 was: \r\n-\r\n\r\n"
-    "Location = Declarations: CheckInput: Check for NACK\r\n\r\n"
-    "Update will terminate";
-const std::string kTimeoutBox =
-    "QVT did not receive a valid response from the VX863 after sending it a command string\r\n\r\n"
-    "The command string send was: \r\n2*100050\r\n\r\n"
-    "The last response from the VX863 was: \r\n\r\n\r\n"
-    "Location = Declarations: CheckInput: Check ErrorCounter\r\n\r\n"
-    "Update will terminate";
+// The communications box for the hang timer command; it names the port and
+// its device (COM2 is the simulator's pty).
+std::string Box(const std::string& message, const std::string& response, const std::string& step,
+                const std::string& device) {
+  return message + "\r\n\r\nThe command string send was: \r\n2*100050\r\n\r\n"
+         "The last response from the VX863 was: \r\n" + response + "\r\n\r\n"
+         "Serial port: COM2 (" + device + ")\r\n\r\n"
+         "Location = Declarations: CheckInput: " + step + "\r\n\r\nUpdate will terminate";
+}
 
 class SerialLinkTest : public LinkTest {
  protected:
@@ -39,6 +37,18 @@ class SerialLinkTest : public LinkTest {
     SendStr(*ctx, "2*100050\r");
     s.LastCommand = "2*100050";
     CheckInput(*ctx, s.LastCommand);
+  }
+
+  // Opens the port, which fails with the "Serial Port Error" box: the box's
+  // text, or "" when the open did not fail so.
+  std::string OpenFailureBox() {
+    dialogs.answerOk();
+    OpenSerialPort(*ctx);
+    EXPECT_TRUE(s.PortOpenFailed);
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    if (boxes().size() != 1u || boxes()[0].title != "Serial Port Error") return "";
+    EXPECT_EQ(boxes()[0].style, 48);
+    return boxes()[0].text;
   }
 };
 
@@ -73,6 +83,11 @@ struct ReplyCase {
 };
 
 TEST_F(SerialLinkTest, RepliesAreJudgedAtLineStartsHoweverTheyArrive) {
+  const std::string kNackBox = Box("QVT receive a NACK from the VX863 after sending it a command string", "-",
+                                   "Check for NACK", sim.devicePath());
+  const std::string kTimeoutBox =
+      Box("QVT did not receive a valid response from the VX863 after sending it a command string", "",
+          "Check ErrorCounter", sim.devicePath());
   const ReplyCase cases[] = {
       {"ack", Reply::Ack(), false, ""},
       {"nack", Reply::Nack(), true, kNackBox},
@@ -121,18 +136,25 @@ TEST_F(SerialLinkTest, TheResetCommandIsNotWaitedFor) {
   EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(SerialLinkTest, AnswerLeftFromBeforeTheCommandIsNotTakenAsItsAnswer) {
-  // The controller refuses something before the command goes out; that "-"
-  // is waiting in the port when the command is written.
+TEST_F(SerialLinkTest, ARefusalLeftInTheInputRefusesTheCommandBeforeAndNothingMoreIsSent) {
+  // The controller refuses a command that was not waited for; that "-" is
+  // waiting in the port when the next command is to be written.
   sim.queueReply(Reply::Nack());
   OpenSerialPort(*ctx);
-  SendStr(*ctx, "1*9999\r");  // not waited for
+  SendStr(*ctx, "1*9999\r");
   ASSERT_TRUE(sim.waitForLines(2, 2s));
-  ASSERT_TRUE(WaitForSerialData(*ctx, 1000ms));
+  std::this_thread::sleep_for(50ms);
 
+  dialogs.answerOk();
   SendHangTimerForPort2();
-  EXPECT_FALSE(s.CommError);
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(s.CommError);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes()[0].text.starts_with("QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
+                                          "The command string send was: \r\n1*9999\r\n"))
+      << boxes()[0].text;
+  EXPECT_EQ(ctx->tally.firstDoubtful, 2);  // the wake-up CR is the first
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "1*9999"}));
 }
 
 class SerialLinkOnAPacedLine : public LinkTest {
@@ -196,14 +218,7 @@ TEST(SerialLinkOnALostLine, IsTheCommunicationsBoxNamingTheLine) {
 
 TEST_F(SerialLinkTest, APortThatCannotBeOpenedShowsTheBoxAndSetsPortOpenFailed) {
   s.ComPort = 3;
-  dialogs.answerOk();
-  OpenSerialPort(*ctx);
-  EXPECT_TRUE(s.PortOpenFailed);
-  EXPECT_FALSE(SerialPortOpen(*ctx));
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].title, "Serial Port Error");
-  EXPECT_EQ(boxes()[0].style, 48);
-  EXPECT_EQ(boxes()[0].text,
+  EXPECT_EQ(OpenFailureBox(),
             "COM3 (/nonexistent/qvt-test-tty) could not be opened\r\n"
             "\r\n"
             "This is most likely caused by one of the following reasons:\r\n"
@@ -228,6 +243,29 @@ TEST_F(SerialLinkTest, APortThatCannotBeOpenedShowsTheBoxAndSetsPortOpenFailed) 
   CheckInput(*ctx, "2*100050");
   EXPECT_TRUE(s.CommError);
   EXPECT_EQ(boxes().size(), 1u);
+}
+
+// A port that opens but refuses every write (a broken adapter).
+class UnwritablePort final : public ForwardingSerialPort {
+ public:
+  using ForwardingSerialPort::ForwardingSerialPort;
+  bool write(std::string_view) override {
+    error_ = {5, device() + ": Input/output error", "Input/output error"};
+    return false;
+  }
+  const PortError& error() const override { return error_; }
+
+ private:
+  PortError error_;
+};
+
+TEST_F(SerialLinkTest, AWakeUpThatCannotBeWrittenLeavesNoDeadPortOpen) {
+  ctx->makePort = [this] { return std::make_unique<UnwritablePort>(PosixSerialPort::factory(sim.byteTime())()); };
+  const std::string box = OpenFailureBox();
+  EXPECT_TRUE(box.ends_with("The system's reason: Input/output error")) << box;
+  // Nothing believes the port usable afterwards.
+  SendStr(*ctx, "2*100050\r");
+  EXPECT_TRUE(s.CommError);
 }
 
 TEST_F(SerialLinkTest, APortHeldByAnotherUserCannotBeOpened) {
@@ -291,6 +329,12 @@ TEST(ReplyScannerTest, FindsTheAnswerAtALineStartAcrossPieces) {
     for (const auto& p : c.pieces) shown += "[" + p + "]";
     EXPECT_EQ(got, c.answer) << shown;
   }
+  // Every answer is counted, a repeated one too.
+  ReplyScanner scanner;
+  std::string answers;
+  scanner.scan("+\r\n+-x-", answers);
+  scanner.scan("-", answers);
+  EXPECT_EQ(answers, "++-");
 }
 
 }  // namespace

@@ -126,6 +126,26 @@ TEST_F(UnlockCodesTest, ARefusedLockStaysPendingInTheModelAndTheFile) {
   EXPECT_EQ(codes.newText(Box::kPort2), "");
 }
 
+// A "+" and then, a moment later, a "-" (the controller's answer after a
+// repeated one): the code is not made current and nothing more is sent.
+TEST_F(UnlockCodesTest, ACodeRefusedRightAfterAPlusStaysPending) {
+  ASSERT_TRUE(Type(Box::kPort2, "456"));
+  ASSERT_TRUE(Type(Box::kLock, "9"));
+  sim.queueReply(Reply::Split({"+", "-"}, 40ms));
+  AnswerSendYes();
+  dialogs.answerOk();
+  codes.cmdSend_Click();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"UPDATE CONTROLLER", "VX863 Communications Error"}));
+  EXPECT_TRUE(boxes()[1].text.starts_with("QVT receive a NACK from the VX863 after sending it a command string"))
+      << boxes()[1].text;
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "2*9000456"}));
+  EXPECT_EQ(s.CurrentPortUnlock[2], "222");
+  EXPECT_EQ(s.NewPortUnlock[2], "456");
+  EXPECT_TRUE(s.PortUnlockChanged[2]);
+  EXPECT_EQ(DatKey("CurrentPortUnlock(2)"), "222");
+  EXPECT_EQ(s.Lock, "#");
+}
+
 TEST_F(UnlockCodesTest, APortThatCannotBeOpenedMakesNoCodeCurrent) {
   s.ComPort = 3;  // no such device
   ASSERT_TRUE(Type(Box::kPort1, "456"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <tuple>
 
 #include "link/dtmf_link.h"
@@ -17,6 +18,7 @@
 #include "platform/app_paths.h"
 #include "platform/ini_file.h"
 #include "support/dtmf_analysis.h"
+#include "support/forwarding_serial_port.h"
 #include "support/multimon.h"
 #include "support/temp_dir.h"
 #include "support/upload_golden.h"
@@ -31,7 +33,7 @@ using testing::WriteBytes;
 
 class UploadTest : public LinkTest {
  protected:
-  UploadTest() {
+  explicit UploadTest(sim::Vx863Sim::Options line = sim::Vx863Sim::Options::FastLine()) : LinkTest(line) {
     std::string error;
     loaded = LoadUploadModel(s, error);
     EXPECT_TRUE(loaded) << error;
@@ -469,12 +471,280 @@ TEST_F(UploadTest, AnInterruptStopsAfterTheCurrentItem) {
   }
 }
 
+TEST_F(UploadTest, AnyChangeToUploadSeesEveryItemOfARangedRow) {
+  ASSERT_TRUE(loaded);
+  EXPECT_FALSE(AnyChangeToUpload(s));
+  const std::pair<const char*, bool*> cases[] = {
+      {"macro 7", &s.MacroChanged[7]},
+      {"DTMF memory 13", &s.DTMFMemoryChanged[13]},
+      {"message macro 40", &s.MessageMacroChanged[40]},
+  };
+  for (const auto& [name, flag] : cases) {
+    SCOPED_TRACE(name);
+    *flag = true;
+    EXPECT_TRUE(AnyChangeToUpload(s));
+    *flag = false;
+  }
+}
+
 TEST_F(UploadTest, APortThatCannotBeOpenedSendsNothing) {
   s.ComPort = 3;
   dialogs.answerOk();
   EXPECT_EQ(Run(true), 8);
   EXPECT_EQ(steps, 0);
   EXPECT_EQ(boxes().back().title, "Serial Port Error");
+}
+
+// The walk on a line paced at 9600 baud both ways, against a controller that
+// answers late, twice or not at all, and refuses, as scripted.  Six commands
+// of a changes-only upload: the hang and time-out timers of ports 1-3.
+class UploadOnAPacedLine : public UploadTest {
+ protected:
+  UploadOnAPacedLine() : UploadTest(sim::Vx863Sim::Options::Paced9600()) { pumpAdvance = 1ms; }
+
+  void RaiseSix() {
+    for (int p = 1; p <= kPorts; ++p) s.HangTimeChanged[p] = s.TimeOutChanged[p] = true;
+  }
+  std::vector<std::string> Six() const {
+    std::vector<std::string> out;
+    for (int p = 1; p <= kPorts; ++p) {
+      out.push_back(std::to_string(p) + "*1000" + s.HangTime[p]);
+      out.push_back(std::to_string(p) + "*1001" + s.TimeOut[p]);
+    }
+    return out;
+  }
+  // The six flags, in the order of their commands.
+  std::vector<bool> Flags() const {
+    std::vector<bool> out;
+    for (int p = 1; p <= kPorts; ++p) {
+      out.push_back(s.HangTimeChanged[p]);
+      out.push_back(s.TimeOutChanged[p]);
+    }
+    return out;
+  }
+  // What the controller received from the six commands on, once it has had
+  // time to take them in.
+  std::vector<std::string> ReceivedNow() {
+    std::this_thread::sleep_for(100ms);
+    return Received();
+  }
+};
+
+struct LateAnswerCase {
+  const char* name;
+  Reply before;   // the answer to each command before the doubled one
+  Reply doubled;  // the answer to the command before the refused one
+  Reply refusal;
+  Reply after;    // the answer to every later command
+  size_t refused;
+};
+
+// A spare "+" that comes after the next command has left the port passes for
+// that command's answer; the controller's "-" for it comes later, while the
+// command after is leaving or waiting.  Whatever the delays and wherever it
+// happens, the refused item keeps its flag, everything after it too, and a
+// changes-only upload sends it first.
+TEST_F(UploadOnAPacedLine, ARefusalAfterASpareAnswerKeepsTheRefusedItemForTheRetry) {
+  ASSERT_TRUE(loaded);
+  const Reply ack = Reply::Ack(), nack = Reply::Nack();
+  // A slow controller answers 30 ms after a command has arrived.
+  const Reply slowAck = Reply::Split({"", "", "+"}, 15ms), slowNack = Reply::Split({"", "", "-"}, 15ms);
+  const LateAnswerCase cases[] = {
+      {"spare 5 ms after, while the refused command leaves", ack, Reply::Split({"+", "+"}, 5ms), nack, ack, 2},
+      {"spare 12 ms after", ack, Reply::Split({"+", "+"}, 12ms), nack, ack, 1},
+      {"spare 25 ms after", ack, Reply::Split({"+", "+"}, 25ms), nack, ack, 3},
+      {"spare 45 ms after, the last command refused", ack, Reply::Split({"+", "+"}, 45ms), nack, ack, 5},
+      {"slow controller, spare 15 ms after", slowAck, Reply::Split({"", "", "+", "+"}, 15ms), slowNack, slowAck, 2},
+      {"slow controller, spare 30 ms after", slowAck, Reply::Split({"", "", "+", "", "+"}, 15ms), slowNack, slowAck,
+       4},
+      {"slow controller, last command", slowAck, Reply::Split({"", "", "+", "", "+"}, 15ms), slowNack, slowAck, 5},
+  };
+  for (const LateAnswerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaiseSix();
+    const auto six = Six();
+    for (size_t k = 0; k + 1 < c.refused; ++k) sim.queueReply(c.before);
+    sim.queueReply(c.doubled);
+    sim.queueReply(c.refusal);
+    sim.setDefaultReply(c.after);
+    const size_t before = boxes().size();
+    dialogs.answerOk();
+    EXPECT_EQ(Run(false), 8);
+    ASSERT_EQ(boxes().size(), before + 1);
+    EXPECT_EQ(boxes().back().title, "VX863 Communications Error");
+    EXPECT_TRUE(boxes().back().text.starts_with(
+        "QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
+        "The command string send was: \r\n" + six[c.refused] + "\r\n"))
+        << boxes().back().text;
+    std::vector<bool> expected(six.size(), true);
+    for (size_t k = 0; k < c.refused; ++k) expected[k] = false;
+    EXPECT_EQ(Flags(), expected);
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+
+    // The retry starts with the refused command.
+    sim.setDefaultReply(ack);
+    EXPECT_EQ(Run(false), 0);
+    EXPECT_EQ(ReceivedNow(), std::vector<std::string>(six.begin() + static_cast<long>(c.refused), six.end()));
+    EXPECT_EQ(Flags(), std::vector<bool>(six.size(), false));
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A code the controller seemed to take, from a spare "+", and then refused:
+// the code in force and the new one are what they were, in the model and in
+// the DAT file, and the code is sent again.
+TEST_F(UploadTest, ACodeRefusedAfterASpareAnswerIsNotSwappedIn) {
+  ASSERT_TRUE(loaded);
+  const std::string current = s.CurrentPortUnlock[1], fresh = s.NewPortUnlock[1];
+  ASSERT_FALSE(fresh.empty());
+  const auto golden = LoadSerialGolden(false);
+  const size_t unlock = static_cast<size_t>(
+      std::find_if(golden.begin(), golden.end(), [&](const GoldenCommand& c) { return c.text == "1*9000" + fresh; }) -
+      golden.begin());
+  ASSERT_LT(unlock, golden.size());
+  for (size_t k = 0; k + 1 < unlock; ++k) sim.queueReply(Reply::Ack());
+  sim.queueReply(Reply::Split({"+", "+"}, 25ms));
+  // The refusal comes late, once the spare has been taken for the code's
+  // answer and the next command is on its way.
+  sim.queueReply(Reply::Split({"", "-"}, 30ms));
+  dialogs.answerOk();
+  EXPECT_EQ(Run(true), 8);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].text.find("The command string send was: \r\n1*9000" + fresh + "\r\n"), std::string::npos)
+      << boxes()[0].text;
+  EXPECT_TRUE(s.PortUnlockChanged[1]);
+  EXPECT_EQ(s.CurrentPortUnlock[1], current);
+  EXPECT_EQ(s.NewPortUnlock[1], fresh);
+  EXPECT_EQ(DatKey("CurrentPortUnlock(1)"), current);
+  EXPECT_EQ(DatKey("NewPortUnlock(1)"), fresh);
+}
+
+// Interrupted after an item whose "+" was followed by a "-": the walk hears
+// the line out before it closes the port, and that item is kept.
+TEST_F(UploadTest, AnInterruptedWalkStillHearsALateRefusal) {
+  ASSERT_TRUE(loaded);
+  for (int p = 1; p <= kPorts; ++p) s.HangTimeChanged[p] = true;
+  sim.queueReply(Reply::Ack());
+  sim.queueReply(Reply::Split({"+", "-"}, 30ms));
+  // Interrupted once port 2's hang timer (the wake-up CR and two commands)
+  // has gone.
+  onStep = [this](int) {
+    if (ctx->tally.commands.size() == 3) s.UploadInterrupted = true;
+  };
+  dialogs.answerOk();
+  EXPECT_EQ(Run(false), 8);
+  EXPECT_EQ(Received(), (std::vector<std::string>{"1*1000" + s.HangTime[1], "2*1000" + s.HangTime[2]}));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].text.find("The command string send was: \r\n2*1000" + s.HangTime[2] + "\r\n"),
+            std::string::npos)
+      << boxes()[0].text;
+  EXPECT_FALSE(s.HangTimeChanged[1]);
+  EXPECT_TRUE(s.HangTimeChanged[2]);
+  EXPECT_TRUE(s.HangTimeChanged[3]);
+}
+
+// A controller whose every answer comes twice: the count of answers runs
+// ahead of the commands, and the upload ends with the box, never as a
+// success, whether the controller is quick or slow.
+TEST_F(UploadOnAPacedLine, EveryAnswerDoubledIsNeverASuccess) {
+  ASSERT_TRUE(loaded);
+  for (const Reply& doubled : {Reply::Split({"+", "+"}, 25ms), Reply::Split({"", "+", "+"}, 30ms)}) {
+    RaiseSix();
+    sim.setDefaultReply(doubled);
+    dialogs.answerOk();
+    EXPECT_EQ(Run(false), 8);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().title, "VX863 Communications Error");
+    EXPECT_TRUE(boxes().back().text.starts_with("QVT received more answers from the VX863 than it sent command strings"))
+        << boxes().back().text;
+    // The last command's flag is still raised: the retry sends it again.
+    EXPECT_TRUE(s.TimeOutChanged[3]);
+    sim.setDefaultReply(Reply::Ack());
+    std::this_thread::sleep_for(300ms);  // the last spares
+  }
+}
+
+// SerialDelay 1 and an event pump that takes 15-60 ms (a busy desktop): the
+// command's leaving is still seen before the windows get their turn, so a
+// spare "+" cannot pass for the refused command's answer.
+TEST_F(UploadOnAPacedLine, ASlowEventPumpWithSerialDelayOneStillKeepsTheRefusedItem) {
+  ASSERT_TRUE(loaded);
+  s.SerialDelay = 1;
+  int pumps = 0;
+  onPump = [&] {
+    static constexpr int kMs[] = {15, 40, 60};
+    std::this_thread::sleep_for(std::chrono::milliseconds(kMs[pumps++ % 3]));
+  };
+  const auto six = Six();
+  // The spare "+" while the refused command leaves, or well after it left.
+  for (const auto spare : {5ms, 150ms}) {
+    SCOPED_TRACE(spare.count());
+    RaiseSix();
+    sim.queueReply(Reply::Ack());
+    sim.queueReply(Reply::Ack());
+    sim.queueReply(Reply::Split({"+", "+"}, spare));
+    sim.queueReply(Reply::Nack());
+    const size_t before = boxes().size();
+    dialogs.answerOk();
+    EXPECT_EQ(Run(false), 8);
+    ASSERT_EQ(boxes().size(), before + 1);
+    EXPECT_TRUE(boxes().back().text.starts_with(
+        "QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
+        "The command string send was: \r\n" + six[3] + "\r\n"))
+        << boxes().back().text;
+    EXPECT_EQ(Flags(), (std::vector<bool>{false, false, false, true, true, true}));
+    EXPECT_EQ(Run(false), 0);
+    EXPECT_EQ(ReceivedNow(), std::vector<std::string>(six.begin() + 3, six.end()));
+  }
+  EXPECT_GT(pumps, 0);
+}
+
+// A port that takes the bytes but never sends them (a stalled adapter whose
+// driver keeps reporting queued output): the wait for the command to leave
+// ends at the answer time-out with the box, and the windows get their turn
+// meanwhile, so Interrupt can be pressed.
+class StalledPort final : public ForwardingSerialPort {
+ public:
+  using ForwardingSerialPort::ForwardingSerialPort;
+  bool write(std::string_view data) override {
+    // The wake-up CR goes out; after it nothing does.
+    if (writes_++ == 0) return inner().write(data);
+    stalled_ = true;
+    return true;
+  }
+  std::chrono::nanoseconds untilSent() override { return stalled_ ? 3 * kByteTime9600 : inner().untilSent(); }
+  void discardOutput() override {}
+
+ private:
+  int writes_ = 0;
+  bool stalled_ = false;
+};
+
+TEST_F(UploadOnAPacedLine, APortWhoseOutputNeverLeavesTimesOutWithTheWindowsAlive) {
+  ASSERT_TRUE(loaded);
+  ctx->makePort = [this] { return std::unique_ptr<SerialPort>(std::make_unique<StalledPort>(
+                               PosixSerialPort::factory(sim.byteTime())())); };
+  pumpAdvance = 250ms;
+  RaiseSix();
+  int interrupts = 0;
+  onPump = [&] {
+    if (!control.interruptRequested && interrupts == 0) {
+      control.interruptRequested = true;  // the user presses Interrupt
+      ++interrupts;
+    }
+  };
+  dialogs.answerOk();
+  const auto start = clock.now();
+  EXPECT_EQ(Run(false), 8);
+  EXPECT_GE(clock.now() - start, 9s);
+  EXPECT_LT(clock.now() - start, 12s);
+  EXPECT_EQ(interrupts, 1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes()[0].text.starts_with(
+      "QVT did not receive a valid response from the VX863 after sending it a command string"))
+      << boxes()[0].text;
+  EXPECT_NE(boxes()[0].text.find("Location = Declarations: SendStr: Wait until sent"), std::string::npos);
+  EXPECT_EQ(Flags(), std::vector<bool>(6, true));
 }
 
 }  // namespace
@@ -552,6 +822,13 @@ TEST_F(UploadDtmfTest, TheCarrierIsOffTheAirWhileTheUserIsAskedToInterrupt) {
   EXPECT_FALSE(keyedWhileAsked);
   ASSERT_EQ(ptt.events.size(), 4u);  // keyed, unkeyed for the question, keyed again, unkeyed
   const auto heard = audio.heard(t0, clock.now() + 200ms, 8000);
+  // Keyed again, the transmitter gets its key-up delay before the first tone.
+  const auto bursts = FindToneBursts(heard, 8000);
+  const auto afterRekey = std::find_if(bursts.begin(), bursts.end(), [&](const auto& b) {
+    return b.startMs + clock.ms(t0) > clock.ms(ptt.events[2].at);
+  });
+  ASSERT_NE(afterRekey, bursts.end());
+  EXPECT_GE(afterRekey->startMs + clock.ms(t0), clock.ms(ptt.events[2].at) + 300);
   // Port 1's block is locked before the question; port 2's opens after it.
   EXPECT_EQ(Symbols(FindToneBursts(heard, 8000)),
             "123D*1000" + s.HangTime[1] + "D#D" "234D*1000" + s.HangTime[2] + "D#D#D");

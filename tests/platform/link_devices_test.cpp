@@ -8,6 +8,7 @@
 #include "platform/posix_serial_port.h"
 #include "platform/ptt_line.h"
 #include "sim/vx863_sim.h"
+#include "support/serial_port_contract.h"
 
 namespace qvt {
 namespace {
@@ -108,28 +109,9 @@ TEST(SerialPttLineTest, APortWithoutModemLinesCannotKey) {
   EXPECT_TRUE(other.open(sim.devicePath())) << other.error().text;
 }
 
-// A pseudo-terminal takes every byte at once, but a 9600 baud line carries
-// one a millisecond: what the port says is still to leave it follows the
-// line, and dropping unsent output starts the count again.
 TEST(PosixSerialPortTest, WhatIsStillToLeaveFollowsTheLine) {
-  using namespace std::chrono_literals;
-  sim::Vx863Sim sim;
   PosixSerialPort port;
-  ASSERT_TRUE(port.open(sim.devicePath()));
-  EXPECT_EQ(port.untilSent(), 0ns);
-  ASSERT_TRUE(port.write(std::string(100, 'a')));
-  const auto full = port.untilSent();
-  EXPECT_GT(full, 90 * kByteTime9600);
-  EXPECT_LE(full, 100 * kByteTime9600);
-  // Written later, queued behind the first hundred.
-  ASSERT_TRUE(port.write(std::string(100, 'b')));
-  EXPECT_GT(port.untilSent(), 190 * kByteTime9600);
-  std::this_thread::sleep_for(50ms);
-  EXPECT_LT(port.untilSent(), 160 * kByteTime9600);
-  port.discardOutput();
-  EXPECT_EQ(port.untilSent(), 0ns);
-  port.close();
-  EXPECT_EQ(port.untilSent(), 0ns);
+  test::ExpectWhatIsStillToLeaveFollowsTheLine(port);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace qvt {
 
 QtLinkDevices::QtLinkDevices() : ptt(QtSerialPort::factory()) {}
 
-std::unique_ptr<LinkContext> QtLinkDevices::makeContext(Settings& settings, UserDialogs& dialogs, ComPortMap ports) {
+std::unique_ptr<LinkContext> QtLinkDevices::makeContext(Settings& settings, UserDialogs& dialogs, ComPortSource ports) {
   return std::make_unique<LinkContext>(settings, dialogs, QtSerialPort::factory(), ptt, audio, clock, &PumpEvents,
                                        std::move(ports));
 }

@@ -15,7 +15,7 @@ class QtLinkDevices {
   QtLinkDevices();
 
   // A link context over these devices; they must outlive it.
-  std::unique_ptr<LinkContext> makeContext(Settings& settings, UserDialogs& dialogs, ComPortMap ports);
+  std::unique_ptr<LinkContext> makeContext(Settings& settings, UserDialogs& dialogs, ComPortSource ports);
 
   // Runs pending window events (timers, button clicks).
   static void PumpEvents();

@@ -92,8 +92,9 @@ QVTMain::~QVTMain() {
 LinkContext& QVTMain::link() {
   if (!link_) {
     devices_ = std::make_unique<QtLinkDevices>();
-    ComPortMap ports = ComPortMap::Read([](std::string_view key) { return ReadOption("Ports", key); });
-    ownLink_ = devices_->makeContext(s_, dialogs_, std::move(ports));
+    // Every port open reads the map as qvt.ini holds it then, as the port
+    // menus do.
+    ownLink_ = devices_->makeContext(s_, dialogs_, ComPortSource(&ReadPortMap));
     link_ = ownLink_.get();
   }
   return *link_;
@@ -106,7 +107,7 @@ QAction* QVTMain::addAction(QMenu* menu, const char* name, const QString& captio
 }
 
 void QVTMain::labelPortMenus() {
-  const ComPortMap ports = ComPortMap::Read([](std::string_view key) { return ReadOption("Ports", key); });
+  const ComPortMap ports = ReadPortMap();
   for (int i = 1; i <= 8; ++i) {
     const QString device = Q(ports.device(i));
     mnuCom[i]->setText(QStringLiteral("Com%1 (%2)").arg(i).arg(device));

@@ -11,6 +11,7 @@
 #include "download/option_listing_reader.h"
 #include "download/ui/progress_bar.h"
 #include "download/vx863_download.h"
+#include "link/link_boxes.h"
 #include "link/link_context.h"
 #include "model/dat_writer.h"
 #include "model/settings.h"
@@ -118,7 +119,8 @@ void QVTMain::mnuVX863Download_Click() {
       if (downloaded != 0 && end != DownloadEnd::TimedOut) return;
       if (downloaded != 0) {
         dialogs_.MsgBox("An error occurred during the download\r\n\r\nThe download is not complete and is not "
-                        "useable\r\n\r\nPlease check your cables and connection to the controller and try again",
+                        "useable\r\n\r\nPlease check your cables and connection to the controller and try again"
+                        "\r\n\r\n" + SerialPortLine(ctx),
                         kWarning, "Download Error");
         return;
       }

@@ -7,7 +7,7 @@
 namespace qvt {
 
 std::string ComPortDevice(int comPort) {
-  return ComPortMap::Read([](std::string_view key) { return ReadOption("Ports", key); }).device(comPort);
+  return ReadPortMap().device(comPort);
 }
 
 SerialPortProbe::SerialPortProbe(std::function<std::string(int)> deviceFor) : deviceFor_(std::move(deviceFor)) {}

@@ -96,7 +96,7 @@ class ProgramTest : public ::testing::Test {
                                                   [this] { OnPump(); }, ComPortMap(devices));
     program->main = std::make_unique<QVTMain>(program->s, dialogs);
     QVTMain& m = *program->main;
-    m.setLinkContext(program->link.get());
+    if (!ownDevices) m.setLinkContext(program->link.get());
     m.setModalHook([this](QDialog& window) {
       shown.push_back(window.objectName().toStdString());
       if (drive) drive(window);
@@ -185,6 +185,9 @@ class ProgramTest : public ::testing::Test {
 
   Clock::Duration pumpAdvance{std::chrono::milliseconds(50)};
   std::function<void()> onPump;
+  // The program's own link on the Qt serial port, the system clock and Qt's
+  // event loop, as main.cpp starts it, instead of the test devices.
+  bool ownDevices = false;
   std::vector<std::string> shown;
   std::function<void(QDialog&)> drive;
 };

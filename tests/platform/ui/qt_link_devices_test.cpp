@@ -13,6 +13,7 @@
 #include "platform/ui/qt_serial_port.h"
 #include "sim/vx863_sim.h"
 #include "support/fake_link_devices.h"
+#include "support/serial_port_contract.h"
 #include "support/test_dialogs.h"
 
 namespace qvt {
@@ -96,6 +97,14 @@ TEST(QtSerialPortTest, AControllerThatGoesAwayDuringTheWaitIsAnErrorAtOnce) {
   EXPECT_TRUE(box.text.starts_with("QVT lost its serial line to the VX863: COM1 (" + devices[0] + ")")) << box.text;
   EXPECT_NE(box.text.find("Location = Declarations: CheckInput: Get InputBuffer"), std::string::npos) << box.text;
   EXPECT_FALSE(SerialPortOpen(ctx));
+}
+
+// The port the program ships with: if its writes stopped counting line time,
+// the wait for a command to leave and the one-"OK"-at-a-time rule of the
+// download would silently stop working.
+TEST(QtSerialPortTest, WhatIsStillToLeaveFollowsTheLine) {
+  QtSerialPort port;
+  test::ExpectWhatIsStillToLeaveFollowsTheLine(port);
 }
 
 TEST(QtSerialPortTest, OpenFailuresAndMissingModemLinesAreReported) {
