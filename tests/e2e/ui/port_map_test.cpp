@@ -36,14 +36,14 @@ TEST_F(PortMapTest, APortMappedAfterAFileIsLoadedIsUsedByTheNextDownload) {
   Start();
   OpenFile(Copy("e2e_rtc.dat", "site.dat"));
   // The adapter is elsewhere: the download fails, and its box says where it
-  // looked.  (No device, or one that never answers: either way a failure.)
+  // looked.
   MapCom1("/nonexistent/qvt-adapter");
   dialogs.answerMsgBox(DialogAnswer::Yes);  // "Confirm Download"
-  dialogs.answerOk().answerOk();            // the port's box, "Download Error"
+  dialogs.answerOk();                       // the port's box, which gives the reason
   Action("tbDownload")->trigger();
   ASSERT_FALSE(dialogs.messageBoxes().empty());
-  EXPECT_EQ(dialogs.messageBoxes().back().title, "Download Error");
-  EXPECT_TRUE(dialogs.messageBoxes().back().text.ends_with("Serial port: COM1 (/nonexistent/qvt-adapter)"))
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "Serial Port Error");
+  EXPECT_TRUE(dialogs.messageBoxes().back().text.starts_with("COM1 (/nonexistent/qvt-adapter) could not be opened"))
       << dialogs.messageBoxes().back().text;
 
   // The program's port reckons with a 9600 baud line: so does this

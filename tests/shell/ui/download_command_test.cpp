@@ -209,7 +209,9 @@ TEST_F(DownloadCommand, TheCableIsBlamedOnlyWhenTheControllerFellSilent) {
     std::vector<std::string> titles;
     for (std::size_t i = before; i < boxes.size(); ++i) titles.push_back(boxes[i].title);
     EXPECT_EQ(titles, c.titles);
-    const bool cable = boxes.back().text == cableBox;
+    const bool cable = boxes.back().text.starts_with(cableBox);
+    // The cable box names the port it used, so a wrong mapping shows.
+    if (cable) EXPECT_NE(boxes.back().text.find("\r\n\r\nSerial port: COM"), std::string::npos) << boxes.back().text;
     EXPECT_EQ(cable, c.titles.back() == "Download Error" && c.titles.size() == 3) << boxes.back().text;
     EXPECT_FALSE(s.FileLoaded);
     onPump = base;
