@@ -54,6 +54,9 @@ bool ManualSend::SendManualData() {
         SendStr(link_, command + "\r");
         s.LastCommand = command;
         CheckInput(link_, command);
+        // A refusal or a repeated answer that comes after the "+" is
+        // reported too.
+        if (!s.CommError) FinishSerialCommands(link_);
       }
     } else {
       // The user types the whole sequence: no unlock, lock, terminator or

@@ -376,6 +376,9 @@ bool FinishSerialCommands(LinkContext& ctx) {
   if (ctx.refuseSecondOperation()) return false;
   if (!OpenPort(ctx)) return true;
   SerialTally& t = ctx.tally;
+  // A resetting controller answers nothing, and what it says while it starts
+  // again answers no command.
+  if (!t.commands.empty() && t.commands.back() == kResetCommand) return true;
   Verdict v;
   std::string lastResponse = std::exchange(t.fresh, {});
   Judge(t, lastResponse, t.left, false, v);

@@ -66,6 +66,35 @@ TEST_F(ManualSendTest, ASerialCommandGoesOutWithCrAndItsAnswerIsAwaited) {
   EXPECT_EQ(send.text(), "");
 }
 
+// A "-", or more "+" than commands were sent, right after the command's "+"
+// is heard before the send ends, and shown.
+TEST_F(ManualSendTest, ALateRefusalOrASpareAnswerIsShown) {
+  const struct {
+    Reply reply;
+    const char* message;
+  } cases[] = {
+      {Reply::Split({"+", "-"}, 30ms), "QVT receive a NACK from the VX863 after sending it a command string"},
+      // The wake-up CR, which this controller does not answer, may take one
+      // spare: a second one is an answer too many.
+      {Reply::Split({"+", "+", "+"}, 30ms), "QVT received more answers from the VX863 than it sent command strings"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const size_t before = boxes().size();
+    sim.queueReply(c.reply);
+    dialogs.answerOk();
+    send.ManualSendData_Change("2*100050");
+    send.SendManualData();
+    ASSERT_EQ(boxes().size(), before + 1);
+    const auto box = boxes().back();
+    EXPECT_EQ(box.title, "VX863 Communications Error");
+    EXPECT_TRUE(box.text.starts_with(c.message)) << box.text;
+    EXPECT_NE(box.text.find("The command string send was: \r\n2*100050\r\n"), std::string::npos) << box.text;
+    EXPECT_EQ(send.text(), "");
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+  }
+}
+
 // A resetting controller answers nothing: the reset typed by hand goes out
 // and no answer is waited for, so no error box follows it.
 TEST_F(ManualSendTest, TheResetGoesOutAndIsNotWaitedFor) {

@@ -75,6 +75,7 @@ EraseResult EraseMacros_Serial(LinkContext& ctx) {
   Settings& s = ctx.settings;
   const std::vector<EraseCommand> commands = SerialEraseCommands(s);
   std::size_t acknowledged = 0;
+  bool erased = false;
   try {
     Wait(ctx, kSerialPauseMs);
     if (EnsureSerialPort(ctx)) {
@@ -89,15 +90,18 @@ EraseResult EraseMacros_Serial(LinkContext& ctx) {
         if (s.CommError) break;
         ++acknowledged;
       }
+      // The controller is heard out before the erase is called done: a late
+      // refusal, or an answer too many, is an erase that did not finish.
+      erased = acknowledged == commands.size() && FinishSerialCommands(ctx);
     }
-    if (acknowledged == commands.size()) ctx.dialogs.MsgBox(kSerialDoneText, style::kInformation, kSerialDoneTitle);
+    if (erased) ctx.dialogs.MsgBox(kSerialDoneText, style::kInformation, kSerialDoneTitle);
   } catch (...) {
     ShowSystemError(ctx.dialogs, CurrentRuntimeError(), "Macros", "EraseMacros_Serial", "",
                     "An error occurred during serial communications with the controller");
   }
   CloseSerialPort(ctx);
   s.CommError = false;
-  if (acknowledged == commands.size()) return EraseResult::Erased;
+  if (erased) return EraseResult::Erased;
   return acknowledged == 0 ? EraseResult::NotErased : EraseResult::Unfinished;
 }
 

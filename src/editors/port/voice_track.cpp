@@ -40,7 +40,9 @@ bool RecordOverSerial(LinkContext& ctx, const std::string& n, WaveFile& wave) {
       // The controller records until it is told to stop, whatever the sound did.
       s.CommError = false;
       SendStr(ctx, "S");
-      ok = played && !s.CommError;
+      // A late refusal, or an answer too many, after the last command is no
+      // recording.
+      ok = played && !s.CommError && FinishSerialCommands(ctx);
     }
   }
   CloseSerialPort(ctx);

@@ -230,6 +230,43 @@ TEST_F(MacroEraseTest, AFailureAfterSomeCommandsStopsTheRestAndSaysTheEraseDidNo
   }
 }
 
+// The last command's "+" followed a moment later by a "-", or by more "+"
+// than commands were sent: the controller is heard out before the erase is
+// called done, so either is the communications box and an erase that did not
+// finish.
+TEST_F(MacroEraseTest, ALateRefusalOrASpareAnswerAfterTheLastCommandIsNoErase) {
+  ASSERT_TRUE(sim.ok()) << sim.error();
+  const struct {
+    Reply last;
+    const char* message;
+  } cases[] = {
+      {Reply::Split({"+", "-"}, 30ms), "QVT receive a NACK from the VX863 after sending it a command string"},
+      // The wake-up CR, which this controller does not answer, may take one
+      // spare: a second one is an answer too many.
+      {Reply::Split({"+", "+", "+"}, 30ms), "QVT received more answers from the VX863 than it sent command strings"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const size_t before = boxes().size();
+    sim.clearLog();
+    for (int k = 0; k < 7; ++k) sim.queueReply(Reply::Ack());
+    sim.queueReply(c.last);
+    dialogs.answerMsgBox(DialogAnswer::Yes).answerOk().answerOk();
+    EXPECT_EQ(editor->Erase_Click(*ctx), 8);
+    EXPECT_EQ(commands(), ReadGolden().serial);
+    const auto all = titles();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+              (std::vector<std::string>{"ERASING ALL MACROS and PORT RESTRICTIONS", "VX863 Communications Error",
+                                        "MACRO ERASE FAILURE"}));
+    ASSERT_EQ(boxes().size(), before + 3);
+    EXPECT_TRUE(boxes()[before + 1].text.starts_with(c.message)) << boxes()[before + 1].text;
+    EXPECT_NE(boxes()[before + 2].text.find("The erase did not finish"), std::string::npos);
+    ExpectModelUnchanged();
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    EXPECT_FALSE(s.CommError);
+  }
+}
+
 TEST_F(MacroEraseTest, APortThatCannotBeOpenedErasesNothing) {
   s.ComPort = 3;  // no such device
   dialogs.answerMsgBox(DialogAnswer::Yes).answerOk().answerOk();

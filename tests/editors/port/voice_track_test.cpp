@@ -110,6 +110,23 @@ TEST_F(VoiceTrackTest, ARefusedRecordCommandStopsBeforeTheSound) {
   EXPECT_FALSE(s.CommError);
 }
 
+// The controller takes the record command and, a moment later, refuses it
+// (a "-" after its "+"), once "S" has gone: the send is heard out, and the
+// refusal is shown in place of the completion box.
+TEST_F(VoiceTrackTest, ALateRefusalAfterTheLastCommandIsNoRecording) {
+  const std::string wav = Sox("voice.wav", 8000, 1, 16);
+  sim.queueReply(sim::Reply::Ack());
+  sim.queueReply(sim::Reply::Split({"+", "-"}, 100ms));
+  dialogs.answerOk();
+  EXPECT_EQ(RecordVoiceTrack(*ctx, 4, wav), 8);
+  EXPECT_EQ(sim.received(), "\r1*70024\r1*70014\rGS");
+  EXPECT_EQ(Titles(), "[VX863 Communications Error]");
+  EXPECT_TRUE(boxes()[0].text.starts_with("QVT receive a NACK from the VX863 after sending it a command string"))
+      << boxes()[0].text;
+  EXPECT_FALSE(SerialPortOpen(*ctx));
+  EXPECT_FALSE(s.CommError);
+}
+
 // The controller is told to stop recording even when the sound failed; the
 // failure is reported and nothing says the upload completed.
 TEST_F(VoiceTrackTest, SoundFailingOverSerialStillEndsTheRecording) {
