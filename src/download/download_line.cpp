@@ -3,25 +3,28 @@
 
 #include <algorithm>
 
+#include "download/vx863_download.h"
 #include "link/link_boxes.h"
 #include "link/link_waits.h"
 #include "link/serial_link.h"
+#include "version.h"
 
 namespace qvt {
 
 std::string ReadPiece(LinkContext& ctx) {
   std::string piece;
-  if (!SerialRead(ctx, piece)) throw DownloadLineLost{};
+  if (!SerialRead(ctx, piece)) throw DownloadLineEnded{};
   return piece;
 }
 
 void WritePiece(LinkContext& ctx, std::string_view text) {
-  if (!SerialWrite(ctx, text)) throw DownloadLineLost{};
+  if (!SerialWrite(ctx, text)) throw DownloadLineEnded{};
 }
 
 std::string Request(LinkContext& ctx, std::string_view request) {
   std::string fresh;
-  if (!SendRequest(ctx, request, fresh)) throw DownloadLineLost{};
+  if (const RequestSent sent = SendRequest(ctx, request, fresh); sent != RequestSent::Sent)
+    throw DownloadLineEnded{sent};
   return fresh;
 }
 
@@ -33,12 +36,28 @@ bool QuietFor(LinkContext& ctx, std::chrono::milliseconds gap) {
   return true;
 }
 
-void ShowDownloadLineLost(LinkContext& ctx, const std::string& procedure, const std::string& step,
-                          std::string_view request) {
+void ShowDownloadLineEnded(LinkContext& ctx, const DownloadLineEnded& ended, const std::string& procedure,
+                           const std::string& step, std::string_view request) {
+  if (ended.why == RequestSent::Canceled) {
+    ShowDownloadCanceled(ctx);
+    return;
+  }
   std::string sent(request);
   if (!sent.empty() && sent.back() == '\r') sent.pop_back();
-  ShowCommunicationsError(ctx, LostLineMessage(ctx), sent, "",
-                          "QVTMain: " + procedure + (step.empty() ? "" : ": " + step), "Download will terminate");
+  const std::string message =
+      ended.why == RequestSent::Stalled
+          ? "QVT could not send its request to the VX863: it did not leave the serial port within 9 seconds, so "
+            "the port or its USB-to-serial adapter has stopped sending. Unplug the adapter and plug it in again, "
+            "then try again"
+          : LostLineMessage(ctx);
+  ShowCommunicationsError(ctx, message, sent, "", "QVTMain: " + procedure + (step.empty() ? "" : ": " + step),
+                          "Download will terminate");
+}
+
+void ShowDownloadCanceled(LinkContext& ctx) {
+  Wait(ctx, 100);
+  ctx.dialogs.MsgBox(kDownloadCanceledText, style::kOk, version::kTitle);
+  ctx.settings.DownloadCancel = false;
 }
 
 }  // namespace qvt

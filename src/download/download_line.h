@@ -8,26 +8,35 @@
 #include <string_view>
 
 #include "link/link_context.h"
+#include "link/serial_link.h"
 
 namespace qvt {
 
 // Thrown when the port fails a read or write mid-exchange (cable or adapter
-// unplugged); the exchange ends with ShowDownloadLineLost.
-struct DownloadLineLost {};
+// unplugged), when a request does not leave the port (a stalled adapter) or
+// when Cancel is pressed meanwhile; the exchange ends with
+// ShowDownloadLineEnded.
+struct DownloadLineEnded {
+  RequestSent why = RequestSent::LineFailed;
+};
 
 // What has arrived since the last read ("" when nothing has).
 std::string ReadPiece(LinkContext& ctx);
 void WritePiece(LinkContext& ctx, std::string_view text);
 // SendRequest of the serial link; returns what arrived once the request was
-// out.
+// out, or throws DownloadLineEnded.
 std::string Request(LinkContext& ctx, std::string_view request);
 // True when nothing arrives within gap (waited in short slices with the event
 // pump running); false as soon as something does.
 bool QuietFor(LinkContext& ctx, std::chrono::milliseconds gap);
 
-// "VX863 Communications Error" naming the lost line, the exchange's request
-// and where the download was.
-void ShowDownloadLineLost(LinkContext& ctx, const std::string& procedure, const std::string& step,
-                          std::string_view request);
+// The one box for how the line ended the exchange: "VX863 Communications
+// Error" naming the lost line or the stalled port, the exchange's request and
+// where the download was; or, after Cancel, the cancel box.  Either says why
+// the download failed, so no box blaming the cable may follow it.
+void ShowDownloadLineEnded(LinkContext& ctx, const DownloadLineEnded& ended, const std::string& procedure,
+                           const std::string& step, std::string_view request);
+// The box after the user's Cancel; DownloadCancel is cleared.
+void ShowDownloadCanceled(LinkContext& ctx);
 
 }  // namespace qvt

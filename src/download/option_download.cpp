@@ -14,7 +14,6 @@
 #include "link/serial_link.h"
 #include "model/system_error.h"
 #include "tables/text_rules.h"
-#include "version.h"
 
 namespace qvt {
 namespace {
@@ -190,9 +189,7 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
         if (reRequest) WritePiece(ctx, x.request);
         step = "test for cancel operation";
         if (s.DownloadCancel) {
-          Wait(ctx, 100);
-          ctx.dialogs.MsgBox(kDownloadCanceledText, style::kOk, version::kTitle);
-          s.DownloadCancel = false;
+          ShowDownloadCanceled(ctx);
           break;
         }
         step = "loop end";
@@ -200,8 +197,8 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
         else if (chunk.empty()) WaitForSerialData(ctx, kPumpInterval);
       }
     }
-  } catch (const DownloadLineLost&) {
-    ShowDownloadLineLost(ctx, x.procedure, step, x.request);
+  } catch (const DownloadLineEnded& ended) {
+    ShowDownloadLineEnded(ctx, ended, x.procedure, step, x.request);
   } catch (const FileFailure& f) {
     ctx.dialogs.MsgBox("The downloaded option data could not be written to\r\n" + memFile.string() + "\r\n\r\n" +
                            f.reason,
@@ -290,8 +287,8 @@ int VersionDownload(LinkContext& ctx) {
         Wait(ctx, 100);
       }
     }
-  } catch (const DownloadLineLost&) {
-    ShowDownloadLineLost(ctx, "VersionDownload", step, kVersionRequest);
+  } catch (const DownloadLineEnded& ended) {
+    ShowDownloadLineEnded(ctx, ended, "VersionDownload", step, kVersionRequest);
   } catch (const RuntimeError& e) {
     ShowSystemError(ctx.dialogs, e, "QVTMain", "VersionDownload", step, "Error in downloading version number");
   } catch (...) {

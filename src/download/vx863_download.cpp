@@ -14,7 +14,6 @@
 #include "link/link_waits.h"
 #include "link/serial_link.h"
 #include "model/system_error.h"
-#include "version.h"
 
 namespace qvt {
 namespace {
@@ -159,9 +158,7 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
           break;
         }
         if (s.DownloadCancel) {
-          Wait(ctx, 100);
-          ctx.dialogs.MsgBox(kDownloadCanceledText, style::kOk, version::kTitle);
-          s.DownloadCancel = false;
+          ShowDownloadCanceled(ctx);
           break;
         }
         // Wait for the next piece, or until the port is free for an owed
@@ -172,8 +169,8 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
                                          : kPumpInterval);
       }
     }
-  } catch (const DownloadLineLost&) {
-    ShowDownloadLineLost(ctx, "VX863Download", step, kRequest);
+  } catch (const DownloadLineEnded& ended) {
+    ShowDownloadLineEnded(ctx, ended, "VX863Download", step, kRequest);
   } catch (const FileFailure& f) {
     ctx.dialogs.MsgBox("The downloaded settings could not be written to\r\n" + memFile.string() + "\r\n\r\n" +
                            f.reason + "\r\n\r\nNothing was decoded. Make room or fix the folder's permissions, then "

@@ -29,6 +29,14 @@ constexpr std::chrono::milliseconds kQuietLine{250};
 // their turn meanwhile: no event pump takes that long, so the moment it has
 // left is still seen, and with it which answers came before.
 constexpr std::chrono::milliseconds kDrainPumpMargin{100};
+// How long the controller is given to answer, and a write to leave the port.
+constexpr std::chrono::seconds kAnswerTimeOut{9};
+
+// A write that should have left the port by now and has not (a stalled
+// adapter, or a driver that keeps reporting queued bytes).
+bool Stalled(Steady::time_point start, std::chrono::nanoseconds expected) {
+  return Steady::now() - start > expected + kDrainPumpMargin;
+}
 
 SerialPort* OpenPort(LinkContext& ctx) {
   return ctx.serial && ctx.serial->isOpen() ? ctx.serial.get() : nullptr;
@@ -97,7 +105,7 @@ void Judge(SerialTally& t, std::string_view got, std::size_t left, bool awaiting
 // answer time-out, with the windows kept alive.  False when the port fails.
 bool HearOut(LinkContext& ctx, Verdict& v, std::string& lastResponse) {
   SerialTally& t = ctx.tally;
-  const auto giveUp = ctx.clock.now() + std::chrono::seconds(9);
+  const auto giveUp = ctx.clock.now() + kAnswerTimeOut;
   auto lastHeard = Steady::now();
   for (;;) {
     SerialPort* port = OpenPort(ctx);
@@ -180,8 +188,7 @@ Drained DrainUntilSent(LinkContext& ctx, Verdict& v, std::string& heard) {
       ctx.settings.SerialTimerTicks = 0;
     }
     if (periods > 2) return Drained::TimedOut;
-    const bool stalled = Steady::now() - start > expected + kDrainPumpMargin;
-    if (stalled || left > kDrainPumpMargin) {
+    if (Stalled(start, expected) || left > kDrainPumpMargin) {
       ctx.PumpEvents();
       if (!(port = OpenPort(ctx))) return Drained::Lost;
     }
@@ -414,38 +421,46 @@ std::chrono::nanoseconds SerialUntilSent(LinkContext& ctx) {
   return port ? port->untilSent() : std::chrono::nanoseconds::zero();
 }
 
-bool DiscardUntilSent(LinkContext& ctx, std::string& fresh) {
+RequestSent DiscardUntilSent(LinkContext& ctx, std::string& fresh) {
+  const auto start = Steady::now();
+  const auto giveUp = ctx.clock.now() + kAnswerTimeOut;
+  SerialPort* port = OpenPort(ctx);
+  if (!port) return RequestSent::LineFailed;
+  const auto expected = port->untilSent();
   for (;;) {
-    SerialPort* port = OpenPort(ctx);
-    if (!port) return false;
+    if (!(port = OpenPort(ctx))) return RequestSent::LineFailed;
     // Read first, then ask: bytes read while something was still to leave
     // arrived before the controller could have had all of it.
     std::string got;
-    if (!port->read(got)) return false;
+    if (!port->read(got)) return RequestSent::LineFailed;
     const auto left = port->untilSent();
     if (left <= std::chrono::nanoseconds::zero()) {
       fresh += got;
       // The windows get their turn once per request, however fast the
       // answer: what arrives meanwhile waits in the port.
       ctx.PumpEvents();
-      return OpenPort(ctx) != nullptr;
+      return OpenPort(ctx) ? RequestSent::Sent : RequestSent::LineFailed;
     }
+    if (ctx.clock.now() >= giveUp) return RequestSent::Stalled;
     // The event pump runs only while a pump interval is left, so that the
-    // last read before the port empties comes right before it does.
-    if (left > kPumpInterval) {
+    // last read before the port empties comes right before it does; a port
+    // that has stalled lets the windows have their turn, and Cancel with it.
+    if (left > kPumpInterval || Stalled(start, expected)) {
       ctx.PumpEvents();
-      if (!(port = OpenPort(ctx))) return false;
+      if (ctx.settings.DownloadCancel) return RequestSent::Canceled;
+      if (!(port = OpenPort(ctx))) return RequestSent::LineFailed;
     }
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::min<std::chrono::nanoseconds>(left, kPumpInterval));
     port->waitForData(wait);
   }
 }
 
-bool SendRequest(LinkContext& ctx, std::string_view request, std::string& fresh) {
+RequestSent SendRequest(LinkContext& ctx, std::string_view request, std::string& fresh) {
   SerialPort* port = OpenPort(ctx);
-  if (!port) return false;
+  if (!port) return RequestSent::LineFailed;
   port->discardInput();
-  return port->write(request) && DiscardUntilSent(ctx, fresh);
+  if (!port->write(request)) return RequestSent::LineFailed;
+  return DiscardUntilSent(ctx, fresh);
 }
 
 void DropStaleTraffic(LinkContext& ctx) {

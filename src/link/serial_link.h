@@ -66,16 +66,23 @@ bool WaitForSerialData(LinkContext& ctx, std::chrono::milliseconds timeout);
 // How long until what was written has left the port (zero once it has, or
 // when the port is closed).
 std::chrono::nanoseconds SerialUntilSent(LinkContext& ctx);
+// How a request's wait for the port to empty ended.
+enum class RequestSent {
+  Sent,
+  LineFailed,  // the port is closed (also by an event handler) or fails
+  Stalled,     // the output has not left the port within the answer time-out
+  Canceled,    // DownloadCancel was set (by Cancel) while it waited
+};
 // Throws away what arrives until everything written has left the port,
 // running the event pump meanwhile and once at the end.  What arrived once
-// the port was empty (the start of an answer) is appended to fresh.  False
-// when the port is closed (also by an event handler) or fails.
-bool DiscardUntilSent(LinkContext& ctx, std::string& fresh);
+// the port was empty (the start of an answer) is appended to fresh.  Bounded
+// by the answer time-out: a port whose output never leaves keeps the windows
+// alive and ends as Stalled, or as Canceled once Cancel is pressed.
+RequestSent DiscardUntilSent(LinkContext& ctx, std::string& fresh);
 // Sends a request so that what comes back belongs to it: stale input is
 // thrown away, the request written, and what arrives until it has left the
-// port thrown away too.  fresh gets what arrived after.  False when the port
-// is closed or fails.
-bool SendRequest(LinkContext& ctx, std::string_view request, std::string& fresh);
+// port thrown away too.  fresh gets what arrived after.
+RequestSent SendRequest(LinkContext& ctx, std::string_view request, std::string& fresh);
 // Drops output not yet sent (acknowledgements an exchange no longer needs),
 // so that it neither delays what is written next nor goes out as the port
 // closes, and input not yet read.

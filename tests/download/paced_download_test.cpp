@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "download/option_download.h"
@@ -14,9 +15,11 @@
 #include "download/recording_progress.h"
 #include "download/vx863_download.h"
 #include "link/link_test_fixture.h"
+#include "link/serial_link.h"
 #include "platform/app_paths.h"
 #include "sim/listing_server.h"
 #include "sim/option_server.h"
+#include "support/stalled_serial_port.h"
 #include "support/temp_dir.h"
 
 namespace qvt {
@@ -105,6 +108,72 @@ TEST_F(PacedDownload, RecordsAreWholeOrTheOptionDownloadFails) {
   EXPECT_EQ(APDownload(*ctx, progress, dir / "ap.mem"), 8);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].title, "Download Error");
+}
+
+// A port whose output never leaves (a stalled adapter whose driver keeps
+// reporting queued bytes): every request gives up at the answer time-out
+// with a box that says so, the windows get their turn all the while, and the
+// download is a failure that no box blaming the cable may follow.  Cancel
+// pressed meanwhile ends it at once with the cancel box.
+TEST_F(PacedDownload, ARequestOnAStalledPortFailsWithinTheAnswerTimeOut) {
+  pumpAdvance = 250ms;
+  DownloadEnd end = DownloadEnd::Complete;
+  struct Case {
+    const char* request;
+    std::function<int()> run;
+    bool cancel;
+  };
+  const Case cases[] = {
+      {"1SendEram", [&] { return VX863Download(*ctx, progress, dir / "download.mem", &end); }, false},
+      {"1SendEram", [&] { return VX863Download(*ctx, progress, dir / "download.mem", &end); }, true},
+      {"1SendRTCEram", [&] { return RTCDownload(*ctx, progress, dir / "rtc.mem"); }, false},
+      {"1SendAPEram", [&] { return APDownload(*ctx, progress, dir / "ap.mem"); }, true},
+      {"1GetVersion", [&] { return VersionDownload(*ctx); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.request) + (c.cancel ? ", Cancel pressed" : ""));
+    // A fresh port that stalls after its wake-up CR.
+    ctx->serial.reset();
+    ctx->makePort = [this] {
+      return std::unique_ptr<SerialPort>(
+          std::make_unique<test::StalledPort>(PosixSerialPort::factory(sim.byteTime())()));
+    };
+    const auto start = clock.now();
+    onPump = [&, cancel = c.cancel] {
+      std::this_thread::sleep_for(2ms);
+      if (cancel && clock.now() - start > 2s) s.DownloadCancel = true;
+    };
+    const size_t pumpsBefore = pumpTimes.size();
+    const size_t boxesBefore = boxes().size();
+    end = DownloadEnd::Complete;
+    dialogs.answerOk();
+    EXPECT_EQ(c.run(), 8);
+    const auto took = clock.now() - start;
+    EXPECT_GT(pumpTimes.size() - pumpsBefore, 5u);
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    EXPECT_FALSE(s.DownloadCancel);
+    if (std::string(c.request) == "1SendEram") {
+      EXPECT_EQ(end, DownloadEnd::Explained);
+    }
+    ASSERT_EQ(boxes().size(), boxesBefore + 1);
+    const auto box = boxes().back();
+    if (c.cancel) {
+      EXPECT_EQ(box.text, "Download Canceled. Click OK to return to QVT");
+      EXPECT_LT(took, 4s);
+    } else {
+      EXPECT_EQ(box.title, "VX863 Communications Error");
+      EXPECT_TRUE(box.text.starts_with("QVT could not send its request to the VX863: it did not leave the serial "
+                                       "port within 9 seconds"))
+          << box.text;
+      EXPECT_NE(box.text.find("The command string send was: \r\n" + std::string(c.request) + "\r\n"),
+                std::string::npos)
+          << box.text;
+      EXPECT_NE(box.text.find("Serial port: COM2 (" + sim.devicePath() + ")"), std::string::npos) << box.text;
+      EXPECT_GE(took, 9s);
+      EXPECT_LT(took, 12s);
+    }
+  }
+  onPump = nullptr;
 }
 
 }  // namespace

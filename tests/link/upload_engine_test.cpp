@@ -18,8 +18,8 @@
 #include "platform/app_paths.h"
 #include "platform/ini_file.h"
 #include "support/dtmf_analysis.h"
-#include "support/forwarding_serial_port.h"
 #include "support/multimon.h"
+#include "support/stalled_serial_port.h"
 #include "support/temp_dir.h"
 #include "support/upload_golden.h"
 
@@ -699,27 +699,9 @@ TEST_F(UploadOnAPacedLine, ASlowEventPumpWithSerialDelayOneStillKeepsTheRefusedI
   EXPECT_GT(pumps, 0);
 }
 
-// A port that takes the bytes but never sends them (a stalled adapter whose
-// driver keeps reporting queued output): the wait for the command to leave
-// ends at the answer time-out with the box, and the windows get their turn
+// A port whose output never leaves: the wait for the command to leave ends
+// at the answer time-out with the box, and the windows get their turn
 // meanwhile, so Interrupt can be pressed.
-class StalledPort final : public ForwardingSerialPort {
- public:
-  using ForwardingSerialPort::ForwardingSerialPort;
-  bool write(std::string_view data) override {
-    // The wake-up CR goes out; after it nothing does.
-    if (writes_++ == 0) return inner().write(data);
-    stalled_ = true;
-    return true;
-  }
-  std::chrono::nanoseconds untilSent() override { return stalled_ ? 3 * kByteTime9600 : inner().untilSent(); }
-  void discardOutput() override {}
-
- private:
-  int writes_ = 0;
-  bool stalled_ = false;
-};
-
 TEST_F(UploadOnAPacedLine, APortWhoseOutputNeverLeavesTimesOutWithTheWindowsAlive) {
   ASSERT_TRUE(loaded);
   ctx->makePort = [this] { return std::unique_ptr<SerialPort>(std::make_unique<StalledPort>(
