@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <vector>
 
 #include "link/link_context.h"
 #include "model/settings.h"
@@ -86,6 +88,24 @@ class LinkTest : public ::testing::Test {
   std::chrono::steady_clock::time_point lastTrafficAt_ = std::chrono::steady_clock::now();
   bool stuck_ = false;
 };
+
+// What the controller may still say once a command's "+" has come: a "-",
+// or more answers than commands were sent (the wake-up CR, which the fast
+// line's controller does not answer, may take one spare, so two are too
+// many); with the start of the communications box each must bring.
+struct LateAnswer {
+  sim::Reply reply;
+  const char* message;
+};
+inline std::vector<LateAnswer> LateAnswersAfterAPlus() {
+  using std::chrono::milliseconds;
+  return {
+      {sim::Reply::Split({"+", "-"}, milliseconds(30)),
+       "QVT receive a NACK from the VX863 after sending it a command string"},
+      {sim::Reply::Split({"+", "+", "+"}, milliseconds(30)),
+       "QVT received more answers from the VX863 than it sent command strings"},
+  };
+}
 
 // A link of its own, as COM1, to a simulated controller on a fast line that
 // the test can unplug (unplug(), also from onPump) in the middle of an

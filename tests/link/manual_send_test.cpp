@@ -69,16 +69,7 @@ TEST_F(ManualSendTest, ASerialCommandGoesOutWithCrAndItsAnswerIsAwaited) {
 // A "-", or more "+" than commands were sent, right after the command's "+"
 // is heard before the send ends, and shown.
 TEST_F(ManualSendTest, ALateRefusalOrASpareAnswerIsShown) {
-  const struct {
-    Reply reply;
-    const char* message;
-  } cases[] = {
-      {Reply::Split({"+", "-"}, 30ms), "QVT receive a NACK from the VX863 after sending it a command string"},
-      // The wake-up CR, which this controller does not answer, may take one
-      // spare: a second one is an answer too many.
-      {Reply::Split({"+", "+", "+"}, 30ms), "QVT received more answers from the VX863 than it sent command strings"},
-  };
-  for (const auto& c : cases) {
+  for (const LateAnswer& c : LateAnswersAfterAPlus()) {
     SCOPED_TRACE(c.message);
     const size_t before = boxes().size();
     sim.queueReply(c.reply);

@@ -236,21 +236,12 @@ TEST_F(MacroEraseTest, AFailureAfterSomeCommandsStopsTheRestAndSaysTheEraseDidNo
 // finish.
 TEST_F(MacroEraseTest, ALateRefusalOrASpareAnswerAfterTheLastCommandIsNoErase) {
   ASSERT_TRUE(sim.ok()) << sim.error();
-  const struct {
-    Reply last;
-    const char* message;
-  } cases[] = {
-      {Reply::Split({"+", "-"}, 30ms), "QVT receive a NACK from the VX863 after sending it a command string"},
-      // The wake-up CR, which this controller does not answer, may take one
-      // spare: a second one is an answer too many.
-      {Reply::Split({"+", "+", "+"}, 30ms), "QVT received more answers from the VX863 than it sent command strings"},
-  };
-  for (const auto& c : cases) {
+  for (const LateAnswer& c : LateAnswersAfterAPlus()) {
     SCOPED_TRACE(c.message);
     const size_t before = boxes().size();
     sim.clearLog();
     for (int k = 0; k < 7; ++k) sim.queueReply(Reply::Ack());
-    sim.queueReply(c.last);
+    sim.queueReply(c.reply);
     dialogs.answerMsgBox(DialogAnswer::Yes).answerOk().answerOk();
     EXPECT_EQ(editor->Erase_Click(*ctx), 8);
     EXPECT_EQ(commands(), ReadGolden().serial);
