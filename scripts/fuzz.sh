@@ -5,7 +5,8 @@
 # from the golden DAT files (target "dat", the default), or the main listing
 # or the option listings ("main_listing", "option_listings") from listings made
 # by fuzz_seeds, or the option-listing receive loops' record splitter
-# ("option_record_splitter", from nothing).  Installs clang from Debian when it is missing;
+# ("option_record_splitter", from nothing), or the serial link's answer
+# finder ("reply_scanner", from nothing).  Installs clang from Debian when it is missing;
 # the ordinary build and the tests never need it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

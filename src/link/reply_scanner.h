@@ -21,12 +21,6 @@ class ReplyScanner {
       atReplyStart_ = c == '\r' || c == '\n';
     }
   }
-  // The first answer in the next piece, '+' or '-', else 0.
-  char feed(std::string_view piece) {
-    std::string answers;
-    scan(piece, answers);
-    return answers.empty() ? 0 : answers.front();
-  }
 
  private:
   bool atReplyStart_ = true;

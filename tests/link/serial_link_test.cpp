@@ -322,9 +322,9 @@ TEST(ReplyScannerTest, FindsTheAnswerAtALineStartAcrossPieces) {
   };
   for (const Case& c : cases) {
     ReplyScanner scanner;
-    char got = 0;
-    for (const std::string& p : c.pieces)
-      if (!got) got = scanner.feed(p);
+    std::string answers;
+    for (const std::string& p : c.pieces) scanner.scan(p, answers);
+    const char got = answers.empty() ? 0 : answers.front();
     std::string shown;
     for (const auto& p : c.pieces) shown += "[" + p + "]";
     EXPECT_EQ(got, c.answer) << shown;
