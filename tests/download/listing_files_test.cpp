@@ -65,6 +65,19 @@ class ListingFiles : public test::LinkTest {
     if (!p.fifo) EXPECT_EQ(testing::ReadBytes(mine), kMine) << p.what;
   }
 
+  // Plants it, runs the step within the watchdog's bound, and checks what
+  // the name holds after.
+  template <class Step>
+  void PlantAndRun(const Planted& p, const fs::path& at, Step step) {
+    Plant(p, at);
+    {
+      const testing::Watchdog watchdog({at});
+      step();
+      EXPECT_FALSE(watchdog.fired()) << p.what;
+    }
+    ExpectReplaced(p, at);
+  }
+
   testing::TempDir dir;
   fs::path mine = dir / "mine.txt";
   testing::RecordingProgress progress;
@@ -77,25 +90,13 @@ TEST_F(ListingFiles, DownloadsReplaceWhateverStandsAtTheListingsName) {
   testing::FillOptionModel(model);
   const auto records = testing::RtcRecords(model);
   for (const Planted& p : kPlanted) {
-    Plant(p, memFile);
     sim::ServeMainListing(sim, listing);
-    {
-      const testing::Watchdog watchdog({memFile});
-      EXPECT_EQ(VX863Download(*ctx, progress, memFile), 0) << p.what;
-      EXPECT_FALSE(watchdog.fired()) << p.what;
-    }
-    ExpectReplaced(p, memFile);
+    PlantAndRun(p, memFile, [&] { EXPECT_EQ(VX863Download(*ctx, progress, memFile), 0) << p.what; });
     EXPECT_EQ(SplitListingLines(testing::ReadBytes(memFile)), listing) << p.what;
 
     const fs::path rtcFile = AppPaths::dataFolder() / "rtcdownload.mem";
-    Plant(p, rtcFile);
     sim::ServeRtcListing(sim, records);
-    {
-      const testing::Watchdog watchdog({rtcFile});
-      EXPECT_EQ(RTCDownload(*ctx, progress, rtcFile), 0) << p.what;
-      EXPECT_FALSE(watchdog.fired()) << p.what;
-    }
-    ExpectReplaced(p, rtcFile);
+    PlantAndRun(p, rtcFile, [&] { EXPECT_EQ(RTCDownload(*ctx, progress, rtcFile), 0) << p.what; });
     EXPECT_EQ(testing::ReadBytes(rtcFile).find(records[0] + "\r\n"), 0u) << p.what;
   }
   EXPECT_TRUE(boxes().empty());
@@ -113,23 +114,11 @@ TEST_F(ListingFiles, DecodingAndImportReplaceTheirWorkFiles) {
   for (const Planted& p : kPlanted) {
     const fs::path era = AppPaths::dataFolder() / "download.era";
     const fs::path win = AppPaths::dataFolder() / "rtc.mem.win";
-    Plant(p, era);
-    Settings s;
-    {
-      const testing::Watchdog watchdog({era});
-      EXPECT_EQ(LoadEram(s, dialogs, progress, listing), 0) << p.what;
-      EXPECT_FALSE(watchdog.fired()) << p.what;
-    }
-    ExpectReplaced(p, era);
+    Settings decoded;
+    PlantAndRun(p, era, [&] { EXPECT_EQ(LoadEram(decoded, dialogs, progress, listing), 0) << p.what; });
     EXPECT_EQ(testing::ReadBytes(era), "") << p.what;
 
-    Plant(p, win);
-    {
-      const testing::Watchdog watchdog({win});
-      EXPECT_EQ(convert_Linux(dialogs, rtcListing), win.string()) << p.what;
-      EXPECT_FALSE(watchdog.fired()) << p.what;
-    }
-    ExpectReplaced(p, win);
+    PlantAndRun(p, win, [&] { EXPECT_EQ(convert_Linux(dialogs, rtcListing), win.string()) << p.what; });
     EXPECT_EQ(testing::ReadBytes(win), converted) << p.what;
   }
   EXPECT_TRUE(boxes().empty());

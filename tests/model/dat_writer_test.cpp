@@ -4,7 +4,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 
 #include "model/dat_fixture.h"
 #include "platform/ini_file.h"
+#include "support/child_process.h"
 #include "support/dropped_capabilities.h"
 #include "support/odd_files.h"
 #include "support/temp_dir.h"
@@ -184,11 +184,7 @@ TEST_F(DatWriter, ASaveOnAReadOnlyFileSystemSaysSo) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a read-only file system";
   const auto mount = dir / "ro";
   std::filesystem::create_directory(mount);
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  testing::ChildProcess child([&](int out) {
     std::string said;
     const std::string file = (mount / "site.dat").string();
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
@@ -205,16 +201,11 @@ TEST_F(DatWriter, ASaveOnAReadOnlyFileSystemSaysSo) {
         if (SaveDatFile(ini, said)) said = "saved";
       }
     }
-    (void)!::write(out[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(out[1]);
-  std::string said;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+    (void)!::write(out, said.data(), said.size());
+    return 0;
+  });
+  ASSERT_EQ(child.finish(), 0);
+  const std::string said = child.output();
   if (said.starts_with("SKIP: ")) GTEST_SKIP() << said.substr(6);
   EXPECT_EQ(said, "Cannot save " + (mount / "site.dat").string() + ": Read-only file system");
 }

@@ -2,7 +2,6 @@
 #include "platform/app_paths.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace qvt {
@@ -118,27 +118,16 @@ TEST(AppPathsTest, AnAccountWithoutAHomeKeepsItsFilesNowhereShared) {
 // The program's end removes the session folder and what it holds: nothing of
 // an account without a home is left behind for the next run (or for others).
 TEST(AppPathsTest, TheSessionFolderIsRemovedWhenTheProgramEnds) {
-  int link[2];
-  ASSERT_EQ(::pipe(link), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(link[0]);
+  testing::ChildProcess program([](int out) {
     AppPaths::useFolders({{}, {}, true});
     const std::string folder = AppPaths::dataFolder().string();
     WriteBytes(AppPaths::errorLog(), "log");
-    (void)!::write(link[1], folder.data(), folder.size());
-    ::close(link[1]);
+    (void)!::write(out, folder.data(), folder.size());
     std::exit(0);  // an ordinary end, as the program's own
-  }
-  ::close(link[1]);
-  std::string folder;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(link[0], buffer, sizeof buffer)) > 0;) folder.append(buffer, static_cast<std::size_t>(n));
-  ::close(link[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return 0;
+  });
+  ASSERT_EQ(program.finish(), 0);
+  const std::string folder = program.output();
   ASSERT_FALSE(folder.empty());
   EXPECT_FALSE(fs::exists(folder)) << folder;
 }

@@ -17,7 +17,7 @@
 
 #include "support/dropped_capabilities.h"
 #include "support/odd_files.h"
-#include "support/other_account.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace qvt {

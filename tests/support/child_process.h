@@ -1,6 +1,7 @@
-// Another account on the machine, for the tests that check what it may see
-// of the user's files: a child process that runs as an unused user and group
-// (so it needs root to start), and reports through its exit status or a pipe.
+// A child process of the test's, which reports through its exit status or a
+// pipe; as another account on the machine (an unused user and group, so it
+// needs root to start) it shows what that account may see of the user's
+// files.
 #pragma once
 
 #include <grp.h>
@@ -10,11 +11,13 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace qvt::testing {
 
-class OtherAccount {
+class ChildProcess {
  public:
+  enum class As { ThisAccount, OtherAccount };
   static constexpr uid_t kUid = 54321;  // no account of the machine's
   static constexpr gid_t kGid = 54321;
 
@@ -22,26 +25,30 @@ class OtherAccount {
   static bool available() { return ::geteuid() == 0; }
   static constexpr const char* kNeedsRoot = "needs root to act as another account";
 
-  // Runs body as the other account in a child; body writes what it has to
-  // say to the descriptor it is given, which output() then reads.
-  explicit OtherAccount(std::function<int(int out)> body) {
+  // Runs body in a child (as the other account where asked); body writes
+  // what it has to say to the descriptor it is given, which next() and
+  // output() then read.  The child ends as body returns, without running
+  // the test program's own exit handlers.
+  explicit ChildProcess(std::function<int(int out)> body, As as = As::ThisAccount) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::close(pipeFds[0]);
-      if (::setgroups(0, nullptr) != 0 || ::setgid(kGid) != 0 || ::setuid(kUid) != 0) ::_exit(99);
+      if (as == As::OtherAccount &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(kGid) != 0 || ::setuid(kUid) != 0))
+        ::_exit(99);
       ::_exit(body(pipeFds[1]));
     }
     ::close(pipeFds[1]);
     out_ = pipeFds[0];
   }
-  ~OtherAccount() {
+  ~ChildProcess() {
     stop();
     if (out_ >= 0) ::close(out_);
   }
-  OtherAccount(const OtherAccount&) = delete;
-  OtherAccount& operator=(const OtherAccount&) = delete;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
 
   // Waits for the next byte the child writes; 0 when it wrote none.
   char next() {
@@ -75,6 +82,12 @@ class OtherAccount {
   pid_t pid_ = -1;
   int out_ = -1;
   int status_ = -1;
+};
+
+// A child process as the other account.
+class OtherAccount : public ChildProcess {
+ public:
+  explicit OtherAccount(std::function<int(int out)> body) : ChildProcess(std::move(body), As::OtherAccount) {}
 };
 
 }  // namespace qvt::testing
