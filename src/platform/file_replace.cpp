@@ -90,7 +90,8 @@ constexpr std::size_t kTempTail = 1 + 9 + 1 + 9 + 1 + 5 + 4;
 std::string tempPrefixIn(int dirFd, const std::string& name) {
   long most = ::fpathconf(dirFd, _PC_NAME_MAX);
   if (most <= 0 || most > NAME_MAX) most = NAME_MAX;
-  const std::size_t room = static_cast<std::size_t>(most) - kTempTail - 2;
+  const std::size_t whole = static_cast<std::size_t>(most);
+  const std::size_t room = whole > kTempTail + 2 ? whole - kTempTail - 2 : 0;
   return "." + name.substr(0, room) + ".";
 }
 
