@@ -310,6 +310,11 @@ ReplaceResult FileReplacement::commit(Durability durability) {
     (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
     return result_;
   }
+  // A file renamed over another makes some file systems (ext4) write the new
+  // one out first, which a load would wait for under a busy disk; what need
+  // not be durable takes a free name instead.  Cut short between the two, it
+  // leaves no file: only a report written afresh each time is replaced so.
+  if (durability == Durability::Unsynced) (void)::unlinkat(dirFd_, name_.c_str(), 0);
   if (::renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0) {
     result_ = {ReplaceStage::Rename, errno};
     (void)::unlinkat(dirFd_, tempName_.c_str(), 0);

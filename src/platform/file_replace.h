@@ -51,7 +51,9 @@ enum class LinkHandling {
 };
 
 // Whether the new file is on the disk before it takes the old one's place.
-// A report written afresh each time (error.log) need not wait for the disk.
+// A report written afresh each time (error.log) need not wait for the disk:
+// Unsynced removes the old file just before the new one takes its name, so
+// that a stop in between leaves no file rather than an old or a new one.
 enum class Durability { Synced, Unsynced };
 
 // Writes the pieces one after the other as the file's new contents.
