@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "download/listing_map.h"
 #include "model/quoted_value.h"
 #include "platform/app_paths.h"
+#include "platform/file_replace.h"
 #include "platform/regular_file.h"
 #include "platform/text_lines.h"
 #include "tables/cw_table.h"
@@ -487,11 +487,9 @@ int LoadEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, cons
     if (pumpEvents) pumpEvents();
     step = "Open File";
     const std::string text = ReadRegularFileOrThrow(path);
-    {
-      std::ofstream work(EramWorkPath(), std::ios::binary | std::ios::trunc);
-      if (!work) throw std::system_error(errno ? errno : EACCES, std::generic_category(),
-                                         "cannot create " + EramWorkPath().string());
-    }
+    // Made empty, replacing whatever stands at the name (a pipe, a link)
+    // without opening or following it.
+    ReplaceFileOrThrow(EramWorkPath(), {}, LinkHandling::ReplaceName);
     result = LoadEramText(s, dialogs, text);
   } catch (...) {
     ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", "LoadEram", step, "Error in decoding download file");

@@ -3,10 +3,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <utility>
 
 #include "download/download_line.h"
+#include "download/listing_file.h"
 #include "download/option_record_splitter.h"
 #include "download/vx863_download.h"
 #include "link/link_boxes.h"
@@ -17,32 +17,6 @@
 
 namespace qvt {
 namespace {
-
-struct FileFailure {
-  std::string reason;
-};
-
-class RecordFile {
- public:
-  explicit RecordFile(const std::filesystem::path& path) {
-    errno = 0;
-    out_.open(path, std::ios::binary | std::ios::trunc);
-    if (!out_) fail();
-  }
-  void writeLine(std::string_view line) {
-    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out_.write("\r\n", 2);
-    out_.flush();
-    if (!out_) fail();
-  }
-
- private:
-  [[noreturn]] static void fail() {
-    const int e = errno;
-    throw FileFailure{e ? std::strerror(e) : "the file could not be written"};
-  }
-  std::ofstream out_;
-};
 
 // The lock sequence that ends every option exchange: acknowledgements still
 // queued are dropped first, so that it reaches the controller at once.
@@ -119,14 +93,14 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
   std::string step = "open port";
   SecondTimer silence(ctx.clock, s.SerialTimerTicks);
   SecondTimer overall(ctx.clock, s.SerialTimer2Ticks);
-  std::unique_ptr<RecordFile> file;
+  std::unique_ptr<ListingFile> file;
   bool shown = false;
   try {
     s.PortOpenFailed = false;
     if (!SerialPortOpen(ctx)) OpenSerialPort(ctx);
     if (!s.PortOpenFailed) {
       step = "open output file and set progress bar";
-      file = std::make_unique<RecordFile>(memFile);
+      file = std::make_unique<ListingFile>(memFile);
       progress.ShowFace(x.caption, ProgressFace::Downloading, x.barMax);
       shown = true;
       int barValue = 0;
@@ -167,6 +141,7 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
         if (splitter.ended()) {
           if (x.listing == OptionListing::Rtc) Wait(ctx, 100);
           file->writeLine("Complete");
+          file->close();
           s.SerialTimerTicks = 0;
           s.SerialTimer2Ticks = 0;
           result = 0;
@@ -199,7 +174,7 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
     }
   } catch (const DownloadLineEnded& ended) {
     ShowDownloadLineEnded(ctx, ended, x.procedure, step, x.request);
-  } catch (const FileFailure& f) {
+  } catch (const ListingFileFailure& f) {
     ctx.dialogs.MsgBox("The downloaded option data could not be written to\r\n" + memFile.string() + "\r\n\r\n" +
                            f.reason,
                        style::kOk + style::kCritical, "Download Error");

@@ -2,7 +2,6 @@
 #include "download/option_listing_reader.h"
 
 #include <cerrno>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
@@ -12,6 +11,7 @@
 #include "model/quoted_value.h"
 #include "model/system_error.h"
 #include "platform/app_paths.h"
+#include "platform/file_replace.h"
 #include "platform/regular_file.h"
 #include "tables/vocabulary.h"
 
@@ -236,11 +236,9 @@ std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& pat
     if (text.empty()) throw std::runtime_error("Input past end of file: " + path.string() + " is empty");
     const std::string out = ConvertedListing(text);
     const std::filesystem::path copy = AppPaths::dataFolder() / (path.filename().string() + ".win");
-    errno = 0;
-    std::ofstream file(copy, std::ios::binary | std::ios::trunc);
-    file << out;
-    file.close();
-    if (!file) throw std::system_error(errno ? errno : EACCES, std::generic_category(), "cannot write " + copy.string());
+    // Replaced whole, whatever stands at the name (a pipe, a link), which is
+    // neither opened nor followed.
+    ReplaceFileOrThrow(copy, std::span<const std::string>(&out, 1), LinkHandling::ReplaceName);
     return copy.string();
   } catch (...) {
     ShowSystemError(dialogs, CurrentRuntimeError(), "QVTMain", "convert_Linux", "",

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
 #include "download/download_line.h"
+#include "download/listing_file.h"
 #include "download/line_cutter.h"
 #include "link/link_boxes.h"
 #include "link/link_waits.h"
@@ -21,39 +21,6 @@ namespace {
 constexpr int kBarMax = 4096;
 // The line counter starts at -1; lines are written while it is below this.
 constexpr int kLineBound = 4096;
-
-struct FileFailure {
-  std::string reason;
-};
-
-class ListingFile {
- public:
-  explicit ListingFile(const std::filesystem::path& path) : path_(path) {
-    errno = 0;
-    out_.open(path, std::ios::binary | std::ios::trunc);
-    if (!out_) fail();
-  }
-  void writeLine(std::string_view line) {
-    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out_.write("\r\n", 2);
-    if (!out_) fail();
-  }
-  void close() {
-    if (!out_.is_open()) return;
-    out_.flush();
-    const bool ok = static_cast<bool>(out_);
-    out_.close();
-    if (!ok) fail();
-  }
-
- private:
-  [[noreturn]] void fail() {
-    const int e = errno;
-    throw FileFailure{e ? std::strerror(e) : "the file could not be written"};
-  }
-  std::filesystem::path path_;
-  std::ofstream out_;
-};
 
 constexpr const char* kRequest = "1SendEram\r";
 
@@ -171,7 +138,7 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
     }
   } catch (const DownloadLineEnded& ended) {
     ShowDownloadLineEnded(ctx, ended, "VX863Download", step, kRequest);
-  } catch (const FileFailure& f) {
+  } catch (const ListingFileFailure& f) {
     ctx.dialogs.MsgBox("The downloaded settings could not be written to\r\n" + memFile.string() + "\r\n\r\n" +
                            f.reason + "\r\n\r\nNothing was decoded. Make room or fix the folder's permissions, then "
                            "download again.",

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "model/dat_layout.h"
@@ -68,9 +70,17 @@ std::string WrittenValue(const Settings& s, const FamilyInfo& f, int i, int j) {
 bool SaveDatFile(IniFile& file, std::string& error) {
   if (file.path().empty()) return true;
   struct stat st {};
-  if (::stat(file.path().c_str(), &st) == 0 && ((st.st_mode & 0222) == 0 || ::access(file.path().c_str(), W_OK) != 0)) {
-    error = "Cannot save " + file.path() + ": the file is read-only";
-    return false;
+  if (::stat(file.path().c_str(), &st) == 0) {
+    if ((st.st_mode & 0222) == 0) {
+      error = "Cannot save " + file.path() + ": the file is read-only";
+      return false;
+    }
+    // The system's own reason: a file system mounted read-only, a file of
+    // another user's.
+    if (::access(file.path().c_str(), W_OK) != 0) {
+      error = "Cannot save " + file.path() + ": " + std::strerror(errno);
+      return false;
+    }
   }
   if (file.save()) return true;
   error = file.error();

@@ -80,8 +80,9 @@ std::string ErrorLog::text() const {
 bool ErrorLog::save(std::string& why) const {
   if (path_.empty()) return true;
   // Replaced, never written into: whatever stands at the name (a link to
-  // another file, a pipe) is put aside, not followed or opened.
-  const ReplaceResult result = ReplaceFile(path_, pieces_, LinkHandling::ReplaceName);
+  // another file, a pipe) is put aside, not followed or opened.  The log is
+  // written afresh at every load, so a load does not wait for the disk.
+  const ReplaceResult result = ReplaceFile(path_, pieces_, LinkHandling::ReplaceName, Durability::Unsynced);
   if (!result) why = ReplaceFailureText(path_, result);
   return static_cast<bool>(result);
 }

@@ -5,6 +5,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -29,8 +31,11 @@ std::optional<Folders>& chosenFolders() {
 fs::path HomeFolder(const EnvLookup& env, const AccountHome& accountHome) {
   const fs::path home(env("HOME"));
   if (home.is_absolute()) return home;
+  // The password database's home is used only when it is there: made by
+  // the program, it could be a folder others had a hand in (one under /tmp).
   const fs::path account(accountHome ? accountHome() : std::string());
-  return account.is_absolute() ? account : fs::path();
+  std::error_code ec;
+  return account.is_absolute() && fs::is_directory(account, ec) ? account : fs::path();
 }
 
 // An XDG base folder: the variable when it holds an absolute path (a relative
@@ -53,13 +58,36 @@ fs::path ExecutableFolder() {
   return ec ? fs::path() : exe.parent_path();
 }
 
+// The session folder of an account without a home, removed with what it
+// holds when it is given up or the program ends: it is kept for no later
+// session.
+class SessionFolder {
+ public:
+  ~SessionFolder() { take({}); }
+  void take(const fs::path& folder) {
+    if (!folder_.empty()) {
+      std::error_code ec;
+      fs::remove_all(folder_, ec);
+    }
+    folder_ = folder;
+  }
+
+ private:
+  fs::path folder_;
+};
+
+SessionFolder& sessionFolder() {
+  static SessionFolder folder;
+  return folder;
+}
+
 std::string& warning() {
   static std::string text;
   return text;
 }
 
 const Folders& Current() {
-  if (!chosenFolders()) useFolders(DecideFolders(ExecutableFolder(), Environment, PasswordDatabaseHome));
+  if (!chosenFolders()) useFolders(DecideFolders(ExecutableFolder(), Environment, [] { return PasswordDatabaseHome(); }));
   return *chosenFolders();
 }
 
@@ -91,15 +119,26 @@ Folders DecideFolders(const fs::path& programDir, const EnvLookup& env, const Ac
   return folders;
 }
 
-std::string PasswordDatabaseHome() {
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
-    return {};
-  return found->pw_dir;
+std::string PasswordDatabaseHome(const PasswordLookup& lookup) {
+  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::size_t size = suggested > 0 ? static_cast<std::size_t>(suggested) : 16384;
+  constexpr std::size_t kMostSize = 1 << 20;
+  for (;;) {
+    std::vector<char> buffer(size);
+    passwd entry{};
+    passwd* found = nullptr;
+    const int error = lookup(::getuid(), &entry, buffer.data(), buffer.size(), &found);
+    // An entry longer than the buffer: asked again with a larger one.
+    if (error == ERANGE && size < kMostSize) {
+      size *= 2;
+      continue;
+    }
+    if (error != 0 || !found || !found->pw_dir) return {};
+    return found->pw_dir;
+  }
 }
+
+std::string PasswordDatabaseHome() { return PasswordDatabaseHome(::getpwuid_r); }
 
 fs::path MakeSessionFolder() {
   // TMPDIR only when it is a full path, as for the other variables.
@@ -126,15 +165,18 @@ void useFolders(Folders folders) {
     // Nothing goes into a folder that others share or could have made
     // first: a fresh folder of this user's alone, for this session.
     const fs::path session = MakeSessionFolder();
+    sessionFolder().take(session);
     folders.config = folders.data = session;
     const std::string noHome =
         "This account has no home folder (HOME is not set or is not a full path, and the password database names "
-        "none), so the program cannot keep its options (qvt.ini), its error log, its memory listings and its "
+        "none that is there), so the program cannot keep its options (qvt.ini), its error log, its memory listings and its "
         "downloaded DAT files from one session to the next.";
     warning() = session.empty()
                     ? noHome + "\r\n\r\nNo private folder could be made for them either: they cannot be written."
                     : noHome + "\r\n\r\nFor this session they are kept in " + session.string() +
                           ", a folder only this user may use.  Use Save As to keep a DAT file elsewhere.";
+  } else {
+    sessionFolder().take({});
   }
   chosenFolders() = std::move(folders);
 }

@@ -5,11 +5,16 @@
 // ~/.local/share/qvt), unless the executable's own folder already holds a
 // qvt.ini: a copy kept on a stick keeps everything beside itself.  Without
 // HOME (or with a relative one) the home folder is the account's own, from
-// the password database; an account without one gets a private folder of
-// its own for the session, made afresh where nobody else can write into it,
-// and is told that nothing is kept.  Tests point both at a temporary folder.
+// the password database, when that folder is there (it is never made); an
+// account without one gets a private folder of its own for the session, made
+// afresh where nobody else can write into it, removed at the end, and is
+// told that nothing is kept.  Tests point both at a temporary folder.
 #pragma once
 
+#include <pwd.h>
+#include <sys/types.h>
+
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,13 +32,18 @@ struct Folders {
 
 // The decision itself, from the executable's folder, the environment (a
 // lookup giving "" for a variable that is not set) and the account's home
-// folder in the password database ("" when it names none).
+// folder in the password database ("" when it names none), which is used
+// only when it is there.
 using EnvLookup = std::function<std::string(std::string_view name)>;
 using AccountHome = std::function<std::string()>;
 Folders DecideFolders(const std::filesystem::path& programDir, const EnvLookup& env, const AccountHome& accountHome);
 
-// The account's home folder in the password database, or "".
+// The account's home folder in the password database, or "".  A long entry
+// is asked for again with a larger buffer.
 std::string PasswordDatabaseHome();
+// The same through the given lookup (getpwuid_r's shape), for tests.
+using PasswordLookup = std::function<int(uid_t, passwd*, char*, std::size_t, passwd**)>;
+std::string PasswordDatabaseHome(const PasswordLookup& lookup);
 
 // A new folder of this user's alone (mode 0700) under the system's folder for
 // temporary files; empty when none could be made.
@@ -48,7 +58,8 @@ std::filesystem::path configFolder();
 std::filesystem::path dataFolder();
 
 // Uses the folders decided; an account without a home gets its session
-// folder and the warning.
+// folder and the warning.  The session folder is removed, with what it holds,
+// when other folders are chosen or the program ends.
 void useFolders(Folders folders);
 
 // Keeps everything in one folder, as a copy with its own qvt.ini does; for

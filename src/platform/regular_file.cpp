@@ -22,19 +22,19 @@ FileProblem KindProblem(mode_t mode) { return {0, std::string(S_ISDIR(mode) ? kI
 
 bool FileProblem::missing() const { return error == ENOENT || error == ENOTDIR; }
 
-int OpenRegularFile(const std::filesystem::path& path, FileProblem& problem) {
-  problem = {};
+FileProblem RegularFileProblem(const std::filesystem::path& path) {
   struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return SystemProblem(errno);
+  if (!S_ISREG(st.st_mode)) return KindProblem(st.st_mode);
+  return {};
+}
+
+int OpenRegularFile(const std::filesystem::path& path, FileProblem& problem) {
   // Looked at before the open: opening a device can already do something
   // (a serial port raises its lines).
-  if (::stat(path.c_str(), &st) != 0) {
-    problem = SystemProblem(errno);
-    return -1;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    problem = KindProblem(st.st_mode);
-    return -1;
-  }
+  problem = RegularFileProblem(path);
+  if (problem) return -1;
+  struct stat st {};
   // The path may have been replaced since: the open does not wait on a pipe
   // and takes no terminal, and what was opened is checked again.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

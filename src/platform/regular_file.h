@@ -28,6 +28,12 @@ struct FileProblem {
   bool missing() const;
 };
 
+// What stands in the way of opening path as a regular file, looked at
+// without opening anything: nothing when a file (or a link to one) is there,
+// else the system's reason (a loop of links, a folder that may not be
+// searched, nothing there) or what stands there instead.
+FileProblem RegularFileProblem(const std::filesystem::path& path);
+
 // Opens path for reading when it is a regular file: the descriptor (close-on-
 // exec, in blocking mode again), or -1 with problem set.  A device is never
 // opened: the path is looked at first and the descriptor checked again after

@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "download/recording_progress.h"
 #include "download/round_trip_fixture.h"
@@ -204,16 +206,26 @@ TEST_F(MainDownload, AListingThatCannotBeWrittenFailsBeforeTheRequest) {
   EXPECT_FALSE(progress.shown);
 }
 
-// The listing fits the file's buffer, so the disk is found full only when
-// the file is flushed and closed after the end mark.
-TEST_F(MainDownload, AListingThatCannotBeFlushedAtTheEndIsADownloadError) {
-  memFile = "/dev/full";
+// The disk is found full once the request has gone: a download error that
+// says why.  (A file size limit stands in for a full disk.)
+TEST_F(MainDownload, AListingThatCannotBeWrittenWholeIsADownloadError) {
   dialogs.answerOk();
   sim::ServeMainListing(sim, sim::BlankListing(20));
-  EXPECT_EQ(Download(), 8);
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &saved);
+  rlimit limit{}, was{};
+  ::getrlimit(RLIMIT_FSIZE, &was);
+  limit = was;
+  limit.rlim_cur = 64;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  const int result = Download();
+  ::setrlimit(RLIMIT_FSIZE, &was);
+  ::sigaction(SIGXFSZ, &saved, nullptr);
+  EXPECT_EQ(result, 8);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].title, "Download Error");
-  EXPECT_THAT(boxes()[0].text, ::testing::HasSubstr("/dev/full"));
+  EXPECT_THAT(boxes()[0].text, ::testing::HasSubstr(memFile.string() + "\r\n\r\nFile too large"));
   EXPECT_THAT(sim.lines(), ::testing::Contains("1SendEram"));
   EXPECT_FALSE(SerialPortOpen(*ctx));
 }

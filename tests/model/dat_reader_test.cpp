@@ -458,8 +458,7 @@ TEST_F(DatReader, ALogThatCannotBeWrittenIsSaidOnceAndTheLoadStands) {
          return dir / "p1";
        },
        false, "Is a directory"},
-      {"the folder may not be written", [&] { return locked.path(); }, true,
-       "the folder " + locked.path().string() + " may not be written, so the file cannot be replaced safely"},
+      {"the folder may not even be searched", [&] { return locked.path(); }, true, "Permission denied"},
       {"the program's folder is a file",
        [&] {
          WriteBytes(dir / "p3", "x");

@@ -1,14 +1,21 @@
 #include "model/dat_writer.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "model/dat_fixture.h"
+#include "platform/ini_file.h"
+#include "support/child_process.h"
 #include "support/dropped_capabilities.h"
 #include "support/odd_files.h"
 #include "support/temp_dir.h"
@@ -168,6 +175,39 @@ TEST_F(DatWriter, FailedSaveKeepsOldFileAndModel) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 2);
+}
+
+// A file the user may write on a file system mounted read-only: the box
+// gives the system's reason, not "the file is read-only".  The mount is made
+// in a child of the test's own, seen by nobody else.
+TEST_F(DatWriter, ASaveOnAReadOnlyFileSystemSaysSo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a read-only file system";
+  const auto mount = dir / "ro";
+  std::filesystem::create_directory(mount);
+  testing::ChildProcess child([&](int out) {
+    std::string said;
+    const std::string file = (mount / "site.dat").string();
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=1m") != 0) {
+      said = std::string("SKIP: no mount here: ") + std::strerror(errno);
+    } else {
+      WriteBytes(file, "[Version]\r\n");
+      ::chmod(file.c_str(), 0644);
+      if (::mount(nullptr, mount.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        said = std::string("SKIP: no read-only remount: ") + std::strerror(errno);
+      } else {
+        IniFile ini(file);
+        ini.set("Version", "QVTVersion", "5.502");
+        if (SaveDatFile(ini, said)) said = "saved";
+      }
+    }
+    (void)!::write(out, said.data(), said.size());
+    return 0;
+  });
+  ASSERT_EQ(child.finish(), 0);
+  const std::string said = child.output();
+  if (said.starts_with("SKIP: ")) GTEST_SKIP() << said.substr(6);
+  EXPECT_EQ(said, "Cannot save " + (mount / "site.dat").string() + ": Read-only file system");
 }
 
 // Save As onto a name that is no file (a pipe, a link to /dev/zero, a

@@ -86,8 +86,7 @@ TEST(ErrorLog, SaveGivesTheReason) {
   const std::pair<std::filesystem::path, std::string> cases[] = {
       {dir / "error.log", "Is a directory"},
       {dir / "missing" / "error.log", "No such file or directory"},
-      {locked.path() / "error.log",
-       "the folder " + locked.path().string() + " may not be written, so the file cannot be replaced safely"},
+      {locked.path() / "error.log", "Permission denied"},  // a folder that may not even be searched
   };
   for (const auto& [path, reason] : cases) {
     if (path.parent_path() == locked.path() && !locked.works()) continue;

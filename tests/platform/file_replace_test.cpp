@@ -3,15 +3,21 @@
 #include "platform/file_replace.h"
 
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/dropped_capabilities.h"
 #include "support/odd_files.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace qvt {
@@ -19,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::DroppedCapabilities;
+using testing::OtherAccount;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -145,7 +152,11 @@ TEST(FileReplace, LinksAndNamesThatAreNoFiles) {
 
   for (const testing::OddCase& odd : testing::kOddCases) {
     const fs::path at = dir / "odd";
-    testing::MakeOdd(odd.kind, at);
+    // Only what is made in the test's own folder is handed to the replacer.
+    if (!testing::MakeOdd(odd.kind, at)) {
+      std::cout << "[  SKIPPED ] " << odd.what << ": only root may make a device node in the test's folder\n";
+      continue;
+    }
     const testing::Watchdog watchdog({at});
     const ReplaceResult refused = ReplaceFile(at, kNew, LinkHandling::FollowToFile);
     EXPECT_EQ(refused.stage, ReplaceStage::NotRegular) << odd.what;
@@ -156,6 +167,202 @@ TEST(FileReplace, LinksAndNamesThatAreNoFiles) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at))) << odd.what;
     EXPECT_EQ(ReadBytes(at), "new text") << odd.what;
     EXPECT_FALSE(watchdog.fired()) << odd.what;
+  }
+}
+
+
+// The names in a folder besides the given one.
+std::vector<std::string> OthersIn(const fs::path& folder, const std::string& besides) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename() != besides) names.push_back(e.path().filename().string());
+  return names;
+}
+
+// The new contents of a save are nobody else's business until they are the
+// file's: the temporary file is its owner's alone while it is written, and
+// takes the old file's mode only when it is complete.  Another account that
+// looks for it all through 200 saves of a private file never opens it.
+TEST(FileReplace, AnotherAccountCannotOpenTheTemporaryFileOfASave) {
+  if (!OtherAccount::available()) GTEST_SKIP() << OtherAccount::kNeedsRoot;
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const fs::path file = dir / "codes.dat";
+  WriteBytes(file, "old");
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  {
+    FileReplacement pending(file, LinkHandling::FollowToFile);
+    ASSERT_TRUE(pending.result());
+    ASSERT_TRUE(pending.write("unlock codes"));
+    const std::vector<std::string> temps = OthersIn(dir.path(), "codes.dat");
+    ASSERT_EQ(temps.size(), 1u);
+    const fs::path temp = dir / temps[0];
+    EXPECT_EQ(StatOf(temp).st_mode & 07777, 0600u) << "a readable file's new contents, while they are written";
+    OtherAccount other([&](int) { return ::open(temp.c_str(), O_RDONLY) < 0 ? 0 : 1; });
+    EXPECT_EQ(other.finish(), 0) << "the other account opened the temporary file";
+    EXPECT_TRUE(pending.commit());
+  }
+  EXPECT_EQ(StatOf(file).st_mode & 07777, 0644u);
+  EXPECT_EQ(ReadBytes(file), "unlock codes");
+
+  // A private file, saved again and again while the other account tries to
+  // open every temporary file it sees (a descriptor it got would read the
+  // codes that are written later).
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  WriteBytes(dir / "probe", "");
+  ASSERT_EQ(::chmod((dir / "probe").c_str(), 0644), 0);
+  OtherAccount watcher([&](int out) {
+    // It can open what it may: the probe says that it looks.
+    const int probe = ::open((dir / "probe").c_str(), O_RDONLY);
+    if (probe < 0) return 2;
+    ::close(probe);
+    (void)!::write(out, "R", 1);
+    for (;;) {
+      DIR* d = ::opendir(dir.path().c_str());
+      if (!d) return 3;
+      while (const dirent* e = ::readdir(d)) {
+        if (std::string_view(e->d_name).starts_with(".codes.dat.") &&
+            ::openat(::dirfd(d), e->d_name, O_RDONLY | O_NONBLOCK) >= 0)
+          (void)!::write(out, "X", 1);
+      }
+      ::closedir(d);
+    }
+  });
+  ASSERT_EQ(watcher.next(), 'R') << "the other account could not look into the folder";
+  for (int save = 0; save < 200; ++save) {
+    const std::string codes[] = {"codes " + std::to_string(save)};
+    ASSERT_TRUE(ReplaceFile(file, codes, LinkHandling::FollowToFile));
+  }
+  watcher.stop();
+  EXPECT_EQ(watcher.output(), "") << "each X is a temporary file the other account opened";
+  EXPECT_EQ(StatOf(file).st_mode & 07777, 0600u);
+}
+
+// Where another account may write the folder, a link at the name is followed
+// only when it is the user's, root's or the folder owner's: anyone else's
+// may have been put there to make the save overwrite one of the user's
+// files.  Such a link is left as it is, the box says why, and nothing is
+// written.
+TEST(FileReplace, ALinkAnotherAccountMayHavePlantedIsNotFollowed) {
+  if (!OtherAccount::available()) GTEST_SKIP() << OtherAccount::kNeedsRoot << " (and to give links away)";
+  constexpr uid_t kOther = OtherAccount::kUid;
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner, linkOwner;
+    bool followed;
+  } cases[] = {
+      {"another account's link in a folder all may write", 0777, 0, kOther, false},
+      {"another account's link in a sticky folder", 01777, 0, kOther, false},
+      {"another account's link in a folder its group may write", 0775, 0, kOther, false},
+      {"the folder owner's link", 0777, kOther, kOther, true},
+      {"the user's own link in a folder all may write", 0777, 0, 0, true},
+      {"another account's link in a folder only the user may write", 0755, 0, kOther, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path mine = dir / "mine.txt";
+    WriteBytes(mine, "secret");
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    const fs::path link = shared / "club.dat";
+    fs::create_symlink(mine, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+    const ReplaceResult result = ReplaceFile(link, kNew, LinkHandling::FollowToFile);
+    EXPECT_TRUE(fs::is_symlink(link)) << c.what;
+    if (c.followed) {
+      EXPECT_TRUE(result) << c.what;
+      EXPECT_EQ(ReadBytes(mine), "new text") << c.what;
+    } else {
+      EXPECT_EQ(result.stage, ReplaceStage::ForeignLink) << c.what;
+      EXPECT_NE(ReplaceFailureText(link, result).find("link that another user may have made"), std::string::npos)
+          << c.what;
+      EXPECT_EQ(ReadBytes(mine), "secret") << c.what;
+      EXPECT_EQ(OthersIn(shared, "club.dat").size(), 0u) << c.what;
+    }
+  }
+}
+
+// The link is judged as it is followed: another account that swaps its link
+// in and out of the name all through 200 saves never has one followed.
+TEST(FileReplace, ALinkSwappedInDuringSavesIsNeverFollowed) {
+  if (!OtherAccount::available()) GTEST_SKIP() << OtherAccount::kNeedsRoot;
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const fs::path mine = dir / "mine.txt";
+  WriteBytes(mine, "secret");
+  ASSERT_EQ(::chmod(mine.c_str(), 0600), 0);
+  const fs::path shared = dir / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);  // a group's folder, not sticky
+  const fs::path file = shared / "club.dat";
+  OtherAccount swapper([&](int out) {
+    const fs::path spare = shared / "spare";
+    (void)!::write(out, "R", 1);
+    for (;;) {
+      ::unlink(spare.c_str());
+      if (::symlink(mine.c_str(), spare.c_str()) != 0) return 2;
+      if (::rename(spare.c_str(), file.c_str()) != 0) return 3;
+      ::unlink(file.c_str());
+    }
+  });
+  ASSERT_EQ(swapper.next(), 'R');
+  int saved = 0, refused = 0;
+  for (int save = 0; save < 200; ++save) {
+    const ReplaceResult result = ReplaceFile(file, kNew, LinkHandling::FollowToFile);
+    if (result) ++saved;
+    else if (result.stage == ReplaceStage::ForeignLink) ++refused;
+    else ADD_FAILURE() << "save " << save << ": " << ReplaceFailureText(file, result);
+  }
+  EXPECT_EQ(swapper.stop(), -1) << "the swapper stopped before the saves ended";
+  EXPECT_EQ(ReadBytes(mine), "secret") << saved << " saves, " << refused << " refused";
+  EXPECT_EQ(fs::symlink_status(mine).type(), fs::file_type::regular);
+}
+
+// A link that leads to no file yet gets the file where it leads, and stays a
+// link; one that cannot lead anywhere says why, and nothing is made.
+TEST(FileReplace, ALinkThatLeadsNowhereIsNeverTurnedIntoAFile) {
+  TempDir dir;
+  fs::create_symlink(dir / "new.dat", dir / "full.dat");
+  fs::create_symlink("relative.dat", dir / "relative-link.dat");
+  for (const char* name : {"full.dat", "relative-link.dat"}) {
+    EXPECT_TRUE(ReplaceFile(dir / name, kNew, LinkHandling::FollowToFile)) << name;
+    EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+    EXPECT_EQ(ReadBytes(dir / name), "new text") << name;
+  }
+  EXPECT_EQ(ReadBytes(dir / "new.dat"), "new text");
+  EXPECT_EQ(ReadBytes(dir / "relative.dat"), "new text");
+
+  fs::create_symlink(dir / "gone" / "a.dat", dir / "nowhere.dat");
+  fs::create_symlink("loop2.dat", dir / "loop1.dat");
+  fs::create_symlink("loop1.dat", dir / "loop2.dat");
+  const struct {
+    const char* name;
+    int error;
+  } cases[] = {{"nowhere.dat", ENOENT}, {"loop1.dat", ELOOP}};
+  for (const auto& c : cases) {
+    const ReplaceResult result = ReplaceFile(dir / c.name, kNew, LinkHandling::FollowToFile);
+    EXPECT_FALSE(result) << c.name;
+    EXPECT_EQ(result.error, c.error) << c.name;
+    EXPECT_EQ(ReplaceFailureText(dir / c.name, result), std::strerror(c.error)) << c.name;
+    EXPECT_TRUE(fs::is_symlink(dir / c.name)) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(dir / "gone"));
+}
+
+// A name as long as the file system takes can be saved: the temporary
+// file's name is cut to fit, and it is gone after the save.
+TEST(FileReplace, TheLongestNamesCanBeSaved) {
+  TempDir dir;
+  for (const std::size_t length : {238u, 250u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".dat";
+    for (int save = 0; save < 2; ++save)
+      EXPECT_TRUE(ReplaceFile(dir / name, kNew, LinkHandling::FollowToFile)) << length;
+    EXPECT_EQ(ReadBytes(dir / name), "new text") << length;
+    EXPECT_EQ(OthersIn(dir.path(), name).size(), 0u) << length;
+    fs::remove(dir / name);
   }
 }
 

@@ -3,8 +3,11 @@
 #include "platform/regular_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "platform/ini_file.h"
@@ -66,6 +69,42 @@ TEST(RegularFile, WhatIsNoFileIsRefusedAtOnceWithItsReason) {
     EXPECT_EQ(ini.error(), "Cannot save " + at.string() + ": not a regular file") << odd.what;
     EXPECT_TRUE(testing::StillOdd(odd.kind, at)) << odd.what;
     EXPECT_FALSE(watchdog.fired()) << odd.what;
+  }
+}
+
+// A device is looked at, never opened, before it is refused: opening one can
+// already act (a serial port raises its lines, a tape rewinds).  The system
+// itself tells whether the reader opened the node: it reports every open of
+// a watched file.
+TEST(RegularFile, WhatIsNoFileIsNeverOpened) {
+  TempDir dir;
+  for (const testing::OddCase& odd : testing::kOddCases) {
+    const fs::path at = dir / "odd";
+    if (!testing::MakeOdd(odd.kind, at)) {
+      std::cout << "[  SKIPPED ] " << odd.what << ": only root may make a device node in the test's folder\n";
+      continue;
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, at.c_str(), IN_OPEN), 0) << odd.what;
+    const testing::Watchdog watchdog({at});
+    FileProblem problem;
+    EXPECT_EQ(OpenRegularFile(at, problem), -1) << odd.what;
+    EXPECT_EQ(ReadRegularFile(at, problem), "") << odd.what;
+    EXPECT_FALSE(IniFile(at.string()).loaded()) << odd.what;
+    alignas(inotify_event) char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << odd.what << " was opened";
+    ::close(watch);
+
+    // The check is not a vacuous one: an open is seen.
+    const int seen = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(seen, at.c_str(), IN_OPEN), 0);
+    const int fd = ::open(at.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) {
+      EXPECT_GT(::read(seen, events, sizeof events), 0) << odd.what;
+      ::close(fd);
+    }
+    ::close(seen);
   }
 }
 

@@ -1,11 +1,15 @@
 // Names that are no files, for the tests of everything the program reads and
 // saves: a pipe without a writer (a read of it would wait for good), a link
-// to /dev/zero (a read of it never ends) and a character device.  A watchdog
+// to a zero device (a read of it never ends) and a character device.  Every
+// one of them is made inside the test's own folder, so that code under test
+// that fails to refuse them can harm nothing else on the machine.  A watchdog
 // keeps a test that would hang on one of them within its time.
 #pragma once
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,8 +17,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,27 +36,53 @@ struct OddCase {
 
 inline constexpr OddCase kOddCases[] = {
     {OddKind::Fifo, "a FIFO"},
-    {OddKind::LinkToDevZero, "a link to /dev/zero"},
+    {OddKind::LinkToDevZero, "a link to a zero device"},
     {OddKind::CharDevice, "a character device"},
 };
 
-// Puts the odd thing at path (replacing what stood there).  The character
-// device is a node of /dev/null's numbers where the system lets the tests
-// make one, else a link to /dev/null.
-inline void MakeOdd(OddKind kind, const std::filesystem::path& path) {
+// The device node a LinkToDevZero at path leads to, beside it.
+inline std::filesystem::path DeviceBeside(const std::filesystem::path& path) {
+  return path.parent_path() / (path.filename().string() + ".device");
+}
+
+// A unix socket at path: something that is no file, made without root.
+inline void MakeSocket(const std::filesystem::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (fd < 0 || path.string().size() >= sizeof address.sun_path) throw std::runtime_error("no socket: " + path.string());
+  std::strcpy(address.sun_path, path.c_str());
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  if (!bound) throw std::runtime_error("bind failed: " + path.string());
+}
+
+// Puts the odd thing at path (replacing what stood there); true when it is
+// what its case names.  The devices are nodes of /dev/zero's and /dev/null's
+// numbers, made in the folder where the system lets the tests make one (as
+// root); elsewhere a socket stands in for the device, and false tells a test
+// that needs the device itself to skip that case.
+inline bool MakeOdd(OddKind kind, const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::remove(path, ec);
   switch (kind) {
     case OddKind::Fifo:
       if (::mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed: " + path.string());
-      return;
-    case OddKind::LinkToDevZero:
-      std::filesystem::create_symlink("/dev/zero", path);
-      return;
+      return true;
+    case OddKind::LinkToDevZero: {
+      const std::filesystem::path device = DeviceBeside(path);
+      std::filesystem::remove(device, ec);
+      const bool made = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+      if (!made) MakeSocket(device);
+      std::filesystem::create_symlink(device, path);
+      return made;
+    }
     case OddKind::CharDevice:
-      if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) std::filesystem::create_symlink("/dev/null", path);
-      return;
+      if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) return true;
+      MakeSocket(path);
+      return false;
   }
+  return false;
 }
 
 // The odd thing is still there, as it was made.
@@ -58,12 +90,15 @@ inline bool StillOdd(OddKind kind, const std::filesystem::path& path) {
   std::error_code ec;
   const auto own = std::filesystem::symlink_status(path, ec);
   const auto seen = std::filesystem::status(path, ec);
+  const auto noFile = [](const std::filesystem::file_status& st) {
+    return st.type() == std::filesystem::file_type::character || st.type() == std::filesystem::file_type::socket;
+  };
   switch (kind) {
     case OddKind::Fifo: return own.type() == std::filesystem::file_type::fifo;
     case OddKind::LinkToDevZero:
       return own.type() == std::filesystem::file_type::symlink &&
-             std::filesystem::read_symlink(path, ec) == "/dev/zero";
-    case OddKind::CharDevice: return seen.type() == std::filesystem::file_type::character;
+             std::filesystem::read_symlink(path, ec) == DeviceBeside(path) && noFile(seen);
+    case OddKind::CharDevice: return noFile(own);
   }
   return false;
 }

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QTabBar>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 
@@ -29,11 +30,14 @@ std::string Trimmed(const std::string& text) {
   return text.substr(a, text.find_last_not_of(' ') - a + 1);
 }
 
-// Why a chosen path is not opened: something that is no file (a pipe, a
-// device, a folder) is never read; else nothing is there.
+// Why a chosen path is not opened: missing when nothing is there, else the
+// system's reason (a loop of links, a folder that may not be searched) or
+// what stands there instead of a file (a pipe, a device, a folder), which is
+// never read.
 std::string NotOpenedText(const std::string& path, const std::string& missing) {
-  if (!PathExists(path)) return missing;
-  return "The file cannot be opened: " + std::string(kNotRegularFile) + "\r\n\r\n" + path;
+  const FileProblem problem = RegularFileProblem(path);
+  if (problem.missing()) return missing;
+  return "The file cannot be opened: " + problem.why + "\r\n\r\n" + path;
 }
 
 constexpr const char* kBeforeOpening = "Do you want to save the current .DAT file before opening a different .DAT file?";
@@ -222,9 +226,17 @@ bool QVTMain::mnuFileSaveAs_Click() {
 }
 
 void QVTMain::mnuErrorLog_Click() {
-  if (s_.ErrorLogPath.empty() || !FileExists(s_.ErrorLogPath)) {
+  const FileProblem problem = s_.ErrorLogPath.empty() ? FileProblem{ENOENT, "missing"}
+                                                     : RegularFileProblem(s_.ErrorLogPath);
+  if (problem.missing()) {
     dialogs_.MsgBox("There is no error log to view yet.\r\n\r\nThe error log is written when a DAT file is loaded.",
                     style::kInformation, "View Error Log");
+    return;
+  }
+  if (problem) {
+    // Something else at its name (a pipe, a folder) is not read.
+    dialogs_.MsgBox("The error log cannot be viewed: " + problem.why + "\r\n\r\n" + s_.ErrorLogPath,
+                    style::kExclamation, "View Error Log");
     return;
   }
   dialogs_.ShowTextFile(s_.ErrorLogPath, "Error Log");

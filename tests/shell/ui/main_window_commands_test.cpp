@@ -334,6 +334,36 @@ TEST_F(MainWindowTest, OpeningAFileThatIsNotThereSaysSo) {
   EXPECT_TRUE(RecentMenu().isEmpty());
 }
 
+// A path the system cannot look at is not called missing: the box gives the
+// system's own reason.
+TEST_F(MainWindowTest, OpeningAPathTheSystemCannotFollowGivesItsReason) {
+  Start();
+  std::filesystem::create_symlink(dir / "b.dat", dir / "a.dat");
+  std::filesystem::create_symlink(dir / "a.dat", dir / "b.dat");
+  testing::UnreadableFolder locked(dir / "locked");
+  const struct {
+    const char* what;
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {"a loop of symbolic links", (dir / "a.dat").string(), "Too many levels of symbolic links"},
+      {"a folder the user may not search", (locked.path() / "x.dat").string(), "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    if (c.path.starts_with(locked.path().string()) && !locked.works()) {
+      std::fprintf(stderr, "[  SKIPPED ] %s: this system lets the tests look into a folder of mode 0\n", c.what);
+      continue;
+    }
+    dialogs = TestDialogs();
+    dialogs.answerOpenFile(c.path).answerOk();
+    Action("mnuFileOpen")->trigger();
+    ASSERT_EQ(dialogs.messageBoxes().size(), 1u) << c.what;
+    EXPECT_EQ(dialogs.messageBoxes()[0].text, "The file cannot be opened: " + std::string(c.reason) + "\r\n\r\n" + c.path)
+        << c.what;
+    EXPECT_EQ(dialogs.messageBoxes()[0].title, "File Open Error") << c.what;
+  }
+}
+
 // Open and Save As given a name that is no file (a pipe, a
 // link to /dev/zero, a device): each says so at once and reads or writes
 // nothing there; the file on screen and its unsaved changes stay.
@@ -626,6 +656,20 @@ TEST_F(MainWindowTest, ViewErrorLogShowsTheLogOrSaysThereIsNone) {
   Action("mnuErrorLog")->trigger();
   ASSERT_EQ(dialogs.callsOf(Kind::ShowTextFile).size(), 1u);
   EXPECT_EQ(dialogs.callsOf(Kind::ShowTextFile)[0].text, (dir / "error.log").string());
+
+  // Something else in the log's place is said to be so, not missing.
+  std::filesystem::remove(dir / "error.log");
+  ASSERT_EQ(::mkfifo((dir / "error.log").c_str(), 0600), 0);
+  {
+    const testing::Watchdog watchdog({dir / "error.log"});
+    dialogs.answerOk();
+    Action("mnuErrorLog")->trigger();
+    EXPECT_FALSE(watchdog.fired());
+  }
+  EXPECT_EQ(dialogs.callsOf(Kind::ShowTextFile).size(), 1u);
+  EXPECT_EQ(dialogs.messageBoxes().back().text,
+            "The error log cannot be viewed: not a regular file\r\n\r\n" + (dir / "error.log").string());
+  EXPECT_EQ(dialogs.messageBoxes().back().title, "View Error Log");
 }
 
 TEST_F(MainWindowTest, ExitAsksToSaveAndWritesPlacementAndList) {

@@ -1,0 +1,128 @@
+// The program's own listing files (download.mem, the option listings,
+// download.era and Import's ".win" copies) are replaced whole: a pipe at one
+// of their names holds nothing up, and a link there is replaced, never
+// written through to the file it leads to.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "download/listing_reader.h"
+#include "download/option_download.h"
+#include "download/option_listing_reader.h"
+#include "download/recording_progress.h"
+#include "download/vx863_download.h"
+#include "link/link_test_fixture.h"
+#include "platform/app_paths.h"
+#include "sim/listing_server.h"
+#include "sim/option_server.h"
+#include "support/listing_generator.h"
+#include "support/odd_files.h"
+#include "support/temp_dir.h"
+
+namespace qvt {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kMine = "my own file";  // what a linked file of the user's holds
+
+struct Planted {
+  const char* what;
+  bool fifo;
+};
+constexpr Planted kPlanted[] = {{"a FIFO", true}, {"a link to a file of the user's", false}};
+
+class ListingFiles : public test::LinkTest {
+ protected:
+  ListingFiles() {
+    AppPaths::setProgramFolder(dir / "prog");
+    pumpAdvance = std::chrono::milliseconds(1);
+    onPump = [] { std::this_thread::sleep_for(std::chrono::microseconds(500)); };
+    s.Lock = "4#";
+    s.Terminator = "D";
+    sim::IgnoreLockSequence(sim, "4#D");
+  }
+
+  // Puts the pipe or the link at the name.
+  void Plant(const Planted& p, const fs::path& at) {
+    std::error_code ec;
+    fs::remove(at, ec);
+    if (p.fifo) {
+      ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+    } else {
+      testing::WriteBytes(mine, kMine);
+      fs::create_symlink(mine, at);
+    }
+  }
+  // The name holds a file of the program's now, and the linked file is as
+  // it was.
+  void ExpectReplaced(const Planted& p, const fs::path& at) {
+    EXPECT_EQ(fs::symlink_status(at).type(), fs::file_type::regular) << p.what;
+    if (!p.fifo) EXPECT_EQ(testing::ReadBytes(mine), kMine) << p.what;
+  }
+
+  // Plants it, runs the step within the watchdog's bound, and checks what
+  // the name holds after.
+  template <class Step>
+  void PlantAndRun(const Planted& p, const fs::path& at, Step step) {
+    Plant(p, at);
+    {
+      const testing::Watchdog watchdog({at});
+      step();
+      EXPECT_FALSE(watchdog.fired()) << p.what;
+    }
+    ExpectReplaced(p, at);
+  }
+
+  testing::TempDir dir;
+  fs::path mine = dir / "mine.txt";
+  testing::RecordingProgress progress;
+};
+
+TEST_F(ListingFiles, DownloadsReplaceWhateverStandsAtTheListingsName) {
+  const fs::path memFile = AppPaths::dataFolder() / "download.mem";
+  const std::vector<std::string> listing = sim::BlankListing(4096);
+  Settings model;
+  testing::FillOptionModel(model);
+  const auto records = testing::RtcRecords(model);
+  for (const Planted& p : kPlanted) {
+    sim::ServeMainListing(sim, listing);
+    PlantAndRun(p, memFile, [&] { EXPECT_EQ(VX863Download(*ctx, progress, memFile), 0) << p.what; });
+    EXPECT_EQ(SplitListingLines(testing::ReadBytes(memFile)), listing) << p.what;
+
+    const fs::path rtcFile = AppPaths::dataFolder() / "rtcdownload.mem";
+    sim::ServeRtcListing(sim, records);
+    PlantAndRun(p, rtcFile, [&] { EXPECT_EQ(RTCDownload(*ctx, progress, rtcFile), 0) << p.what; });
+    EXPECT_EQ(testing::ReadBytes(rtcFile).find(records[0] + "\r\n"), 0u) << p.what;
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(ListingFiles, DecodingAndImportReplaceTheirWorkFiles) {
+  Settings model;
+  testing::FillListingModel(model);
+  const fs::path listing = dir / "main.mem";
+  testing::WriteBytes(listing, testing::MainListingText(testing::MainListingBytes(model)));
+  const fs::path rtcListing = dir / "rtc.mem";
+  testing::WriteBytes(rtcListing, "T201\nT202\n");
+  const std::string converted = testing::ReadBytes(convert_Linux(dialogs, rtcListing));
+  ASSERT_NE(converted.find("T201\r\nT202\r\n"), std::string::npos);
+  for (const Planted& p : kPlanted) {
+    const fs::path era = AppPaths::dataFolder() / "download.era";
+    const fs::path win = AppPaths::dataFolder() / "rtc.mem.win";
+    Settings decoded;
+    PlantAndRun(p, era, [&] { EXPECT_EQ(LoadEram(decoded, dialogs, progress, listing), 0) << p.what; });
+    EXPECT_EQ(testing::ReadBytes(era), "") << p.what;
+
+    PlantAndRun(p, win, [&] { EXPECT_EQ(convert_Linux(dialogs, rtcListing), win.string()) << p.what; });
+    EXPECT_EQ(testing::ReadBytes(win), converted) << p.what;
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+}  // namespace
+}  // namespace qvt
