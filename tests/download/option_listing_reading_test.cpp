@@ -250,6 +250,25 @@ TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefu
   }
 }
 
+// Messages that end in THIRTEEN put a CR before the LF of a file with LF
+// line ends: as many CR LF as lone LF end its lines here, and the file is
+// still read as LF, each message keeping its THIRTEEN and the end mark
+// ending the listing.  The same records with CR LF line ends read as CR LF.
+TEST_F(OptionListingImport, MessagesEndingInThirteenInAnLfListing) {
+  const std::vector<std::string> records = {MessageRecord(41, "GOOD THIRTEEN"), MessageRecord(42, "HELLO"),
+                                            MessageRecord(43, "GOOD THIRTEEN")};
+  for (const std::string end : {"\n", "\r\n"}) {
+    SCOPED_TRACE(EndName(end));
+    const auto path = dir / "rtc.mem";
+    testing::WriteBytes(path, Joined(records, end) + "Complete" + end);
+    Settings s;
+    ASSERT_EQ(LoadRTCEram(s, dialogs, progress, convert_Linux(dialogs, path, OptionListing::Rtc)), 0);
+    EXPECT_EQ(s.MessageMacro[41], "GOOD THIRTEEN ");
+    EXPECT_EQ(s.MessageMacro[42], "HELLO ");
+    EXPECT_EQ(s.MessageMacro[43], "GOOD THIRTEEN ");
+  }
+}
+
 // A UTF-8 byte-order mark before the first record is skipped.
 TEST_F(OptionListingImport, AByteOrderMarkIsSkipped) {
   const auto path = dir / "bom.mem";
