@@ -233,6 +233,8 @@ TEST_F(OptionDownload, APauseInsideARecordFailsTheDownloadWithItsOwnBox) {
   using namespace std::chrono_literals;
   // The RTC's pause per pass takes real time too, as on a real line.
   onPump = [] { std::this_thread::sleep_for(5ms); };
+  // The pauses that cut are long enough that a busy machine, which may keep
+  // the program from looking for a while, still sees them.
   // The paused record comes last, so that the simulated controller is done
   // (the end mark, then the lock sequence as its acknowledgement) when the
   // next case starts.
@@ -243,9 +245,9 @@ TEST_F(OptionDownload, APauseInsideARecordFailsTheDownloadWithItsOwnBox) {
     std::chrono::milliseconds pause;
     int result;
   } cases[] = {
-      {"autodial", false, {"RS6297", "RA0017672677089"}, 300ms, 8},
-      {"answer code", false, {"RR3", "RS9DA28B#2370"}, 300ms, 8},
-      {"message macro", true, {"T101146601100141", std::string("T241\x10\x20\x30\x40\x50\x60\x70\x80")}, 600ms, 8},
+      {"autodial", false, {"RS6297", "RA0017672677089"}, 1000ms, 8},
+      {"answer code", false, {"RR3", "RS9DA28B#2370"}, 1000ms, 8},
+      {"message macro", true, {"T101146601100141", std::string("T241\x10\x20\x30\x40\x50\x60\x70\x80")}, 1500ms, 8},
       {"short, autopatch", false, {"RR3", "RA0017672677089"}, 30ms, 0},
       {"short, RTC", true, {"T101146601100141", "T301123xy"}, 30ms, 0},
   };

@@ -110,7 +110,11 @@ TEST_F(PacedOptionListing, ThirteenTenStaysInItsMessageOnDownloadAndImport) {
     if (row.macro != 70) records.push_back(MessageRecord(70, "GOOD EVENING"));
     records.push_back("T301123\xff\xff");
     sim.clearLog();
-    sim::ServeRtcListing(sim, records);
+    // Each record crosses the line at 9600 baud and arrives whole, so that a
+    // busy machine cannot stall the simulated controller inside one.
+    sim::OptionScript script;
+    script.bytesPerWrite = 64;
+    sim::ServeRtcListing(sim, records, script);
     const auto memFile = dir / "rtcdownload.mem";
     ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
     EXPECT_EQ(testing::ReadBytes(memFile), Joined(records, "\r\n") + "Complete\r\n");
@@ -158,7 +162,13 @@ TEST_F(PacedOptionListing, ImportReadsTheEndMarksTheDownloadAccepts) {
     script.glueEndMark = row.glued;
     (row.rtc ? sim::ServeRtcListing : sim::ServeApListing)(sim, row.records, script);
     const auto memFile = dir / "option.mem";
+    std::size_t listingBytes = row.endMark.size() + 2 * row.records.size() - (row.glued ? 2 : 0);
+    for (const auto& r : row.records) listingBytes += r.size();
+    const std::size_t sentBefore = sim.bytesSent();
     ASSERT_EQ((row.rtc ? RTCDownload : APDownload)(*ctx, progress, memFile), 0);
+    // The end mark ended the listing before all of it came ("RICom" of
+    // "RIComplete"): its rest is on the line before the next request.
+    for (int i = 0; i < 1000 && sim.bytesSent() < sentBefore + listingBytes; ++i) std::this_thread::sleep_for(5ms);
     EXPECT_EQ(testing::ReadBytes(memFile), Joined(row.records, "\r\n") + "Complete\r\n");
     Settings downloaded;
     ASSERT_EQ((row.rtc ? LoadRTCEram : LoadAPEram)(downloaded, dialogs, progress, memFile), 0);
