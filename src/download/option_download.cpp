@@ -148,12 +148,13 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
         // A message macro record up to a CR LF is whole when nothing follows
         // at once: the controller waits for its acknowledgement.  That wait is
         // part of the pass's pause, so the record costs no pass of its own.
-        auto heard = Clock::Duration::zero();
+        long heardMs = 0;
         if (splitter.waiting() && (chunk.empty() || splitter.wholeIfQuiet())) {
           const auto since = ctx.clock.now();
           if (QuietFor(ctx, kRecordGap))
             for (auto& r : splitter.quiet()) records.push_back(std::move(r));
-          heard = std::chrono::duration_cast<Clock::Duration>(ctx.clock.now() - since);
+          heardMs = static_cast<long>(
+              std::chrono::duration_cast<std::chrono::milliseconds>(ctx.clock.now() - since).count());
         }
 
         step = "Test buffer contents for end of data";
@@ -202,8 +203,7 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
           break;
         }
         step = "loop end";
-        if (x.pausePerPass > 0)
-          Wait(ctx, x.pausePerPass - static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(heard).count()));
+        if (x.pausePerPass > 0) Wait(ctx, x.pausePerPass - heardMs);
         else if (chunk.empty()) WaitForSerialData(ctx, kPumpInterval);
       }
     }

@@ -499,8 +499,10 @@ TEST_F(OptionDecode, ImportedListingsGiveTheSameModelWithAnyLineEnd) {
     SCOPED_TRACE(end.size());
     Settings m;
     ASSERT_EQ(LoadEram(m, dialogs, progress, Write("main.mem", mainLines, end)), 0);
-    ASSERT_EQ(LoadRTCEram(m, dialogs, progress, convert_Linux(dialogs, Write("rtc.mem", testing::RtcRecords(model), end), OptionListing::Rtc)), 0);
-    ASSERT_EQ(LoadAPEram(m, dialogs, progress, convert_Linux(dialogs, Write("ap.mem", testing::ApRecords(model), end), OptionListing::Autopatch)), 0);
+    const auto rtc = Write("rtc.mem", testing::RtcRecords(model), end);
+    const auto ap = Write("ap.mem", testing::ApRecords(model), end);
+    ASSERT_EQ(LoadRTCEram(m, dialogs, progress, convert_Linux(dialogs, rtc, OptionListing::Rtc)), 0);
+    ASSERT_EQ(LoadAPEram(m, dialogs, progress, convert_Linux(dialogs, ap, OptionListing::Autopatch)), 0);
     results.push_back(m);
   }
   EXPECT_TRUE(results[0].AutoDial == model.AutoDial);

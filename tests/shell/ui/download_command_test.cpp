@@ -389,7 +389,8 @@ TEST_F(DownloadCommand, ImportRefusesOptionListingsOfTheWrongKind) {
     expected.insert(expected.end(), {"Download from VX863", "VERSION DIFFERENCE"});
     EXPECT_EQ(Titles(), expected);
     ASSERT_GE(boxes.size(), 3u);
-    EXPECT_EQ(boxes[1].text.find(c.rtcChoice.string() + "\r\nis not an RTC listing: its line 1 ("), 0u) << boxes[1].text;
+    EXPECT_EQ(boxes[1].text.find(c.rtcChoice.string() + "\r\nis not an RTC listing: its line 1 ("), 0u)
+        << boxes[1].text;
     EXPECT_EQ(boxes[2].text, "An error occurred while decoding the RTC data\r\n\r\nThe program will proceed "
                              "without the RTC data");
     if (!c.apKept) {
