@@ -160,6 +160,7 @@ TEST_F(PacedOptionListing, ImportReadsTheEndMarksTheDownloadAccepts) {
     sim::OptionScript script;
     script.endMark = row.endMark;
     script.glueEndMark = row.glued;
+    script.bytesPerWrite = 64;  // each record crosses the line whole
     (row.rtc ? sim::ServeRtcListing : sim::ServeApListing)(sim, row.records, script);
     const auto memFile = dir / "option.mem";
     std::size_t listingBytes = row.endMark.size() + 2 * row.records.size() - (row.glued ? 2 : 0);
