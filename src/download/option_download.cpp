@@ -119,7 +119,17 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
         step = "Get buffer contents";
         const std::string chunk = std::exchange(fresh, {}) + ReadPiece(ctx);
         std::vector<OptionRecordSplitter::Record> records = splitter.feed(chunk);
-        if (chunk.empty() && splitter.waiting() && QuietFor(ctx, kRecordGap)) records = splitter.quiet();
+        // A message macro record up to a CR LF is whole when nothing follows
+        // at once: the controller waits for its acknowledgement.  That wait is
+        // part of the pass's pause, so the record costs no pass of its own.
+        long heardMs = 0;
+        if (splitter.waiting() && (chunk.empty() || splitter.wholeIfQuiet())) {
+          const auto since = ctx.clock.now();
+          if (QuietFor(ctx, kRecordGap))
+            for (auto& r : splitter.quiet()) records.push_back(std::move(r));
+          heardMs = static_cast<long>(
+              std::chrono::duration_cast<std::chrono::milliseconds>(ctx.clock.now() - since).count());
+        }
 
         step = "Test buffer contents for end of data";
         // A record cut in two by a pause: none of the listing is used.
@@ -168,7 +178,7 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
           break;
         }
         step = "loop end";
-        if (x.pausePerPass > 0) Wait(ctx, x.pausePerPass);
+        if (x.pausePerPass > 0) Wait(ctx, x.pausePerPass - heardMs);
         else if (chunk.empty()) WaitForSerialData(ctx, kPumpInterval);
       }
     }

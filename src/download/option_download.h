@@ -15,10 +15,12 @@
 namespace qvt {
 
 // Receives the RTC listing ("1SendRTCEram", "r" CR per record) into memFile:
-// one line per record, whatever pieces the records arrive in (a record ends
-// at CR LF, or when it stops arriving), and "Complete" at the end, which is
-// the end mark where a record starts ("Complete", "T3Complete"), or glued to
-// the last record (OptionRecordSplitter).  A "-" or "Timeout" reply is
+// one line per record as it came, whatever pieces the records arrive in (a
+// record ends at CR LF, or when it stops arriving; a message macro record's
+// CR LF only where a record, the end mark or nothing follows), and
+// "Complete" at the end, which is the end mark where a record starts
+// ("Complete", "T3Complete"), or glued to the last record
+// (OptionRecordSplitter).  A "-" or "Timeout" reply is
 // written and the request sent again.  0 on success; 8 after silence
 // ("Serial Timeout"), more than 180 s ("Serial 2 Timeout"), a record cut in
 // two by a pause inside it ("Download Error"), Cancel, a file that cannot be

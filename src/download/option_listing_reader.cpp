@@ -1,13 +1,13 @@
 // LoadRTCEram, LoadAPEram and convert_Linux.
 #include "download/option_listing_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
 
 #include "download/listing_reader.h"
-#include "download/option_record_splitter.h"
 #include "model/quoted_value.h"
 #include "model/system_error.h"
 #include "platform/app_paths.h"
@@ -53,15 +53,32 @@ bool Tag(std::string_view line, const char* tag) { return line.substr(0, 2) == t
 const char* Procedure(bool rtc) { return rtc ? "LoadRTCEram" : "LoadAPEram"; }
 const char* FailureText(bool rtc) { return rtc ? "Error in RTC download" : "Error in Autopatch download"; }
 
+// The box that refuses a listing: `name` is the file or the listing.
+void ShowRefusal(UserDialogs& dialogs, const std::string& name, bool rtc, const OptionListingReading& r) {
+  const std::string line = "line " + std::to_string(r.badLine) + " (\"" + r.badText + "\")";
+  const std::string text =
+      r.refusal == OptionListingReading::Refusal::WrongKind
+          ? name + "\r\nis not " + (rtc ? "an RTC listing" : "an autopatch listing") + ": its " + line +
+                " is not one of the listing's records."
+          : "The line ends of\r\n" + name + "\r\ncannot be read without guessing a value: the record on " + line +
+                " could end at more than one of them.";
+  dialogs.MsgBox(text, style::kExclamation, "Download error");
+}
+
 // Decodes into a copy that replaces the model only when every record was read.
-int DecodeText(Settings& s, UserDialogs& dialogs, std::string_view listing, bool rtc) {
+int DecodeText(Settings& s, UserDialogs& dialogs, std::string_view listing, bool rtc, const std::string& name) {
   try {
-    const auto records = OptionRecords(listing);
+    const OptionListingReading reading =
+        ReadOptionListing(rtc ? OptionListing::Rtc : OptionListing::Autopatch, listing);
+    if (reading.refusal != OptionListingReading::Refusal::None) {
+      ShowRefusal(dialogs, name, rtc, reading);
+      return 8;
+    }
     Settings decoded = s;
     if (rtc) {
-      DecodeRtcRecords(records, decoded);
+      DecodeRtcRecords(reading.lines, decoded);
     } else {
-      DecodeApRecords(records, decoded);
+      DecodeApRecords(reading.lines, decoded);
     }
     s = std::move(decoded);
     return 0;
@@ -76,7 +93,7 @@ int RunDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, co
   int result = 8;
   try {
     progress.ShowFace(rtc ? "Decode RTC" : "Decode AP", rtc ? ProgressFace::DecodingRTC : ProgressFace::DecodeAP, 0);
-    result = DecodeText(s, dialogs, ReadRegularFileOrThrow(path), rtc);
+    result = DecodeText(s, dialogs, ReadRegularFileOrThrow(path), rtc, path.string());
   } catch (...) {
     ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", Procedure(rtc), "", FailureText(rtc));
   }
@@ -157,84 +174,146 @@ int LoadAPEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, co
   return RunDecoder(s, dialogs, progress, path, false);
 }
 
-int LoadRTCEramText(Settings& s, UserDialogs& dialogs, std::string_view listing) {
-  return DecodeText(s, dialogs, listing, true);
+int LoadRTCEramText(Settings& s, UserDialogs& dialogs, std::string_view listing, const std::string& name) {
+  return DecodeText(s, dialogs, listing, true, name);
 }
 
-int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing) {
-  return DecodeText(s, dialogs, listing, false);
+int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing, const std::string& name) {
+  return DecodeText(s, dialogs, listing, false, name);
 }
 
 namespace {
 
-enum class LineEndStyle { CrLf, Lf, Cr };
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// A line end followed by this text may end a line.
-bool CutsBefore(std::string_view text, std::size_t next) {
-  return next >= text.size() || StartsAnyOptionRecord(text.substr(next));
+// The line of the file that begins at `at`, counting every line end (CR LF
+// as one), as a text editor shows it.
+std::size_t FileLine(std::string_view text, std::size_t at) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < at; ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+  return line;
 }
 
-// The file's own line end: the one that most often comes before a record
-// (or ends the file).  A message macro ending with THIRTEEN in a file of LF
-// line ends has a CR LF before the next record; one or two of them do not
-// make it a CR LF file.  A tie goes to CR LF, then LF.
-LineEndStyle FileLineEnd(std::string_view text) {
-  std::size_t crlf = 0, lf = 0, cr = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && CutsBefore(text, i + 1)) {
-      ++(i > 0 && text[i - 1] == '\r' ? crlf : lf);
-    } else if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n') && CutsBefore(text, i + 1)) {
-      ++cr;
+// The listing read with one kind of line end.
+struct Reading {
+  OptionListingReading result;
+  std::vector<std::size_t> starts;  // where each line begins
+  std::size_t failedAt = 0;         // where the line that refused it begins (with a refusal)
+  bool evidence = false;            // a line ends with this kind of line end
+};
+
+// How a refusal names the line beginning at `at`.
+void NameLine(OptionListingReading& out, std::string_view text, std::size_t at) {
+  out.badLine = FileLine(text, at);
+  const std::string_view line = text.substr(at);
+  out.badText = QuotedValue(line.substr(0, std::min(line.find_first_of("\r\n"), line.size())), 20);
+}
+
+Reading ReadAs(OptionListing listing, std::string_view text, LineEndKind style) {
+  Reading r;
+  OptionListingReading& out = r.result;
+  auto refuse = [&](OptionListingReading::Refusal why, std::size_t at) {
+    out.refusal = why;
+    r.failedAt = at;
+    NameLine(out, text, at);
+    return r;
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::string_view rest = text.substr(at);
+    const OptionLineEnd end = *FindOptionLineEnd(listing, rest, style, true);
+    const std::string_view line = rest.substr(0, end.end);
+    if (end.found && end.kind == style) r.evidence = true;
+    if (const std::size_t mark = OptionEndMark(listing, line, true); mark != std::string_view::npos) {
+      if (mark > 0) {
+        if (!StartsOptionRecord(listing, line)) return refuse(OptionListingReading::Refusal::WrongKind, at);
+        out.lines.emplace_back(line.substr(0, mark));
+        r.starts.push_back(at);
+      }
+      out.ended = true;
+      break;
     }
+    if (!StartsOptionRecord(listing, line) && !IsOptionReply(listing, line))
+      return refuse(OptionListingReading::Refusal::WrongKind, at);
+    // A line end that this kind leaves inside a line, followed by a record
+    // or left at the very end of the file, is another kind's.
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (!IsLineEnd(line[i])) continue;
+      const std::size_t next = i + (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n' ? 2 : 1);
+      if ((next < line.size() && StartsOptionRecord(listing, line.substr(next))) ||
+          (!end.found && next == line.size()))
+        return refuse(OptionListingReading::Refusal::LineEnds, at);
+    }
+    // The lines other than messages end with the file's own line end (a CR
+    // before an LF is THIRTEEN only in a message).
+    if (!IsWordRecord(listing, line) && end.found && end.kind != style)
+      return refuse(OptionListingReading::Refusal::LineEnds, at);
+    out.lines.emplace_back(line);
+    r.starts.push_back(at);
+    at += end.next;
   }
-  if (crlf >= lf && crlf >= cr) return LineEndStyle::CrLf;
-  return lf >= cr ? LineEndStyle::Lf : LineEndStyle::Cr;
+  return r;
 }
 
 }  // namespace
 
-std::string ConvertedListing(std::string_view text) {
-  // Only a T2 record holds bytes 10 and 13 (the words TEN and THIRTEEN):
-  // within one, a line end of the file's own kind ends it only where a
-  // record or the end mark follows, or the file ends.  Any other line ends
-  // at its first line end (a record of another kind cannot hold one, and an
-  // empty line is a line).
-  const LineEndStyle style = FileLineEnd(text);
-  std::string out;
-  out.reserve(text.size() + text.size() / 8 + 2);
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const bool words = text.substr(at, 2) == "T2";
-    std::size_t end = text.size(), next = text.size();
-    for (std::size_t i = at; i < text.size(); ++i) {
-      const char c = text[i];
-      if (c != '\r' && c != '\n') continue;
-      const bool crlf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-      if (!words) {
-        end = i;
-        next = i + (crlf ? 2 : 1);
-        break;
-      }
-      const bool ofStyle = style == LineEndStyle::CrLf ? crlf : style == LineEndStyle::Lf ? c == '\n' : c == '\r';
-      const std::size_t after = i + (style == LineEndStyle::CrLf ? 2 : 1);
-      if (ofStyle && CutsBefore(text, after)) {
-        end = i;
-        next = after;
-        break;
-      }
-    }
-    out.append(text.substr(at, end - at));
-    out += "\r\n";
-    at = next;
+OptionListingReading ReadOptionListing(OptionListing listing, std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  // The file's line end is the kind that ends its lines: every reading that
+  // holds is tried, and one without a line end of its own kind only when no
+  // reading has one.  Readings that hold and differ would be a guess.
+  std::vector<Reading> readings;
+  for (LineEndKind style : {LineEndKind::CrLf, LineEndKind::Lf, LineEndKind::Cr})
+    readings.push_back(ReadAs(listing, text, style));
+  std::vector<const Reading*> held;
+  for (bool needEvidence : {true, false}) {
+    for (const Reading& r : readings)
+      if (r.result.refusal == OptionListingReading::Refusal::None && (r.evidence || !needEvidence)) held.push_back(&r);
+    if (!held.empty()) break;
   }
-  return out;
+  if (held.empty()) {
+    // The reading that went furthest says why.
+    const Reading* furthest = &readings[0];
+    for (const Reading& r : readings)
+      if (r.failedAt > furthest->failedAt) furthest = &r;
+    return furthest->result;
+  }
+  const OptionListingReading& first = held.front()->result;
+  for (const Reading* other : held) {
+    const OptionListingReading& r = other->result;
+    if (r.lines == first.lines && r.ended == first.ended) continue;
+    // Name the first line they read apart.
+    std::size_t i = 0;
+    while (i < r.lines.size() && i < first.lines.size() && r.lines[i] == first.lines[i]) ++i;
+    std::size_t at = text.size();
+    if (i < first.lines.size()) at = held.front()->starts[i];
+    if (i < r.lines.size()) at = std::min(at, other->starts[i]);
+    OptionListingReading refused;
+    refused.refusal = OptionListingReading::Refusal::LineEnds;
+    NameLine(refused, text, at);
+    return refused;
+  }
+  return first;
 }
 
-std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path) {
+std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path, OptionListing listing,
+                          bool* refused) {
+  if (refused) *refused = false;
   try {
     const std::string text = ReadRegularFileOrThrow(path);
     if (text.empty()) throw std::runtime_error("Input past end of file: " + path.string() + " is empty");
-    const std::string out = ConvertedListing(text);
+    const OptionListingReading reading = ReadOptionListing(listing, text);
+    if (reading.refusal != OptionListingReading::Refusal::None) {
+      ShowRefusal(dialogs, path.string(), listing == OptionListing::Rtc, reading);
+      if (refused) *refused = true;
+      return {};
+    }
+    std::string out;
+    out.reserve(text.size() + text.size() / 8 + 12);
+    for (const std::string& line : reading.lines) out += line + "\r\n";
+    if (reading.ended) out += std::string(kOptionEndMark) + "\r\n";
     const std::filesystem::path copy = AppPaths::dataFolder() / (path.filename().string() + ".win");
     // Replaced whole, whatever stands at the name (a pipe, a link), which is
     // neither opened nor followed.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "download/download_progress.h"
+#include "download/option_record_splitter.h"
 #include "model/settings.h"
 #include "platform/user_dialogs.h"
 
@@ -26,28 +27,49 @@ int LoadRTCEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, c
 int LoadAPEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path);
 
 // The decoders on a listing's text already in memory: 0, or 8 after the
-// system-error box with s exactly as it was.  No progress window.
-int LoadRTCEramText(Settings& s, UserDialogs& dialogs, std::string_view listing);
-int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing);
+// system-error box (or the box that refuses the listing, naming `name`)
+// with s exactly as it was.  No progress window.
+int LoadRTCEramText(Settings& s, UserDialogs& dialogs, std::string_view listing,
+                    const std::string& name = "the RTC listing");
+int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing,
+                   const std::string& name = "the autopatch listing");
 
-// The records of an option listing: its lines, cut at CR LF only (a record
-// may hold a byte 10 or 13 as a word number).
+// The lines of a listing file as they stand, cut at CR LF only (a look at
+// what a download wrote, its "Complete" included).
 std::vector<std::string> ReadOptionRecords(const std::filesystem::path& path);
 std::vector<std::string> OptionRecords(std::string_view text);
+
+// A listing's text read with the download's reading of where records end
+// (option_record_splitter.h), whatever its line ends: CR LF, LF or CR, the
+// one kind that ends its other lines.  A UTF-8 byte-order mark is skipped.
+// The lines before the end mark count (a record glued to it included);
+// nothing after it does.  Refused when a line is neither a record of the
+// listing nor one of the replies it may hold (the other option's listing,
+// the main listing), or when its line ends can be read in more than one way
+// that gives different values (mixed line ends around a message macro
+// record): badLine then names the line of the file, counting every line end.
+struct OptionListingReading {
+  enum class Refusal { None, WrongKind, LineEnds };
+  std::vector<std::string> lines;
+  bool ended = false;  // the end mark was found
+  Refusal refusal = Refusal::None;
+  std::size_t badLine = 0;
+  std::string badText;  // the start of that line
+};
+OptionListingReading ReadOptionListing(OptionListing listing, std::string_view text);
 
 // Records into the model; throw on a record numbered out of range.
 void DecodeRtcRecords(const std::vector<std::string>& records, Settings& s);
 void DecodeApRecords(const std::vector<std::string>& records, Settings& s);
 
-// The CR LF copy of a listing from another system (lines ended by LF, CR LF
-// or CR), written to the program's folder as its name & ".win"; returns the
-// copy's path, or "" after the system-error box when the file cannot be read
-// (or is empty) or the copy cannot be written.  The copy holds the records
-// a download of the same listing writes, each ended by CR LF: a T2 record
-// may hold the bytes 10 and 13 (TEN, THIRTEEN), so a line end cuts it only
-// where a record tag or the end mark follows, or at the end of the file.
-std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path);
-// The text of that copy, as the rule above makes it.
-std::string ConvertedListing(std::string_view text);
+// The CR LF copy of an option listing from another system, written to the
+// program's folder as its name & ".win": the lines ReadOptionListing reads,
+// each ended by CR LF, and "Complete" when the listing has its end mark
+// (what a download of the same listing writes).  Returns the copy's path;
+// "" after the system-error box when the file cannot be read (or is empty)
+// or the copy cannot be written, or after the box that refuses the listing
+// (naming the file and its line; *refused is then set).
+std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path, OptionListing listing,
+                          bool* refused = nullptr);
 
 }  // namespace qvt

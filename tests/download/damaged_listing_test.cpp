@@ -36,16 +36,13 @@ class DamagedListing : public ::testing::Test {
 };
 
 // A DAT file keeps one value a line: a record whose stored text holds a NUL,
-// CR or LF fails the decode instead of reaching the model.  An autopatch
-// listing with LF line ends handed over without conversion is one record
-// holding all the others.
+// CR or LF fails the decode instead of reaching the model.
 TEST_F(DamagedListing, RecordTextWithLineBreakOrNulFailsAndKeepsTheModel) {
   struct Case {
     bool rtc;
     std::string text;
   };
   const Case cases[] = {
-      {false, "RA0015551001\nRA0025551002\nRS6297\n"},
       {false, "RA001555\r1001\r\nRS6297\r\n"},
       {false, std::string("RS62\0" "97\r\n", 7)},
       {false, "RR3\n\r\n"},

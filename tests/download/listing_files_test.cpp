@@ -62,7 +62,9 @@ class ListingFiles : public test::LinkTest {
   // it was.
   void ExpectReplaced(const Planted& p, const fs::path& at) {
     EXPECT_EQ(fs::symlink_status(at).type(), fs::file_type::regular) << p.what;
-    if (!p.fifo) EXPECT_EQ(testing::ReadBytes(mine), kMine) << p.what;
+    if (!p.fifo) {
+      EXPECT_EQ(testing::ReadBytes(mine), kMine) << p.what;
+    }
   }
 
   // Plants it, runs the step within the watchdog's bound, and checks what
@@ -109,7 +111,7 @@ TEST_F(ListingFiles, DecodingAndImportReplaceTheirWorkFiles) {
   testing::WriteBytes(listing, testing::MainListingText(testing::MainListingBytes(model)));
   const fs::path rtcListing = dir / "rtc.mem";
   testing::WriteBytes(rtcListing, "T201\nT202\n");
-  const std::string converted = testing::ReadBytes(convert_Linux(dialogs, rtcListing));
+  const std::string converted = testing::ReadBytes(convert_Linux(dialogs, rtcListing, OptionListing::Rtc));
   ASSERT_NE(converted.find("T201\r\nT202\r\n"), std::string::npos);
   for (const Planted& p : kPlanted) {
     const fs::path era = AppPaths::dataFolder() / "download.era";
@@ -118,7 +120,7 @@ TEST_F(ListingFiles, DecodingAndImportReplaceTheirWorkFiles) {
     PlantAndRun(p, era, [&] { EXPECT_EQ(LoadEram(decoded, dialogs, progress, listing), 0) << p.what; });
     EXPECT_EQ(testing::ReadBytes(era), "") << p.what;
 
-    PlantAndRun(p, win, [&] { EXPECT_EQ(convert_Linux(dialogs, rtcListing), win.string()) << p.what; });
+    PlantAndRun(p, win, [&] { EXPECT_EQ(convert_Linux(dialogs, rtcListing, OptionListing::Rtc), win.string()) << p.what; });
     EXPECT_EQ(testing::ReadBytes(win), converted) << p.what;
   }
   EXPECT_TRUE(boxes().empty());

@@ -57,6 +57,17 @@ struct Case {
   std::string expected;
 };
 
+// The switches kept as the line's own text are stored without the blanks a
+// listing may put around the byte ("2030, 1 "): the DAT file's validators
+// take "0" or "1" only.
+TEST(ListingReader, TrimmedSwitchesLoseTheirBlanks) {
+  auto lines = Listing();
+  lines[2030] = "2030, 1 ";
+  Settings s;
+  DecodeMainListing(lines, s);
+  EXPECT_EQ(s.AllowTerminatorSpeech, "1");
+}
+
 TEST(ListingReader, FieldEncodingsAndSpecialValues) {
   const Case cases[] = {
       // Character fields

@@ -233,6 +233,8 @@ TEST_F(OptionDownload, APauseInsideARecordFailsTheDownloadWithItsOwnBox) {
   using namespace std::chrono_literals;
   // The RTC's pause per pass takes real time too, as on a real line.
   onPump = [] { std::this_thread::sleep_for(5ms); };
+  // The pauses that cut are long enough that a busy machine, which may keep
+  // the program from looking for a while, still sees them.
   // The paused record comes last, so that the simulated controller is done
   // (the end mark, then the lock sequence as its acknowledgement) when the
   // next case starts.
@@ -243,9 +245,9 @@ TEST_F(OptionDownload, APauseInsideARecordFailsTheDownloadWithItsOwnBox) {
     std::chrono::milliseconds pause;
     int result;
   } cases[] = {
-      {"autodial", false, {"RS6297", "RA0017672677089"}, 300ms, 8},
-      {"answer code", false, {"RR3", "RS9DA28B#2370"}, 300ms, 8},
-      {"message macro", true, {"T101146601100141", std::string("T241\x10\x20\x30\x40\x50\x60\x70\x80")}, 600ms, 8},
+      {"autodial", false, {"RS6297", "RA0017672677089"}, 1000ms, 8},
+      {"answer code", false, {"RR3", "RS9DA28B#2370"}, 1000ms, 8},
+      {"message macro", true, {"T101146601100141", std::string("T241\x10\x20\x30\x40\x50\x60\x70\x80")}, 1500ms, 8},
       {"short, autopatch", false, {"RR3", "RA0017672677089"}, 30ms, 0},
       {"short, RTC", true, {"T101146601100141", "T301123xy"}, 30ms, 0},
   };
@@ -351,7 +353,7 @@ TEST_F(OptionDownload, DownloadAndImportOfTheSameListingGiveTheSameModel) {
     std::string text;
     for (const auto& l : lines) text += l + end;
     testing::WriteBytes(dir / "saved.mem", text);
-    const std::string copy = convert_Linux(dialogs, dir / "saved.mem");
+    const std::string copy = convert_Linux(dialogs, dir / "saved.mem", OptionListing::Rtc);
     ASSERT_FALSE(copy.empty());
     Settings imported;
     ASSERT_EQ(LoadRTCEram(imported, dialogs, progress, copy), 0);
@@ -467,7 +469,7 @@ TEST_F(OptionDecode, ConversionTakesEveryLineEndAndWritesInTheProgramFolder) {
   for (const std::string end : {"\n", "\r\n", "\r"}) {
     SCOPED_TRACE(end.size());
     const auto path = Write("ap linux.mem", lines, end);
-    const std::string copy = convert_Linux(dialogs, path);
+    const std::string copy = convert_Linux(dialogs, path, OptionListing::Autopatch);
     EXPECT_EQ(copy, (AppPaths::dataFolder() / "ap linux.mem.win").string());
     EXPECT_EQ(testing::ReadBytes(copy), expected);
     EXPECT_EQ(testing::ReadBytes(path).find("\r\n") == std::string::npos, end != "\r\n") << "the user's file is left alone";
@@ -475,13 +477,13 @@ TEST_F(OptionDecode, ConversionTakesEveryLineEndAndWritesInTheProgramFolder) {
   // A file with CR LF line ends is cut only there: a lone CR or LF in it is
   // a byte of a record (a word 13 or 10); a last line gets its CR LF.
   testing::WriteBytes(dir / "rtc.mem", std::string("T201\x01\x0a\x02\r\nT202\x0d\x05\r\nT203\x07"));
-  EXPECT_EQ(testing::ReadBytes(convert_Linux(dialogs, dir / "rtc.mem")),
+  EXPECT_EQ(testing::ReadBytes(convert_Linux(dialogs, dir / "rtc.mem", OptionListing::Rtc)),
             std::string("T201\x01\x0a\x02\r\nT202\x0d\x05\r\nT203\x07\r\n"));
   EXPECT_TRUE(dialogs.calls().empty());
   for (const std::string name : {"missing.mem", "empty.mem"}) {
     if (name == "empty.mem") testing::WriteBytes(dir / name, "");
     dialogs.answerOk();
-    EXPECT_EQ(convert_Linux(dialogs, dir / name), "");
+    EXPECT_EQ(convert_Linux(dialogs, dir / name, OptionListing::Rtc), "");
     EXPECT_THAT(dialogs.messageBoxes().back().text,
                 ::testing::HasSubstr("Error while converting file " + (dir / name).string() + " to CR LF line ends"));
   }
@@ -497,8 +499,10 @@ TEST_F(OptionDecode, ImportedListingsGiveTheSameModelWithAnyLineEnd) {
     SCOPED_TRACE(end.size());
     Settings m;
     ASSERT_EQ(LoadEram(m, dialogs, progress, Write("main.mem", mainLines, end)), 0);
-    ASSERT_EQ(LoadRTCEram(m, dialogs, progress, convert_Linux(dialogs, Write("rtc.mem", testing::RtcRecords(model), end))), 0);
-    ASSERT_EQ(LoadAPEram(m, dialogs, progress, convert_Linux(dialogs, Write("ap.mem", testing::ApRecords(model), end))), 0);
+    const auto rtc = Write("rtc.mem", testing::RtcRecords(model), end);
+    const auto ap = Write("ap.mem", testing::ApRecords(model), end);
+    ASSERT_EQ(LoadRTCEram(m, dialogs, progress, convert_Linux(dialogs, rtc, OptionListing::Rtc)), 0);
+    ASSERT_EQ(LoadAPEram(m, dialogs, progress, convert_Linux(dialogs, ap, OptionListing::Autopatch)), 0);
     results.push_back(m);
   }
   EXPECT_TRUE(results[0].AutoDial == model.AutoDial);

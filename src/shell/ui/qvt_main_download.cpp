@@ -208,7 +208,7 @@ void QVTMain::mnuImportLinux_Click() {
       s_.LoadIsDownload = true;
 
       // An option listing chosen in a dialog, converted, then decoded.
-      auto option = [&](const char* dialogTitle, const char* which,
+      auto option = [&](OptionListing listing, const char* dialogTitle, const char* which,
                         const char* decodeError, const char* decodeProceed, auto decode) {
         request.title = dialogTitle;
         const std::string chosen = dialogs_.OpenFile(request).value_or("");
@@ -219,7 +219,14 @@ void QVTMain::mnuImportLinux_Click() {
           return;
         }
         step = std::string("convert Linux mem file");
-        const std::string converted = convert_Linux(dialogs_, chosen);
+        bool refused = false;
+        const std::string converted = convert_Linux(dialogs_, chosen, listing, &refused);
+        // A listing of the other kind, or one whose line ends cannot be read
+        // without guessing, was refused with a box naming the file and line.
+        if (refused) {
+          dialogs_.MsgBox(Proceed(decodeError, decodeProceed), kWarning, "Download error");
+          return;
+        }
         if (converted.empty()) {
           dialogs_.MsgBox(Proceed(std::string("The Linux ") + which + " mem file was not found", proceed), kWarning,
                           "Download error");
@@ -231,7 +238,7 @@ void QVTMain::mnuImportLinux_Click() {
       if (dialogs_.MsgBox("Do you have the RTC (Real Time Clock) Option installed?", kQuestionNoDefault,
                           "Download from RTC") == DialogAnswer::Yes) {
         s_.HasRTC = true;
-        option("Open Linux VX-863 RTC memory download file", "RTC",
+        option(OptionListing::Rtc, "Open Linux VX-863 RTC memory download file", "RTC",
                "An error occurred while decoding the RTC data", "The program will proceed without the RTC data",
                [&](const std::string& f) { return LoadRTCEram(s_, dialogs_, progress, f); });
       } else {
@@ -240,8 +247,8 @@ void QVTMain::mnuImportLinux_Click() {
       step = "AP file processing";
       if (dialogs_.MsgBox("Do you have the DO1 (Autopatch) Option installed?", kQuestionNoDefault,
                           "Download from DO1") == DialogAnswer::Yes) {
-        option("Open Linux VX-863 AP memory download file", "AP", "An error occurred while decoding the AP data",
-               "The program will proceed without the AP data",
+        option(OptionListing::Autopatch, "Open Linux VX-863 AP memory download file", "AP",
+               "An error occurred while decoding the AP data", "The program will proceed without the AP data",
                [&](const std::string& f) { return LoadAPEram(s_, dialogs_, progress, f); });
       }
     }

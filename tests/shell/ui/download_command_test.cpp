@@ -211,7 +211,9 @@ TEST_F(DownloadCommand, TheCableIsBlamedOnlyWhenTheControllerFellSilent) {
     EXPECT_EQ(titles, c.titles);
     const bool cable = boxes.back().text.starts_with(cableBox);
     // The cable box names the port it used, so a wrong mapping shows.
-    if (cable) EXPECT_NE(boxes.back().text.find("\r\n\r\nSerial port: COM"), std::string::npos) << boxes.back().text;
+    if (cable) {
+      EXPECT_NE(boxes.back().text.find("\r\n\r\nSerial port: COM"), std::string::npos) << boxes.back().text;
+    }
     EXPECT_EQ(cable, c.titles.back() == "Download Error" && c.titles.size() == 3) << boxes.back().text;
     EXPECT_FALSE(s.FileLoaded);
     onPump = base;
@@ -346,6 +348,66 @@ TEST_F(DownloadCommand, ImportCancelledRtcDialogThenTheAutopatchQuestion) {
   for (const auto& c : dialogs.callsOf(ScriptedDialogs::Kind::OpenFile)) startFolders.push_back(c.file.initialDir);
   EXPECT_THAT(startFolders, ElementsAre(AppPaths::dataFolder(), stick, stick));
   EXPECT_TRUE(sim.lines().empty()) << "an import never talks to the controller";
+}
+
+// Option listings of the wrong kind chosen on Import (the two swapped, the
+// main listing as the RTC one) are refused, each with a box naming the file,
+// and the model keeps none of their values; a listing that begins with a
+// UTF-8 byte-order mark is read whole.
+TEST_F(DownloadCommand, ImportRefusesOptionListingsOfTheWrongKind) {
+  StartMain();
+  const auto stick = dir / "stick";
+  std::filesystem::create_directories(stick);
+  std::string mainLf;
+  for (const auto& l : SplitListingLines(MainText())) mainLf += l + "\n";
+  qvt::testing::WriteBytes(stick / "main.mem", mainLf);
+  std::string rtc, ap;
+  for (const auto& r : qvt::testing::RtcRecords(model)) rtc += r + "\r\n";
+  for (const auto& r : qvt::testing::ApRecords(model)) ap += r + "\r\n";
+  qvt::testing::WriteBytes(stick / "rtc.mem", rtc + "Complete\r\n");
+  qvt::testing::WriteBytes(stick / "ap.mem", "\xEF\xBB\xBF" + ap + "RIComplete\r\n");
+  const struct {
+    const char* name;
+    std::filesystem::path rtcChoice, apChoice;
+    bool apKept;
+  } cases[] = {
+      {"swapped", stick / "ap.mem", stick / "rtc.mem", false},
+      {"main listing as the RTC one", stick / "main.mem", stick / "ap.mem", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs = qvt::testing::TestDialogs();
+    dialogs.answerOpenFile((stick / "main.mem").string());
+    dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile(c.rtcChoice.string()).answerOk().answerOk();
+    dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile(c.apChoice.string());
+    if (!c.apKept) dialogs.answerOk().answerOk();
+    dialogs.answerOk();
+    dialogs.answerMsgBox(DialogAnswer::Yes).answerInput("550");
+    Action("mnuImportLinux")->trigger();
+
+    const auto boxes = dialogs.messageBoxes();
+    std::vector<std::string> expected = {"Download from RTC", "Download error", "Download error", "Download from DO1"};
+    if (!c.apKept) expected.insert(expected.end(), {"Download error", "Download error"});
+    expected.insert(expected.end(), {"Download from VX863", "VERSION DIFFERENCE"});
+    EXPECT_EQ(Titles(), expected);
+    ASSERT_GE(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1].text.find(c.rtcChoice.string() + "\r\nis not an RTC listing: its line 1 ("), 0u)
+        << boxes[1].text;
+    EXPECT_EQ(boxes[2].text, "An error occurred while decoding the RTC data\r\n\r\nThe program will proceed "
+                             "without the RTC data");
+    if (!c.apKept) {
+      ASSERT_GE(boxes.size(), 5u);
+      EXPECT_EQ(boxes[4].text.find(c.apChoice.string() + "\r\nis not an autopatch listing: its line 1 (\"T101"), 0u)
+          << boxes[4].text;
+    }
+    ASSERT_TRUE(s.FileLoaded);
+    EXPECT_EQ(s.Macro[2], model.Macro[2]);
+    for (int i = 41; i <= 70; ++i) EXPECT_NE(s.MessageMacro[i], model.MessageMacro[i]) << i;
+    for (int i = 11; i <= 40; ++i) EXPECT_NE(s.FreqString[i], model.FreqString[i]) << i;
+    EXPECT_EQ(s.AutoDial[1] == model.AutoDial[1], c.apKept);
+    EXPECT_EQ(s.AutoDial[150] == model.AutoDial[150], c.apKept);
+    EXPECT_EQ(s.TollRestrict[50] == model.TollRestrict[50], c.apKept);
+  }
 }
 
 // Import given listings that are no files (a pipe, a link to /dev/zero, a

@@ -1,0 +1,297 @@
+// Where the records of an option listing end: the download off a line paced
+// at 9600 baud, and Import of the same listing saved with CR LF, LF or CR
+// line ends, give one model; a listing of the wrong kind, or one whose line
+// ends cannot be read without guessing, is refused with a box.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <thread>
+
+#include "download/option_download.h"
+#include "download/option_listing_reader.h"
+#include "download/recording_progress.h"
+#include "link/link_test_fixture.h"
+#include "platform/app_paths.h"
+#include "sim/option_server.h"
+#include "support/listing_generator.h"
+#include "support/temp_dir.h"
+
+namespace qvt {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+// Word numbers of the vocabulary words these listings speak.
+const std::map<std::string, int> kWordNumbers = {
+    {"ONE", 1},       {"TWO", 2},         {"THREE", 3},       {"TEN", 10},      {"THIRTEEN", 13},
+    {"ALERT", 59},    {"EVENING", 112},   {"GOOD", 122},      {"HELLO", 124},   {"MORNING", 157},
+    {"REPEATER", 190}, {"WEATHER", 228}};
+
+std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// A message macro record: "T2", the macro's number less 40, one byte a word.
+std::string MessageRecord(int macro, const std::string& message) {
+  std::string r = "T2" + Two(macro - 40);
+  std::size_t at = 0;
+  while (at < message.size()) {
+    const std::size_t blank = std::min(message.find(' ', at), message.size());
+    r += static_cast<char>(kWordNumbers.at(message.substr(at, blank - at)));
+    at = blank + 1;
+  }
+  return r;
+}
+
+std::string Joined(const std::vector<std::string>& lines, const std::string& end) {
+  std::string text;
+  for (const auto& l : lines) text += l + end;
+  return text;
+}
+
+const char* EndName(const std::string& end) { return end == "\r\n" ? "CR LF" : end == "\n" ? "LF" : "CR"; }
+
+class PacedOptionListing : public test::LinkTest {
+ protected:
+  PacedOptionListing() : LinkTest(sim::Vx863Sim::Options::Paced9600()) {
+    AppPaths::setProgramFolder(dir.path());
+    pumpAdvance = 1ms;
+    onPump = [] { std::this_thread::sleep_for(2ms); };
+    s.Lock = "4#";
+    s.Terminator = "D";
+    sim::IgnoreLockSequence(sim, "4#D");
+  }
+  long Count(const std::string& line) {
+    const auto l = sim.lines();
+    return std::count(l.begin(), l.end(), line);
+  }
+  // The imported file's copy decoded into a fresh model.
+  Settings Imported(const std::string& text, OptionListing listing) {
+    testing::WriteBytes(dir / "saved.mem", text);
+    const std::string copy = convert_Linux(dialogs, dir / "saved.mem", listing);
+    EXPECT_FALSE(copy.empty());
+    Settings m;
+    EXPECT_EQ((listing == OptionListing::Rtc ? LoadRTCEram : LoadAPEram)(m, dialogs, progress, copy), 0);
+    return m;
+  }
+
+  testing::TempDir dir;
+  testing::RecordingProgress progress;
+};
+
+// THIRTEEN TEN is the bytes 13 and 10, a CR LF: inside a message macro it
+// belongs to the message, wherever it stands.  The download keeps the
+// record whole, writes it as it came and acknowledges it once; Import of the
+// listing it wrote, with any line end, gives the same model, equal to the
+// message sent.  So do messages that end in THIRTEEN or in TEN.
+TEST_F(PacedOptionListing, ThirteenTenStaysInItsMessageOnDownloadAndImport) {
+  const struct {
+    const char* name;
+    int macro;
+    std::string message;
+  } rows[] = {
+      {"first word", 45, "THIRTEEN TEN GOOD MORNING"},
+      {"middle word", 45, "GOOD THIRTEEN TEN MORNING"},
+      {"last word", 45, "GOOD THIRTEEN TEN"},
+      {"the first message record", 41, "HELLO THIRTEEN TEN REPEATER"},
+      {"the last message record", 70, "WEATHER ALERT THIRTEEN TEN"},
+      {"twice in one message", 45, "ONE THIRTEEN TEN TWO THIRTEEN TEN THREE"},
+      {"a time", 45, "THIRTEEN TEN"},
+      {"THIRTEEN TEN THIRTEEN TEN", 45, "THIRTEEN TEN THIRTEEN TEN"},
+      {"ends in THIRTEEN", 45, "GOOD THIRTEEN"},
+      {"ends in TEN", 45, "GOOD TEN"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> records = {"T101146520210314"};
+    if (row.macro != 41) records.push_back(MessageRecord(41, "GOOD MORNING"));
+    records.push_back(MessageRecord(row.macro, row.message));
+    if (row.macro != 70) records.push_back(MessageRecord(70, "GOOD EVENING"));
+    records.push_back("T301123\xff\xff");
+    sim.clearLog();
+    // Each record crosses the line at 9600 baud and arrives whole, so that a
+    // busy machine cannot stall the simulated controller inside one.
+    sim::OptionScript script;
+    script.bytesPerWrite = 64;
+    sim::ServeRtcListing(sim, records, script);
+    const auto memFile = dir / "rtcdownload.mem";
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
+    EXPECT_EQ(testing::ReadBytes(memFile), Joined(records, "\r\n") + "Complete\r\n");
+    EXPECT_EQ(Count("r"), static_cast<long>(records.size()));
+    Settings downloaded;
+    ASSERT_EQ(LoadRTCEram(downloaded, dialogs, progress, memFile), 0);
+    EXPECT_EQ(downloaded.MessageMacro[row.macro], row.message + " ");
+    EXPECT_EQ(downloaded.MessageMacro[41], row.macro == 41 ? row.message + " " : "GOOD MORNING ");
+    EXPECT_EQ(downloaded.DTMFMemory[21], "1 2 3 ");
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
+      SCOPED_TRACE(EndName(end));
+      const Settings imported = Imported(Joined(records, end) + "Complete" + end, OptionListing::Rtc);
+      EXPECT_TRUE(imported.MessageMacro == downloaded.MessageMacro) << imported.MessageMacro[row.macro];
+      EXPECT_TRUE(imported.DTMFMemory == downloaded.DTMFMemory);
+      EXPECT_TRUE(imported.FreqString == downloaded.FreqString);
+    }
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+// The end marks the download accepts: tagged, bare, and glued to the last
+// record wherever that record cannot hold the end mark's bytes.  Import of
+// the same text, with any line end, gives the download's model.
+TEST_F(PacedOptionListing, ImportReadsTheEndMarksTheDownloadAccepts) {
+  const struct {
+    const char* name;
+    bool rtc;
+    std::vector<std::string> records;
+    std::string endMark;  // as the controller sends it, its CR LF included
+    bool glued;
+  } rows[] = {
+      {"tagged end mark", true, {"T101146520210314", "T301123\xff\xff"}, "T3Complete\r\n", false},
+      {"glued to a tagged end mark", true, {"T2011", "T3308A*xy"}, "T3Complete\r\n", true},
+      {"glued to a bare end mark", true, {"T2011", "T3308A*xy"}, "Complete\r\n", true},
+      {"a message glued to a tagged end mark", true, {"T3308A*xy", MessageRecord(45, "THIRTEEN TEN GOOD")},
+       "T3Complete\r\n", true},
+      {"autopatch glued to its end mark", false, {"RA0015551234", "RR7"}, "RIComplete\r\n", true},
+      {"autopatch glued to a bare end mark", false, {"RA0015551234", "RR7"}, "Complete\r\n", true},
+      {"autopatch glued to RICom", false, {"RS6297", "RR7"}, "RICom", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    sim::OptionScript script;
+    script.endMark = row.endMark;
+    script.glueEndMark = row.glued;
+    script.bytesPerWrite = 64;  // each record crosses the line whole
+    (row.rtc ? sim::ServeRtcListing : sim::ServeApListing)(sim, row.records, script);
+    const auto memFile = dir / "option.mem";
+    std::size_t listingBytes = row.endMark.size() + 2 * row.records.size() - (row.glued ? 2 : 0);
+    for (const auto& r : row.records) listingBytes += r.size();
+    const std::size_t sentBefore = sim.bytesSent();
+    ASSERT_EQ((row.rtc ? RTCDownload : APDownload)(*ctx, progress, memFile), 0);
+    // The end mark ended the listing before all of it came ("RICom" of
+    // "RIComplete"): its rest is on the line before the next request.
+    for (int i = 0; i < 1000 && sim.bytesSent() < sentBefore + listingBytes; ++i) std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(testing::ReadBytes(memFile), Joined(row.records, "\r\n") + "Complete\r\n");
+    Settings downloaded;
+    ASSERT_EQ((row.rtc ? LoadRTCEram : LoadAPEram)(downloaded, dialogs, progress, memFile), 0);
+    if (row.rtc) {
+      const bool memory30 = std::count(row.records.begin(), row.records.end(), "T3308A*xy") > 0;
+      EXPECT_EQ(downloaded.DTMFMemory[memory30 ? 50 : 21], memory30 ? "8 A * " : "1 2 3 ");
+    } else {
+      EXPECT_EQ(downloaded.RingNumber, "7");
+    }
+    std::string mark = row.endMark;
+    if (mark.size() >= 2 && mark.substr(mark.size() - 2) == "\r\n") mark.resize(mark.size() - 2);
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
+      SCOPED_TRACE(EndName(end));
+      std::string text = Joined(row.records, end);
+      if (row.glued) text.resize(text.size() - end.size());
+      text += mark + end;
+      const Settings imported = Imported(text, row.rtc ? OptionListing::Rtc : OptionListing::Autopatch);
+      EXPECT_TRUE(imported.DTMFMemory == downloaded.DTMFMemory);
+      EXPECT_TRUE(imported.MessageMacro == downloaded.MessageMacro);
+      EXPECT_EQ(imported.RingNumber, downloaded.RingNumber);
+      EXPECT_EQ(imported.AnswerCode, downloaded.AnswerCode);
+      EXPECT_TRUE(imported.AutoDial == downloaded.AutoDial);
+    }
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+class OptionListingImport : public ::testing::Test {
+ protected:
+  OptionListingImport() { AppPaths::setProgramFolder(dir / "prog"); }
+  testing::TempDir dir;
+  testing::TestDialogs dialogs;
+  testing::RecordingProgress progress;
+};
+
+// A listing whose lines are not records of its kind (the other option's
+// listing, the main listing), or whose line ends could be read to different
+// values, is refused with a box naming the file and the line, and the model
+// keeps nothing of it.
+TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefused) {
+  const std::string rtc = "T101146520210314\r\n" + MessageRecord(55, "GOOD") + "\r\n" + MessageRecord(56, "HELLO") +
+                          "\r\nT301123\xff\xff\r\nComplete\r\n";
+  std::string mixedLf = rtc, mixedCr = rtc;
+  mixedLf.replace(mixedLf.find("\r\nT216"), 2, "\n");  // one bare LF after a message record
+  mixedCr.replace(mixedCr.find("\r\nT216"), 2, "\r");
+  std::string main;
+  for (int i = 0; i < 40; ++i) main += std::to_string(i) + "," + std::to_string(i * 7 % 256) + "\r\n";
+  const struct {
+    const char* name;
+    OptionListing listing;
+    std::string text;
+    std::string box;
+  } rows[] = {
+      {"autopatch listing as the RTC one", OptionListing::Rtc, "RA0015551234\nRS6297\nRIComplete\n",
+       "is not an RTC listing: its line 1 (\"RA0015551234\")"},
+      {"RTC listing as the autopatch one", OptionListing::Autopatch, rtc,
+       "is not an autopatch listing: its line 1 (\"T101146520210314\")"},
+      {"main listing as the RTC one", OptionListing::Rtc, main, "is not an RTC listing: its line 1 (\"0,0\")"},
+      {"a line that is no record", OptionListing::Autopatch, "RA0015551234\r\nRS6297\r\n7,12\r\nRIComplete\r\n",
+       "its line 3 (\"7,12\")"},
+      {"a bare LF after a message", OptionListing::Rtc, mixedLf, "cannot be read without guessing a value: the "
+                                                                 "record on line 2 (\"T215z\")"},
+      {"a bare CR after a message", OptionListing::Rtc, mixedCr, "the record on line 2 (\"T215z\")"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto path = dir / "chosen.mem";
+    testing::WriteBytes(path, row.text);
+    dialogs.answerOk();
+    bool refused = false;
+    EXPECT_EQ(convert_Linux(dialogs, path, row.listing, &refused), "");
+    EXPECT_TRUE(refused);
+    ASSERT_FALSE(dialogs.messageBoxes().empty());
+    EXPECT_EQ(dialogs.messageBoxes().back().title, "Download error");
+    EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr(path.string()));
+    EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr(row.box));
+
+    // The download's decoders refuse it the same way, leaving the model.
+    Settings model;
+    testing::FillOptionModel(model);
+    Settings decoded = model;
+    dialogs.answerOk();
+    EXPECT_EQ((row.listing == OptionListing::Rtc ? LoadRTCEram : LoadAPEram)(decoded, dialogs, progress, path), 8);
+    EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr(row.box));
+    EXPECT_TRUE(decoded.MessageMacro == model.MessageMacro);
+    EXPECT_TRUE(decoded.FreqString == model.FreqString);
+    EXPECT_TRUE(decoded.AutoDial == model.AutoDial);
+    EXPECT_EQ(decoded.AnswerCode, model.AnswerCode);
+  }
+}
+
+// Messages that end in THIRTEEN put a CR before the LF of a file with LF
+// line ends: as many CR LF as lone LF end its lines here, and the file is
+// still read as LF, each message keeping its THIRTEEN and the end mark
+// ending the listing.  The same records with CR LF line ends read as CR LF.
+TEST_F(OptionListingImport, MessagesEndingInThirteenInAnLfListing) {
+  const std::vector<std::string> records = {MessageRecord(41, "GOOD THIRTEEN"), MessageRecord(42, "HELLO"),
+                                            MessageRecord(43, "GOOD THIRTEEN")};
+  for (const std::string end : {"\n", "\r\n"}) {
+    SCOPED_TRACE(EndName(end));
+    const auto path = dir / "rtc.mem";
+    testing::WriteBytes(path, Joined(records, end) + "Complete" + end);
+    Settings s;
+    ASSERT_EQ(LoadRTCEram(s, dialogs, progress, convert_Linux(dialogs, path, OptionListing::Rtc)), 0);
+    EXPECT_EQ(s.MessageMacro[41], "GOOD THIRTEEN ");
+    EXPECT_EQ(s.MessageMacro[42], "HELLO ");
+    EXPECT_EQ(s.MessageMacro[43], "GOOD THIRTEEN ");
+  }
+}
+
+// A UTF-8 byte-order mark before the first record is skipped.
+TEST_F(OptionListingImport, AByteOrderMarkIsSkipped) {
+  const auto path = dir / "bom.mem";
+  testing::WriteBytes(path, "\xEF\xBB\xBFT101146520210314\nT301123\xff\xff\nComplete\n");
+  const std::string copy = convert_Linux(dialogs, path, OptionListing::Rtc);
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(testing::ReadBytes(copy), "T101146520210314\r\nT301123\xff\xff\r\nComplete\r\n");
+  Settings s;
+  ASSERT_EQ(LoadRTCEram(s, dialogs, progress, path), 0);
+  EXPECT_EQ(s.FreqString[11], "1465202");
+  EXPECT_EQ(s.DTMFMemory[21], "1 2 3 ");
+}
+
+}  // namespace
+}  // namespace qvt
