@@ -184,6 +184,54 @@ TEST_F(SerialLinkOnAPacedLine, ADoubledAnswerIsNotTakenForTheNextCommandsAnswer)
       << boxes()[0].text;
 }
 
+// A "-" that comes while the next command is still leaving the port answers
+// a command that had left: the box names that one, and the raised items
+// start there.
+TEST_F(SerialLinkOnAPacedLine, ARefusalWhileTheNextCommandLeavesNamesACommandThatHadLeft) {
+  sim.queueReply(Reply::Split({"+", "-"}, 5ms));
+  sim.setDefaultReply(Reply::Silence());
+  OpenSerialPort(*ctx);
+  ASSERT_FALSE(s.PortOpenFailed);
+  SendStr(*ctx, "2*100050\r");
+  CheckInput(*ctx, "2*100050");
+  EXPECT_FALSE(s.CommError);
+  // Long enough to take a third of a second to leave the port.
+  const std::string next = "1*2501" + std::string(300, '5');
+  dialogs.answerOk();
+  SendStr(*ctx, next + "\r");
+  if (!s.CommError) CheckInput(*ctx, next);
+  EXPECT_TRUE(s.CommError);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes()[0].text.starts_with("QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
+                                          "The command string send was: \r\n2*100050\r\n"))
+      << boxes()[0].text;
+  EXPECT_EQ(ctx->tally.firstDoubtful, 2);
+  CloseSerialPort(*ctx);
+}
+
+// Every operation counts the answers from its own open: answers an earlier
+// one left uncounted (its wake-up CR's) do not hide an answer too many.
+TEST_F(SerialLinkTest, EachOpenCountsTheAnswersAfresh) {
+  for (int clean = 0; clean < 2; ++clean) {
+    OpenSerialPort(*ctx);
+    ASSERT_FALSE(s.PortOpenFailed);
+    SendHangTimerForPort2();
+    EXPECT_FALSE(s.CommError);
+    EXPECT_TRUE(FinishSerialCommands(*ctx));
+    CloseSerialPort(*ctx);
+  }
+  sim.queueReply(Reply::Split({"+", "+", "+"}, 30ms));
+  OpenSerialPort(*ctx);
+  SendHangTimerForPort2();
+  EXPECT_FALSE(s.CommError);
+  dialogs.answerOk();
+  EXPECT_FALSE(FinishSerialCommands(*ctx));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes()[0].text.starts_with("QVT received more answers from the VX863 than it sent command strings"))
+      << boxes()[0].text;
+  CloseSerialPort(*ctx);
+}
+
 // The controller's line goes away (adapter unplugged) while the program
 // waits for an answer, or before it writes: each is the link's own box
 // naming the lost line, never a system error.
