@@ -188,15 +188,15 @@ TEST_F(SerialLinkOnAPacedLine, ADoubledAnswerIsNotTakenForTheNextCommandsAnswer)
 // a command that had left: the box names that one, and the raised items
 // start there.
 TEST_F(SerialLinkOnAPacedLine, ARefusalWhileTheNextCommandLeavesNamesACommandThatHadLeft) {
-  sim.queueReply(Reply::Split({"+", "-"}, 5ms));
+  sim.queueReply(Reply::Split({"+", "-"}, 250ms));
   sim.setDefaultReply(Reply::Silence());
   OpenSerialPort(*ctx);
   ASSERT_FALSE(s.PortOpenFailed);
   SendStr(*ctx, "2*100050\r");
   CheckInput(*ctx, "2*100050");
   EXPECT_FALSE(s.CommError);
-  // Long enough to take a third of a second to leave the port.
-  const std::string next = "1*2501" + std::string(300, '5');
+  // Long enough to take most of a second to leave the port.
+  const std::string next = "1*2501" + std::string(800, '5');
   dialogs.answerOk();
   SendStr(*ctx, next + "\r");
   if (!s.CommError) CheckInput(*ctx, next);
@@ -212,6 +212,7 @@ TEST_F(SerialLinkOnAPacedLine, ARefusalWhileTheNextCommandLeavesNamesACommandTha
 // Every operation counts the answers from its own open: answers an earlier
 // one left uncounted (its wake-up CR's) do not hide an answer too many.
 TEST_F(SerialLinkTest, EachOpenCountsTheAnswersAfresh) {
+  pumpAdvance = 1ms;  // no answer is given up for however busy the machine
   for (int clean = 0; clean < 2; ++clean) {
     OpenSerialPort(*ctx);
     ASSERT_FALSE(s.PortOpenFailed);

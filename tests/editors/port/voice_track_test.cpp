@@ -135,7 +135,6 @@ class StallingAdapter final : public ForwardingSerialPort {
 TEST_F(VoiceTrackTest, AWakeUpThatNeverLeavesLeavesNoPortOpenForTheNextOperation) {
   const std::string wav = Sox("voice.wav", 8000, 1, 16);
   clock.calendar = {2026, 12, 31, 23, 59, 59};
-  pumpAdvance = 250ms;
   bool stalled = false;
   int opens = 0;
   ctx->makePort = [&] {
@@ -160,7 +159,10 @@ TEST_F(VoiceTrackTest, AWakeUpThatNeverLeavesLeavesNoPortOpenForTheNextOperation
     const std::size_t boxesBefore = boxes().size();
     opens = 0;
     // Stalled: each fails on its own wake-up with the port box, and closed.
+    // The stalled wait is given up on the link's clock, which each run of
+    // the event pump moves on a quarter second.
     stalled = true;
+    pumpAdvance = 250ms;
     for (std::size_t k = 0; k < 2; ++k) {
       dialogs.answerOk();
       EXPECT_EQ((k == 0 ? order.first : order.second)(), 8);
@@ -175,6 +177,7 @@ TEST_F(VoiceTrackTest, AWakeUpThatNeverLeavesLeavesNoPortOpenForTheNextOperation
     EXPECT_EQ(opens, 2);
     // The adapter works again: each opens the port and wakes the controller.
     stalled = false;
+    pumpAdvance = 1ms;
     if (order.recordingFirst) dialogs.answerOk();  // "Wav File Upload Complete."
     EXPECT_EQ(order.first(), 0);
     EXPECT_EQ(opens, 3);
