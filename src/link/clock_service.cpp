@@ -34,11 +34,13 @@ class Closer {
 int SetOverSerial(LinkContext& ctx, const std::string& date, const std::string& time) {
   Settings& s = ctx.settings;
   const bool openHere = !SerialPortOpen(ctx);
+  // The closer stands before the open, so that no way out leaves a port this
+  // call opened.
+  Closer closer(openHere ? std::function<void()>([&] { CloseSerialPort(ctx); }) : nullptr);
   if (openHere) {
     OpenSerialPort(ctx);
     if (s.PortOpenFailed) return 8;
   }
-  Closer closer(openHere ? std::function<void()>([&] { CloseSerialPort(ctx); }) : nullptr);
   Wait(ctx, 50);
   SendStr(ctx, "1*5101" + date + "\r");
   s.LastCommand = "*5101" + date;

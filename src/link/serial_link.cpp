@@ -62,8 +62,10 @@ std::string WithoutCr(std::string_view text) {
 // What the answers heard so far say about the commands.
 struct Verdict {
   enum Kind { None, Taken, Refused, OutOfStep } kind = None;
-  // Commands that had left the port when the refusal came.
+  // Commands that had left the port when the refusal came, and the answers
+  // counted by then, the "-" included.
   std::size_t leftAtRefusal = 0;
+  std::size_t answersAtRefusal = 0;
   // Answers heard after the refusal (or the answer too many): what the
   // controller still owed for later commands.
   std::size_t after = 0;
@@ -88,6 +90,7 @@ void Judge(SerialTally& t, std::string_view got, std::size_t left, bool awaiting
       if (!RealCommandAmong(t, left)) continue;
       v.kind = Verdict::Refused;
       v.leftAtRefusal = left;
+      v.answersAtRefusal = t.answers;
       v.after = 0;
     } else if (v.failed()) {
       ++v.after;
@@ -133,13 +136,28 @@ void ReportFailure(LinkContext& ctx, Verdict v, std::string lastResponse, const 
   HearOut(ctx, v, lastResponse);
   // Every later command answered once: the refused one is that many before
   // the last; a repeated answer makes the count reach further back, never
-  // less far.
+  // less far.  The box names that command.
   const std::size_t total = t.commands.size();
-  std::size_t first = total > v.after ? total - v.after : 1;
-  if (v.kind == Verdict::Refused) first = std::min(first, std::max<std::size_t>(v.leftAtRefusal, 1));
-  while (first < total && t.commands[first - 1].empty()) ++first;
-  t.firstDoubtful = static_cast<int>(first);
-  const std::string named = first <= total ? t.commands[first - 1] : std::string();
+  std::size_t counted = total > v.after ? total - v.after : 1;
+  std::size_t first = counted;
+  if (v.kind == Verdict::Refused) {
+    // A "-" answers a command that had left the port when it came.
+    counted = std::min(counted, std::max<std::size_t>(v.leftAtRefusal, 1));
+    // The count back holds only if every later answer has come; one may
+    // still be on its way (the controller has the whole answer time), so
+    // the command before is in doubt too.  Counted forward, the "-" is the
+    // a-th answer: had the wake-up CR been answered, it refused the a-th
+    // command, and a spare "+" taken for an answer moves it further back.
+    // The first doubtful command is the earlier of the two.
+    first = std::min(counted > 1 ? counted - 1 : 1, std::max<std::size_t>(v.answersAtRefusal, 1));
+  }
+  const auto skipWakeUps = [&t, total](std::size_t k) {
+    while (k < total && t.commands[k - 1].empty()) ++k;
+    return k;
+  };
+  counted = skipWakeUps(counted);
+  t.firstDoubtful = static_cast<int>(skipWakeUps(first));
+  const std::string named = counted <= total ? t.commands[counted - 1] : std::string();
   if (v.kind == Verdict::Refused) {
     ShowCommunicationsError(ctx, kNackMessage, named, lastResponse, Location(procedure, "Check for NACK"));
   } else {
@@ -201,8 +219,9 @@ Drained DrainUntilSent(LinkContext& ctx, Verdict& v, std::string& heard) {
 // Writes one command (or the wake-up CR, command "") and sees it leave the
 // port, judging every answer that comes before it.  False, with CommError set
 // and the box shown, when the line failed or the controller refused.
-// wakeUpRefused: set when the port would not take the wake-up CR, which the
-// caller reports as a port that cannot be used.
+// wakeUpRefused: set, with no box, when the port would not take the wake-up
+// CR or it never left (a stalled adapter), which the caller reports as a port
+// that cannot be used.
 bool WriteCommand(LinkContext& ctx, std::string_view text, const std::string& procedure,
                   bool* wakeUpRefused = nullptr) {
   Settings& s = ctx.settings;
@@ -239,6 +258,10 @@ bool WriteCommand(LinkContext& ctx, std::string_view text, const std::string& pr
       ReportFailure(ctx, v, heard, procedure);
       return false;
     case Drained::TimedOut:
+      if (wakeUpRefused) {
+        *wakeUpRefused = true;
+        return false;
+      }
       ShowCommunicationsError(ctx, kTimeoutMessage, t.commands.back(), heard, Location(procedure, "Wait until sent"));
       s.CommError = true;
       return false;
@@ -281,14 +304,19 @@ void OpenSerialPort(LinkContext& ctx) {
     bool wakeUpRefused = false;
     if (!WriteCommand(ctx, "\r", "OpenSerialPort", &wakeUpRefused)) {
       if (wakeUpRefused) {
-        // A port that cannot take the wake-up is no use: it is closed, so
-        // that no later call believes it open.
-        const PortError error = port->error();
+        // A port that cannot take the wake-up, or does not send it, is no
+        // use.
+        PortError error = port->error();
+        if (error.reason.empty())
+          error.reason = "what is written to it does not leave it (the adapter has stalled)";
         port->close();
         ShowSerialPortOpenError(ctx, error);
       }
       // Otherwise the line failed or the controller refused an earlier
-      // command of this operation, and the box has said so.
+      // command of this operation, and the box has said so.  Whatever
+      // failed, the port is closed, so that the next operation opens and
+      // wakes it afresh instead of finding a dead port "open".
+      CloseSerialPort(ctx);
       s.PortOpenFailed = true;
       return;
     }

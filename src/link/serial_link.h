@@ -14,8 +14,10 @@ namespace qvt {
 
 // Opens the port ComPort names (unless it is open already), wakes the
 // controller with a lone CR, waits SerialDelay and clears PortOpenFailed; on
-// failure shows "Serial Port Error" and sets PortOpenFailed.  Refused while
-// another link operation runs, it sets PortOpenFailed without a box.
+// failure shows "Serial Port Error" (or, for a refusal or a lost line, the
+// communications box), sets PortOpenFailed and leaves the port closed, also
+// when it was open before.  Refused while another link operation runs, it
+// sets PortOpenFailed without a box and leaves that operation's port alone.
 void OpenSerialPort(LinkContext& ctx);
 
 // Answers are counted.  From the open of the port every command written (the
@@ -27,9 +29,12 @@ void OpenSerialPort(LinkContext& ctx);
 // the operation, and more answers than commands means the answers are out of
 // step: either ends the operation with "VX863 Communications Error" and
 // CommError, after the controller has been heard out (what it still owes
-// tells how far back the refused command lies).  tally.firstDoubtful then
-// names the first command that it may not have taken although a "+" was
-// taken for it; the NACK box names that command.
+// tells how far back the refused command lies).  The NACK box names the
+// command the count back points at; tally.firstDoubtful names the first
+// command that the controller may not have taken although a "+" was taken for
+// it, which is earlier where the counts leave a command in doubt (an answer
+// still on its way, or the wake-up's optional answer): a setting may be sent
+// twice, never skipped.
 
 // Writes a command, whole, and reads until it has left the port (no event
 // pump meanwhile unless much is still to leave or the port has stalled; the

@@ -55,6 +55,26 @@ TEST_F(ClockServiceTest, ARefusedDateSendsNoTimeAndFails) {
   EXPECT_FALSE(s.CommError);
 }
 
+// A "-" after the time command's "+", or answers too many: the clock is
+// not set, and the box says why.
+TEST_F(ClockServiceTest, ALateRefusalOfTheTimeIsHeardBeforeTheClockCountsAsSet) {
+  for (const LateAnswer& c : LateAnswersAfterAPlus()) {
+    SCOPED_TRACE(c.message);
+    sim.clearLog();
+    sim.queueReply(Reply::Ack());
+    sim.queueReply(c.reply);
+    const size_t before = boxes().size();
+    dialogs.answerOk();
+    EXPECT_EQ(SetControllerClock(*ctx), 8);
+    EXPECT_EQ(LinesAfter(3), (std::vector<std::string>{"", "1*5101123126", "1*5100235959"}));
+    ASSERT_EQ(boxes().size(), before + 1);
+    EXPECT_EQ(boxes().back().title, "VX863 Communications Error");
+    EXPECT_TRUE(boxes().back().text.starts_with(c.message)) << boxes().back().text;
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    EXPECT_FALSE(s.CommError);
+  }
+}
+
 TEST_F(ClockServiceTest, APortThatCannotBeOpenedFails) {
   s.ComPort = 3;
   dialogs.answerOk();

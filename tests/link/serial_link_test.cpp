@@ -160,28 +160,71 @@ TEST_F(SerialLinkTest, ARefusalLeftInTheInputRefusesTheCommandBeforeAndNothingMo
 class SerialLinkOnAPacedLine : public LinkTest {
  protected:
   SerialLinkOnAPacedLine() : LinkTest(sim::Vx863Sim::Options::Paced9600()) { pumpAdvance = 1ms; }
+
+  // Sends the hang timer command, answered as `answer` says, and then a
+  // command of `digits` digits (each a millisecond on the line), answered as
+  // `nextAnswer` says, which fails: the box it shows.
+  std::string BoxAfterALongCommand(const Reply& answer, const Reply& nextAnswer, std::size_t digits) {
+    sim.queueReply(answer);
+    sim.queueReply(nextAnswer);
+    OpenSerialPort(*ctx);
+    EXPECT_FALSE(s.PortOpenFailed);
+    SendStr(*ctx, "2*100050\r");
+    CheckInput(*ctx, "2*100050");
+    EXPECT_FALSE(s.CommError);
+    const std::string next = "1*2501" + std::string(digits, '5');
+    dialogs.answerOk();
+    SendStr(*ctx, next + "\r");
+    if (!s.CommError) CheckInput(*ctx, next);
+    EXPECT_TRUE(s.CommError);
+    EXPECT_EQ(boxes().size(), 1u);
+    return boxes().empty() ? "" : boxes()[0].text;
+  }
 };
 
 // A controller that answers one command twice: the spare "+" reaches the
 // program while the next command is still on its way out, and must not pass
 // for that command's answer when the controller refuses it.
 TEST_F(SerialLinkOnAPacedLine, ADoubledAnswerIsNotTakenForTheNextCommandsAnswer) {
-  sim.queueReply(Reply::Split({"+", "+"}, 3ms));
-  sim.queueReply(Reply::Nack());
-  OpenSerialPort(*ctx);
-  ASSERT_FALSE(s.PortOpenFailed);
-  SendStr(*ctx, "2*100050\r");
-  CheckInput(*ctx, "2*100050");
-  EXPECT_FALSE(s.CommError);
   // Long enough to be still leaving the port when the spare "+" comes in.
-  const std::string refused = "1*2501" + std::string(30, '5');
+  const std::string box = BoxAfterALongCommand(Reply::Split({"+", "+"}, 3ms), Reply::Nack(), 30);
+  EXPECT_TRUE(box.starts_with("QVT receive a NACK from the VX863 after sending it a command string")) << box;
+}
+
+// A "-" that comes while the next command is still leaving the port answers
+// a command that had left: the box names that one, and the raised items
+// start there.
+TEST_F(SerialLinkOnAPacedLine, ARefusalWhileTheNextCommandLeavesNamesACommandThatHadLeft) {
+  const std::string box = BoxAfterALongCommand(Reply::Split({"+", "-"}, 250ms), Reply::Silence(), 800);
+  EXPECT_TRUE(box.starts_with("QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
+                              "The command string send was: \r\n2*100050\r\n"))
+      << box;
+  EXPECT_EQ(ctx->tally.firstDoubtful, 2);
+  CloseSerialPort(*ctx);
+}
+
+// Every operation counts the answers from its own open: answers an earlier
+// one left uncounted (its wake-up CR's) do not hide an answer too many.
+TEST_F(SerialLinkTest, EachOpenCountsTheAnswersAfresh) {
+  pumpAdvance = 1ms;  // no answer is given up for however busy the machine
+  for (int clean = 0; clean < 2; ++clean) {
+    OpenSerialPort(*ctx);
+    ASSERT_FALSE(s.PortOpenFailed);
+    SendHangTimerForPort2();
+    EXPECT_FALSE(s.CommError);
+    EXPECT_TRUE(FinishSerialCommands(*ctx));
+    CloseSerialPort(*ctx);
+  }
+  sim.queueReply(Reply::Split({"+", "+", "+"}, 30ms));
+  OpenSerialPort(*ctx);
+  SendHangTimerForPort2();
+  EXPECT_FALSE(s.CommError);
   dialogs.answerOk();
-  SendStr(*ctx, refused + "\r");
-  CheckInput(*ctx, refused);
-  EXPECT_TRUE(s.CommError);
+  EXPECT_FALSE(FinishSerialCommands(*ctx));
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_TRUE(boxes()[0].text.starts_with("QVT receive a NACK from the VX863 after sending it a command string"))
+  EXPECT_TRUE(boxes()[0].text.starts_with("QVT received more answers from the VX863 than it sent command strings"))
       << boxes()[0].text;
+  CloseSerialPort(*ctx);
 }
 
 // The controller's line goes away (adapter unplugged) while the program

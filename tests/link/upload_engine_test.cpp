@@ -309,16 +309,21 @@ TEST_F(UploadTest, APortLeftOpenIsUsedWithoutASecondWakeUpAndClosedAtTheEnd) {
 
 // A fault at golden command k of a complete upload with every flag raised:
 // the walk stops there; what went before stays sent, that item and all after
-// it stay raised; a changes-only upload then sends exactly the rest.
+// it (and, for a refusal, the item before) stay raised; a changes-only upload
+// then sends exactly the rest.
 class UploadFaultTest : public UploadTest {
  protected:
   void FaultAt(size_t k, bool silent) {
     const auto golden = LoadSerialGolden(false);
     ASSERT_LT(k, golden.size());
-    // The item of command k starts where its run of commands with the same
-    // flags starts (a row of several commands is one item).
-    size_t item = k;
-    while (!golden[k].flags.empty() && item > 0 && golden[item - 1].flags == golden[k].flags) --item;
+    // A refusal leaves the command before it in doubt (its "+" may have been
+    // the wake-up CR's answer, the controller's own still to come): its item
+    // is raised again too.  The item of that command starts where its run of
+    // commands with the same flags starts (a row of several commands is one
+    // item).
+    const size_t from = !silent && k > 0 && !golden[k - 1].flags.empty() ? k - 1 : k;
+    size_t item = from;
+    while (!golden[from].flags.empty() && item > 0 && golden[item - 1].flags == golden[from].flags) --item;
 
     std::string error;
     ASSERT_TRUE(LoadUploadModel(s, error));
@@ -500,7 +505,9 @@ TEST_F(UploadTest, APortThatCannotBeOpenedSendsNothing) {
 // of a changes-only upload: the hang and time-out timers of ports 1-3.
 class UploadOnAPacedLine : public UploadTest {
  protected:
-  UploadOnAPacedLine() : UploadTest(sim::Vx863Sim::Options::Paced9600()) { pumpAdvance = 1ms; }
+  explicit UploadOnAPacedLine(sim::Vx863Sim::Options line = sim::Vx863Sim::Options::Paced9600()) : UploadTest(line) {
+    pumpAdvance = 1ms;
+  }
 
   void RaiseSix() {
     for (int p = 1; p <= kPorts; ++p) s.HangTimeChanged[p] = s.TimeOutChanged[p] = true;
@@ -542,8 +549,9 @@ struct LateAnswerCase {
 // A spare "+" that comes after the next command has left the port passes for
 // that command's answer; the controller's "-" for it comes later, while the
 // command after is leaving or waiting.  Whatever the delays and wherever it
-// happens, the refused item keeps its flag, everything after it too, and a
-// changes-only upload sends it first.
+// happens, the refused item keeps its flag, everything after it too, and so
+// does the item before it, which the counts leave in doubt (an answer of its
+// may be the spare); a changes-only upload sends them first.
 TEST_F(UploadOnAPacedLine, ARefusalAfterASpareAnswerKeepsTheRefusedItemForTheRetry) {
   ASSERT_TRUE(loaded);
   const Reply ack = Reply::Ack(), nack = Reply::Nack();
@@ -576,16 +584,82 @@ TEST_F(UploadOnAPacedLine, ARefusalAfterASpareAnswerKeepsTheRefusedItemForTheRet
         "QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
         "The command string send was: \r\n" + six[c.refused] + "\r\n"))
         << boxes().back().text;
+    const size_t inDoubt = c.refused - 1;
     std::vector<bool> expected(six.size(), true);
-    for (size_t k = 0; k < c.refused; ++k) expected[k] = false;
+    for (size_t k = 0; k < inDoubt; ++k) expected[k] = false;
     EXPECT_EQ(Flags(), expected);
     EXPECT_FALSE(SerialPortOpen(*ctx));
 
-    // The retry starts with the refused command.
+    // The retry starts with the command before the refused one.
     sim.setDefaultReply(ack);
     EXPECT_EQ(Run(false), 0);
-    EXPECT_EQ(ReceivedNow(), std::vector<std::string>(six.begin() + static_cast<long>(c.refused), six.end()));
+    EXPECT_EQ(ReceivedNow(), std::vector<std::string>(six.begin() + static_cast<long>(inDoubt), six.end()));
     EXPECT_EQ(Flags(), std::vector<bool>(six.size(), false));
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A controller whose answer to the wake-up CR is scripted like any other
+// (Reply::Silence() for none), on a 9600 baud line.
+class UploadWithTheWakeUpScripted : public UploadOnAPacedLine {
+ protected:
+  UploadWithTheWakeUpScripted() : UploadOnAPacedLine({sim::kByteTime, true, true}) {}
+
+  // Runs a changes-only upload of the six that the controller answers as
+  // scripted (the wake-up CR first), fails with the NACK box, and retries
+  // with every answer "+": what the retry sent.
+  std::vector<std::string> RefusedThenRetried(const std::vector<Reply>& script) {
+    RaiseSix();
+    for (const Reply& r : script) sim.queueReply(r);
+    sim.setDefaultReply(Reply::Ack());
+    const size_t before = boxes().size();
+    dialogs.answerOk();
+    EXPECT_EQ(Run(false), 8);
+    EXPECT_EQ(boxes().size(), before + 1);
+    if (boxes().size() == before + 1) {
+      EXPECT_TRUE(boxes().back().text.starts_with("QVT receive a NACK from the VX863 after sending it a command string"))
+          << boxes().back().text;
+    }
+    std::this_thread::sleep_for(400ms);  // the late answers are gone
+    EXPECT_EQ(Run(false), 0);
+    return ReceivedNow();
+  }
+  std::vector<std::string> SixFrom(size_t k) const {
+    const auto six = Six();
+    return {six.begin() + static_cast<long>(k), six.end()};
+  }
+};
+
+// Command 1 answered "+" twice, command 2's "-" only once command 3 has
+// left, and command 3's own "+" 300 ms after that: the spare "+" passed for
+// command 2's answer, and the answer still on its way cannot be counted back.
+// Command 2 keeps its flag and the retry sends it (command 1 perhaps too).
+TEST_F(UploadWithTheWakeUpScripted, ARefusalHeardAfterASpareAnswerIsSentAgainWhateverComesLate) {
+  ASSERT_TRUE(loaded);
+  const auto retried = RefusedThenRetried({Reply::Silence(), Reply::Split({"+", "+"}, 30ms),
+                                           Reply::Split({"", "-"}, 30ms), Reply::Split({"", "+"}, 300ms)});
+  EXPECT_TRUE(retried == SixFrom(1) || retried == SixFrom(0)) << ::testing::PrintToString(retried);
+}
+
+// `1*1000101` (the first of the six) answered "+" and then "-" 30 ms later,
+// once the second has left, and the second never answered: had the wake-up
+// CR been answered, the "-" was the first command's; the same when the
+// wake-up's "+" does come 20 ms late, and when the first command's "+" comes
+// twice.  The first command is sent again.
+TEST_F(UploadWithTheWakeUpScripted, ARefusalThatTheWakeUpsAnswerLeavesInDoubtIsSentAgain) {
+  ASSERT_TRUE(loaded);
+  const Reply plusThenMinus = Reply::Split({"+", "-"}, 30ms);
+  const struct {
+    const char* name;
+    std::vector<Reply> script;
+  } cases[] = {
+      {"wake-up not answered", {Reply::Silence(), plusThenMinus, Reply::Silence()}},
+      {"wake-up answered 20 ms late", {Reply::Split({"", "+"}, 20ms), plusThenMinus, Reply::Silence()}},
+      {"a doubled \"+\"", {Reply::Silence(), Reply::Split({"+", "+", "-"}, 30ms), Reply::Silence()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RefusedThenRetried(c.script), SixFrom(0));
     if (HasFatalFailure()) return;
   }
 }
@@ -620,7 +694,9 @@ TEST_F(UploadTest, ACodeRefusedAfterASpareAnswerIsNotSwappedIn) {
 }
 
 // Interrupted after an item whose "+" was followed by a "-": the walk hears
-// the line out before it closes the port, and that item is kept.
+// the line out before it closes the port, and that item is kept, with the
+// one before it, which the counts leave in doubt (its "+" may have been a
+// spare answer, the wake-up CR's or a repeated one).
 TEST_F(UploadTest, AnInterruptedWalkStillHearsALateRefusal) {
   ASSERT_TRUE(loaded);
   for (int p = 1; p <= kPorts; ++p) s.HangTimeChanged[p] = true;
@@ -638,7 +714,7 @@ TEST_F(UploadTest, AnInterruptedWalkStillHearsALateRefusal) {
   EXPECT_NE(boxes()[0].text.find("The command string send was: \r\n2*1000" + s.HangTime[2] + "\r\n"),
             std::string::npos)
       << boxes()[0].text;
-  EXPECT_FALSE(s.HangTimeChanged[1]);
+  EXPECT_TRUE(s.HangTimeChanged[1]);
   EXPECT_TRUE(s.HangTimeChanged[2]);
   EXPECT_TRUE(s.HangTimeChanged[3]);
 }
@@ -666,7 +742,8 @@ TEST_F(UploadOnAPacedLine, EveryAnswerDoubledIsNeverASuccess) {
 
 // SerialDelay 1 and an event pump that takes 15-60 ms (a busy desktop): the
 // command's leaving is still seen before the windows get their turn, so a
-// spare "+" cannot pass for the refused command's answer.
+// spare "+" cannot pass for the refused command's answer; the item before it
+// is in doubt and kept too.
 TEST_F(UploadOnAPacedLine, ASlowEventPumpWithSerialDelayOneStillKeepsTheRefusedItem) {
   ASSERT_TRUE(loaded);
   s.SerialDelay = 1;
@@ -692,9 +769,9 @@ TEST_F(UploadOnAPacedLine, ASlowEventPumpWithSerialDelayOneStillKeepsTheRefusedI
         "QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
         "The command string send was: \r\n" + six[3] + "\r\n"))
         << boxes().back().text;
-    EXPECT_EQ(Flags(), (std::vector<bool>{false, false, false, true, true, true}));
+    EXPECT_EQ(Flags(), (std::vector<bool>{false, false, true, true, true, true}));
     EXPECT_EQ(Run(false), 0);
-    EXPECT_EQ(ReceivedNow(), std::vector<std::string>(six.begin() + 3, six.end()));
+    EXPECT_EQ(ReceivedNow(), std::vector<std::string>(six.begin() + 2, six.end()));
   }
   EXPECT_GT(pumps, 0);
 }

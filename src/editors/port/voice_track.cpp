@@ -27,7 +27,11 @@ bool RecordOverSerial(LinkContext& ctx, const std::string& n, WaveFile& wave) {
   Settings& s = ctx.settings;
   s.PortOpenFailed = false;
   OpenSerialPort(ctx);
-  if (s.PortOpenFailed) return false;
+  if (s.PortOpenFailed) {
+    // No dead port is left for the next operation to take for open.
+    CloseSerialPort(ctx);
+    return false;
+  }
   bool ok = false;
   SendStr(ctx, "1*7002" + n + "\r");
   s.LastCommand = "*7002" + n + "\r";

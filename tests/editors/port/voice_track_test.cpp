@@ -13,8 +13,10 @@
 #include <fstream>
 #include <thread>
 
+#include "link/clock_service.h"
 #include "link/link_test_fixture.h"
 #include "link/serial_link.h"
+#include "support/forwarding_serial_port.h"
 #include "support/dtmf_analysis.h"
 #include "support/multimon.h"
 #include "support/odd_files.h"
@@ -95,6 +97,101 @@ TEST_F(VoiceTrackTest, TheLastTrackOfTheListIsRecorded) {
   EXPECT_EQ(sim.received(), "\r1*700219\r1*700119\rGS");
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].text, "Wav File Upload Complete.");
+}
+
+// A USB adapter that stalls while `stalled` is set: it takes what is
+// written and sends none of it, so the wake-up CR never leaves.  Opens are
+// counted.
+class StallingAdapter final : public ForwardingSerialPort {
+ public:
+  StallingAdapter(std::unique_ptr<SerialPort> port, const bool& stalled, int& opens)
+      : ForwardingSerialPort(std::move(port)), stalled_(stalled), opens_(opens) {}
+  bool open(const std::string& device) override {
+    ++opens_;
+    stuck_ = false;
+    return ForwardingSerialPort::open(device);
+  }
+  bool write(std::string_view data) override {
+    if (!stalled_) return ForwardingSerialPort::write(data);
+    stuck_ = true;
+    return true;
+  }
+  std::chrono::nanoseconds untilSent() override {
+    return stuck_ ? 3 * kByteTime9600 : ForwardingSerialPort::untilSent();
+  }
+  void discardOutput() override {
+    if (!stuck_) ForwardingSerialPort::discardOutput();
+  }
+
+ private:
+  const bool& stalled_;
+  int& opens_;
+  bool stuck_ = false;
+};
+
+// A wake-up CR that cannot leave a stalled adapter fails the open with the
+// port closed: the next recording or clock setting opens and wakes the port
+// afresh, whichever comes first, stalled again or not.
+TEST_F(VoiceTrackTest, AWakeUpThatNeverLeavesLeavesNoPortOpenForTheNextOperation) {
+  const std::string wav = Sox("voice.wav", 8000, 1, 16);
+  clock.calendar = {2026, 12, 31, 23, 59, 59};
+  bool stalled = false;
+  int opens = 0;
+  ctx->makePort = [&] {
+    return std::unique_ptr<SerialPort>(
+        std::make_unique<StallingAdapter>(PosixSerialPort::factory(sim.byteTime())(), stalled, opens));
+  };
+  const auto record = [&] { return RecordVoiceTrack(*ctx, 5, wav); };
+  const auto setClock = [&] { return SetControllerClock(*ctx); };
+  const std::string recorded = "\r1*70025\r1*70015\rGS", clockSet = "\r1*5101123126\r1*5100235959\r";
+  struct Order {
+    const char* name;
+    std::function<int()> first, second;
+    bool recordingFirst;
+    std::string wire;
+  } orders[] = {
+      {"recording, then Set Clock", record, setClock, true, recorded + clockSet},
+      {"Set Clock, then recording", setClock, record, false, clockSet + recorded},
+  };
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.name);
+    sim.clearLog();
+    const std::size_t boxesBefore = boxes().size();
+    opens = 0;
+    // Stalled: each fails on its own wake-up with the port box, and closed.
+    // The stalled wait is given up on the link's clock, which each run of
+    // the event pump moves on a quarter second.
+    stalled = true;
+    pumpAdvance = 250ms;
+    for (std::size_t k = 0; k < 2; ++k) {
+      dialogs.answerOk();
+      EXPECT_EQ((k == 0 ? order.first : order.second)(), 8);
+      EXPECT_FALSE(SerialPortOpen(*ctx));
+      ASSERT_EQ(boxes().size(), boxesBefore + k + 1);
+      const auto box = boxes().back();
+      EXPECT_EQ(box.title, "Serial Port Error");
+      EXPECT_TRUE(box.text.ends_with("The system's reason: what is written to it does not leave it (the adapter "
+                                     "has stalled)"))
+          << box.text;
+    }
+    EXPECT_EQ(opens, 2);
+    // The adapter works again: each opens the port and wakes the controller.
+    stalled = false;
+    pumpAdvance = 1ms;
+    if (order.recordingFirst) dialogs.answerOk();  // "Wav File Upload Complete."
+    EXPECT_EQ(order.first(), 0);
+    EXPECT_EQ(opens, 3);
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    if (!order.recordingFirst) dialogs.answerOk();
+    EXPECT_EQ(order.second(), 0);
+    EXPECT_EQ(opens, 4);
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    ASSERT_TRUE(sim.waitForBytes(order.wire.size(), 5s));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(sim.received(), order.wire);
+    EXPECT_EQ(boxes().back().text, "Wav File Upload Complete.");
+    EXPECT_FALSE(s.CommError);
+  }
 }
 
 TEST_F(VoiceTrackTest, ARefusedRecordCommandStopsBeforeTheSound) {
