@@ -1,6 +1,7 @@
 // Reading and writing a window's place in qvt.ini.
 #include "shell/window_placement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -36,6 +37,17 @@ WindowPlacement ReadWindowPlacement(const std::string& section) {
                                                           *state >= -32768 && *state <= 32767)
     p.state = static_cast<int>(*state);
   return p;
+}
+
+ScreenRect FitOnScreen(const ScreenRect& frame, const ScreenRect& area, int minWidth, int minHeight) {
+  ScreenRect fit = frame;
+  fit.width = std::max(std::min(frame.width, area.width), minWidth);
+  fit.height = std::max(std::min(frame.height, area.height), minHeight);
+  // Right or bottom edge first, then left or top: the top left corner wins
+  // when the window is larger than the area.
+  fit.left = std::max(std::min(frame.left, area.left + area.width - fit.width), area.left);
+  fit.top = std::max(std::min(frame.top, area.top + area.height - fit.height), area.top);
+  return fit;
 }
 
 std::string WriteWindowPlacement(const std::string& section, const SavedPlacement& placement) {

@@ -369,6 +369,58 @@ TEST_F(EditorCoreTest, ValuesWithoutAnEntryShowNone) {
   EXPECT_EQ(raisedFlags(), 0);
 }
 
+// A box whose empty value shows as "NONE STORED" is never tidied while it
+// shows that text, whatever its tidy-up would make of it (here one blank
+// between characters, as a DTMF memory's normalisation does without its own
+// guard): entered and left empty, emptied by typing, or checked by Apply.
+TEST(EditorCorePlaceholderTest, ThePlaceholderIsNeverTidied) {
+  class Memories : public EditorCore {
+   public:
+    Memories(Settings& s, UserDialogs& d)
+        : EditorCore(s, d, {"D", "", "", &Settings::DTMFEditState, &Settings::DTMFSectionChanged}) {
+      edits(FamilyId::DTMFMemory);
+      box = textBox(1, "DTMFSet", FamilyId::DTMFMemory)
+                .itemsInUse()
+                .anyText()
+                .placeholder("NONE STORED")
+                .tidiesOnLeave([this](const std::string& value) {
+                  tidied.push_back(value);
+                  std::string spaced;
+                  for (char c : value)
+                    if (c != ' ') spaced += spaced.empty() ? std::string(1, c) : std::string(" ") + c;
+                  return spaced;
+                });
+    }
+    int box;
+    std::vector<std::string> tidied;
+  };
+  Settings s;
+  s.DTMFMemory.fill("NONE STORED");
+  s.DTMFMemory[4] = "1 2";
+  s.DataSaved = true;
+  TestDialogs dialogs;
+  Memories ed(s, dialogs);
+  ed.load();
+
+  ed.focus(ed.box, 1);
+  ASSERT_EQ(ed.control(ed.box, 1).text, "");
+  EXPECT_TRUE(ed.leave(ed.box, 1));
+  ed.change(ed.box, 2, "");
+  EXPECT_TRUE(ed.leave(ed.box, 2));
+  ed.change(ed.box, 4, "");
+  EXPECT_EQ(ed.apply(), 0);
+  for (int i : {1, 2, 4}) EXPECT_EQ(ed.control(ed.box, i).text, "NONE STORED") << i;
+  EXPECT_EQ(s.DTMFMemory[4], "NONE STORED");
+  EXPECT_EQ(s.DTMFMemory[1], "NONE STORED");
+  EXPECT_TRUE(ed.tidied.empty()) << ed.tidied.front();
+
+  // Anything else is tidied.
+  ed.change(ed.box, 3, "12");
+  EXPECT_TRUE(ed.leave(ed.box, 3));
+  EXPECT_EQ(ed.control(ed.box, 3).text, "1 2");
+  EXPECT_EQ(ed.tidied, std::vector<std::string>{"12"});
+}
+
 TEST(EditorCoreRtcTest, ItemsInUseFollowTheRtcOption) {
   class Messages : public EditorCore {
    public:

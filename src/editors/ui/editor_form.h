@@ -8,8 +8,8 @@
 // Tab and Shift+Tab go round the window's own controls only, in this order:
 // the controls as laid out, each pick list right after the box it fills (the
 // one of its boxes that had the focus last), and Apply and Cancel Changes
-// last (tabbing onto them leaves the box, which is checked then; Space
-// presses them).
+// last (tabbing onto them leaves the box, which is checked then; Space or
+// Enter presses them).
 //
 // Whatever a window lays out besides the button row scrolls inside the
 // window, so that the buttons stay in view however small the work area: the

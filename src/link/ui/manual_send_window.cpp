@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/dialog_placement.h"
+#include "shell/ui/focus_parking.h"
 
 namespace qvt {
 
@@ -66,12 +67,13 @@ bool ManualSendWindow::eventFilter(QObject* watched, QEvent* event) {
 void ManualSendWindow::cmdSend_Click() {
   if (busy_) return;
   busy_ = true;
-  setEnabled(false);  // nothing in the window starts a second send meanwhile
-  core_.ManualSendData_Change(ManualSendData->text().toStdString());
-  if (core_.SendManualData()) ManualSendData->clear();
-  setEnabled(true);
+  {
+    // Nothing in the window starts a second send meanwhile.
+    const DisabledWhileRunning running(*this);
+    core_.ManualSendData_Change(ManualSendData->text().toStdString());
+    if (core_.SendManualData()) ManualSendData->clear();
+  }
   busy_ = false;
-  ManualSendData->setFocus();
 }
 
 void ManualSendWindow::Close_Click() {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "shell/ui/focus_parking.h"
 #include "shell/ui/qvt_main.h"
 
 namespace qvt {
@@ -137,10 +138,11 @@ bool UnlockWindow::eventFilter(QObject* watched, QEvent* event) {
 void UnlockWindow::cmdSend_Click() {
   if (busy_) return;
   busy_ = true;
-  // Nothing in the window may start another change while the codes go out.
-  setEnabled(false);
-  core_.cmdSend_Click();
-  setEnabled(true);
+  {
+    // Nothing in the window may start another change while the codes go out.
+    const DisabledWhileRunning running(*this);
+    core_.cmdSend_Click();
+  }
   busy_ = false;
   ShowUnlockCodes();
   keepFocus();

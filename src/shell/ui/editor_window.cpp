@@ -2,11 +2,13 @@
 #include "shell/ui/editor_window.h"
 
 #include "model/settings.h"
+#include "shell/ui/enter_presses_button.h"
 
 namespace qvt {
 
 EditorWindow::EditorWindow(EditorId id, const EditorContext& context, QWidget* parent)
     : QWidget(parent), id_(id), context_(context) {
+  EnterPressesFocusedButton();
   setObjectName(QString::fromUtf8(info().windowName.data(), static_cast<int>(info().windowName.size())));
   setWindowTitle(QString::fromUtf8(info().tabCaption.data(), static_cast<int>(info().tabCaption.size())));
 }

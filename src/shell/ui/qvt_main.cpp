@@ -24,6 +24,7 @@
 #include "shell/option_file.h"
 #include "link/ui/unlock_window.h"
 #include "shell/ui/about_window.h"
+#include "shell/ui/enter_presses_button.h"
 #include "shell/ui/serial_port_probe.h"
 #include "link/link_context.h"
 #include "platform/ui/qt_link_devices.h"
@@ -44,6 +45,7 @@ QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
 QVTMain::QVTMain(Settings& settings, UserDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), s_(settings), dialogs_(dialogs), editorFactory_(CreateEditorWindow), rules_(KeyRules()) {
   setObjectName(QStringLiteral("QVTMain"));
+  EnterPressesFocusedButton();
   ownPort_ = std::make_unique<SerialPortProbe>(ComPortDevice);
   port_ = ownPort_.get();
   resize(900, 650);

@@ -15,6 +15,7 @@
 #include "shell/editor_table.h"
 #include "shell/recent_files.h"
 #include "shell/ui/editor_window.h"
+#include "shell/ui/focus_parking.h"
 
 class QAction;
 class QDialog;
@@ -243,7 +244,8 @@ class QVTMain : public QMainWindow, public MainMenuState {
   QToolBar* Toolbar1 = nullptr;
   std::array<QMdiSubWindow*, kEditorCount> frames_{};
   bool activating_ = false;  // the program itself is changing the active editor
-  QPointer<QWidget> parkedFocus_;  // the focus an operation took out of the editors
+  FocusParking parkedFocus_;       // the focus an operation took out of the window
+  bool parkedInEditors_ = false;   // and it was in an editor
 
   // Menu items, named as in the menus; toolbar buttons 1, 2, 6, 7, 9, 10.
   QMenu* mnuFile = nullptr;

@@ -44,6 +44,17 @@ bool Built(const QAction* action, std::initializer_list<const QAction*> notYet) 
 void QVTMain::updateMenus() {
   const bool idle = operations_ == 0;
   const bool loaded = s_.FileLoaded;
+  // An operation starts: the focus leaves the window before anything in it
+  // is disabled (the tab strip, the editors), and comes back when the last
+  // operation has ended.
+  const bool starting = !idle && mdi_->isEnabled();
+  if (starting) {
+    activating_ = true;
+    QWidget* focus = focusWidget();
+    parkedInEditors_ = focus && mdi_->isAncestorOf(focus);
+    parkedFocus_.park(*this);
+    activating_ = false;
+  }
   const std::initializer_list<const QAction*> notYet = {};
   auto set = [&](QAction* action, bool on) { action->setEnabled(on && Built(action, notYet)); };
 
@@ -66,17 +77,9 @@ void QVTMain::updateMenus() {
   mnuRTC->menuAction()->setEnabled(idle && loaded);
   SSTab1->setEnabled(idle && loaded);
   // The editors' own buttons (clock setting, macro erase, unlock codes...).
+  // No editor is brought forward meanwhile: the editor in front stays there.
   if (mdi_->isEnabled() != idle) {
-    // Left to itself, disabling the work area would hand the focus on to a
-    // control still enabled, in another editor as likely as not, and bring
-    // that editor to the front: the focus is parked outside the editors
-    // meanwhile, and the editor in front gets it back at the end.
     activating_ = true;
-    if (!idle) {
-      QWidget* focus = QApplication::focusWidget();
-      parkedFocus_ = focus && mdi_->isAncestorOf(focus) ? focus : nullptr;
-      if (parkedFocus_) parkedFocus_->clearFocus();
-    }
     mdi_->setEnabled(idle);
     activating_ = false;
     if (idle) restoreFrontEditor();
@@ -86,14 +89,20 @@ void QVTMain::updateMenus() {
 void QVTMain::restoreFrontEditor() {
   EditorId id;
   QMdiSubWindow* frame = EditorOfTab(CurrentTab, id) ? frames_[static_cast<std::size_t>(id)] : nullptr;
-  QPointer<QWidget> focus = parkedFocus_;
-  parkedFocus_ = nullptr;
-  if (!frame) return;
   activating_ = true;
-  if (mdi_->activeSubWindow() != frame) mdi_->setActiveSubWindow(frame);
-  frame->raise();
-  if (focus && frame->isAncestorOf(focus) && focus->isEnabled() && focus->isVisible())
-    focus->setFocus(Qt::OtherFocusReason);
+  if (frame) {
+    if (mdi_->activeSubWindow() != frame) mdi_->setActiveSubWindow(frame);
+    frame->raise();
+  }
+  // Back to the control that had the focus (in the editor in front, on the
+  // tab strip...); one in an editor that has gone meanwhile hands it to the
+  // editor in front, which gives it to its first control.
+  QWidget* parked = parkedFocus_.control();
+  const bool allowed = !parked || !mdi_->isAncestorOf(parked) || (frame && frame->isAncestorOf(parked));
+  if (!(allowed && parkedFocus_.giveBack()) && parkedInEditors_ && frame) {
+    if (auto* editor = qobject_cast<EditorWindow*>(frame->widget())) editor->takeFocus();
+  }
+  parkedInEditors_ = false;
   activating_ = false;
 }
 

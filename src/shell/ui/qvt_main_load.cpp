@@ -1,7 +1,5 @@
 // The main window's start-up, and its place on the screen kept in qvt.ini.
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QTabBar>
 #include <exception>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "platform/file_status.h"
 #include "shell/link_options.h"
 #include "shell/startup.h"
+#include "shell/ui/dialog_placement.h"
 #include "shell/ui/qvt_main.h"
 #include "shell/window_placement.h"
 
@@ -61,12 +60,10 @@ void QVTMain::MDIForm_Load() {
 }
 
 // Keys that are missing or no number leave the default for their value; the
-// window never comes back minimised, and never where no screen shows it.
+// window never comes back minimised, and always wholly on the screen it
+// opens on (moved and, where needed, shrunk to it).
 void QVTMain::RestorePlacement() {
   const WindowPlacement p = ReadWindowPlacement(kMainSection);
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-
   // Clamped before the conversion: a wild number in qvt.ini must not overflow.
   auto pixels = [](double twips) {
     double px = twips / kTwipsPerPixel + 0.5;
@@ -77,23 +74,17 @@ void QVTMain::RestorePlacement() {
   QSize size = this->size();
   if (p.width && pixels(*p.width) >= minimumSizeHint().width()) size.setWidth(pixels(*p.width));
   if (p.height && pixels(*p.height) >= minimumSizeHint().height()) size.setHeight(pixels(*p.height));
-  size = size.boundedTo(available.size());
   resize(size);
-
   if (p.top || p.left) {
     QPoint at = pos();
     if (p.left) at.setX(pixels(*p.left));
     if (p.top) at.setY(pixels(*p.top));
-    // Enough of the window must lie on a screen for the user to grab it.
-    const QRect frame(at, size);
-    bool visible = false;
-    for (QScreen* s : QGuiApplication::screens()) {
-      const QRect part = s->availableGeometry().intersected(frame);
-      if (part.width() >= 100 && part.height() >= 40 && s->availableGeometry().contains(QPoint(at.x() + 40, at.y())))
-        visible = true;
-    }
-    if (!visible) at = available.center() - QPoint(size.width() / 2, size.height() / 2);
     move(at);
+  }
+  // With nothing saved (the first start) the window system places it.
+  if (p.width || p.height || p.top || p.left) {
+    FitOnItsScreen(this);
+    FitOnItsScreenWhenShown(this);
   }
   if (p.state && *p.state == 2) setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -1,7 +1,7 @@
 // The pick lists from the keyboard alone, in every window that has one: Tab
 // goes from a box to the list that fills it, and Enter puts the chosen entry
-// in at the box's caret.  The whole text that Tab selects on entering a box
-// is no selection of the user's and is never replaced; a caret the user
+// in at the box's caret.  The whole text that Tab or Shift+Tab selects on
+// entering a box is no selection of the user's and is never replaced; a caret the user
 // moved is where the entry goes.
 #include <gtest/gtest.h>
 
@@ -121,14 +121,23 @@ TEST_P(PickListKeysTest, EnterInsertsAtTheCaretOfTheBoxTabbedFrom) {
   EXPECT_EQ(box->text(), once);
   EXPECT_EQ(QApplication::focusWidget(), list);
 
+  // Back into the box with Shift+Tab, which selects its whole text too, and
+  // straight on to the list: that selection is no more the user's than Tab's.
+  ASSERT_EQ(Key(Qt::Key_Backtab), box);
+  EXPECT_EQ(box->selectedText(), once);
+  ASSERT_EQ(Key(Qt::Key_Tab), list);
+  Pick(list, c.entry);
+  const QString twice = QStringLiteral("%1 %2").arg(once, c.token);
+  EXPECT_EQ(box->text(), twice);
+
   // Back into the box: Home moves the caret to the front, and the entry goes
   // there.
   ASSERT_EQ(Key(Qt::Key_Backtab), box);
-  EXPECT_EQ(box->selectedText(), once);
+  EXPECT_EQ(box->selectedText(), twice);
   Key(Qt::Key_Home);
   ASSERT_EQ(Key(Qt::Key_Tab), list);
   Pick(list, c.entry);
-  EXPECT_EQ(box->text(), QStringLiteral("%1 %2").arg(c.token, once));
+  EXPECT_EQ(box->text(), QStringLiteral("%1 %2").arg(c.token, twice));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,15 +4,19 @@
 // commands held back while the walk runs.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <thread>
 
 #include "link/serial_link.h"
 #include "link/ui/main_link_fixture.h"
 #include "link/ui/upload_window.h"
 #include "platform/ini_file.h"
+#include "shell/option_file.h"
 
 namespace qvt::test {
 namespace {
@@ -287,6 +291,34 @@ TEST_F(UploadWindowTest, CloseKeepsTheWindowsPlaceUnlessAPortFailedToOpen) {
   drive = [&](QDialog& d) { EXPECT_EQ(d.width(), 520); };
   Action("mnuVX863Upload")->trigger();
   EXPECT_EQ(shown.size(), 3u);
+}
+
+// The tool windows whose place is kept open wholly on the screen, whatever
+// place a larger screen left in qvt.ini.
+TEST_F(UploadWindowTest, ToolWindowsPlacedForALargerScreenOpenWhollyOnThisOne) {
+  StartWithFile();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* section;
+    const char* command;
+  } windows[] = {{"Update", "mnuVX863Upload"}, {"Manualsend", "MnuManualData"}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.section);
+    for (const auto& [key, value] : {std::pair{"Window Left", 2385}, {"Window Top", 690},
+                                     {"Window Width", screen.width() * 3 / 2 * 15},
+                                     {"Window Height", screen.height() * 3 / 2 * 15}})
+      ASSERT_TRUE(WriteOption(w.section, key, std::to_string(value)));
+    QRect seen;
+    drive = [&](QDialog& d) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+      QTest::qWaitFor([&] { return screen.contains(d.frameGeometry()); }, 5000);
+      seen = d.frameGeometry();
+    };
+    Action(w.command)->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    shown.clear();
+    EXPECT_TRUE(screen.contains(seen)) << seen.x() << "," << seen.y() << " " << seen.width() << "x" << seen.height();
+  }
 }
 
 }  // namespace

@@ -770,7 +770,7 @@ TEST_F(MainWindowTest, ClosingTheWindowRunsExitAndIsRefusedByTheGuard) {
 
 TEST_F(MainWindowTest, AWindowClosedMaximisedComesBackAtItsNormalPlace) {
   Start();
-  main->move(150, 120);
+  main->move(50, 40);  // wholly on the screen, frame and all
   main->resize(700, 500);
   const QRect normal = main->geometry();
   const QPoint at = main->pos();  // what an ordinary exit writes
@@ -806,6 +806,36 @@ TEST_F(MainWindowTest, PlacementComesBackInTwipsButNeverMinimisedOrOffScreen) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(screen.intersects(main->frameGeometry()));
   EXPECT_TRUE(dialogs.calls().empty());
+}
+
+// A place saved on a larger screen opens wholly on this one: moved onto it
+// and, where larger, shrunk to it; the same once the window system has put
+// its frame round the shown window.
+TEST_F(MainWindowTest, APlaceSavedOnALargerScreenOpensWhollyOnThisOne) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* what;
+    int width, height;
+  } cases[] = {
+      {"the screen's own size", screen.width(), screen.height()},
+      {"half as large again", screen.width() * 3 / 2, screen.height() * 3 / 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir / "qvt.ini", "[Main]\r\nWindow Left=2385\r\nWindow Top=690\r\nWindow Width=" +
+                                    std::to_string(c.width * 15) + "\r\nWindow Height=" +
+                                    std::to_string(c.height * 15) + "\r\nWindow State=0\r\n");
+    Start();
+    const auto onScreen = [&] { return screen.contains(main->frameGeometry()); };
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    EXPECT_TRUE(QTest::qWaitFor(onScreen, 5000)) << main->frameGeometry().x() << "," << main->frameGeometry().y()
+                                                 << " " << main->frameGeometry().width() << "x"
+                                                 << main->frameGeometry().height();
+    // As large as the screen lets it be.
+    EXPECT_GE(main->frameGeometry().width(), std::min(c.width, screen.width()) - 20);
+    EXPECT_GE(main->frameGeometry().height(), std::min(c.height, screen.height()) - 40);
+    EXPECT_TRUE(dialogs.calls().empty());
+  }
 }
 
 TEST_F(MainWindowTest, LinkMenuItemsKeepTheirTicksTrue) {
