@@ -38,7 +38,9 @@ class FocusAfterOperationTest : public ProgramTest {
       box.show();
       EXPECT_TRUE(Activate(&box));
       box.close();
-      if (before) EXPECT_TRUE(Activate(before));
+      if (before) {
+        EXPECT_TRUE(Activate(before));
+      }
     };
   }
   // The main window active again once the tool window has closed.
@@ -48,7 +50,7 @@ class FocusAfterOperationTest : public ProgramTest {
   void ExpectFocusKept(EditorId id, QWidget* control) {
     QMdiSubWindow* frame = main().editorFrame(id);
     // Once the window's coming back to the front has been handled.
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] { return main().mdiArea()->activeSubWindow() == frame && QApplication::focusWidget() == control; }, 5000);
     EXPECT_EQ(main().mdiArea()->activeSubWindow(), frame);
     EXPECT_EQ(main().currentTab(), TabOf(id));
@@ -95,7 +97,9 @@ TEST_F(FocusAfterOperationTest, AnUploadLeavesTheEditorInFrontWithItsFocus) {
     };
     Action("mnuVX863Upload")->trigger();
     EXPECT_EQ(dialogs.messageBoxes().back().title, complete ? "Complete Upload" : "Selective Update");
-    if (!complete) EXPECT_FALSE(ControllerLines().empty());
+    if (!complete) {
+      EXPECT_FALSE(ControllerLines().empty());
+    }
     ASSERT_NO_FATAL_FAILURE(BackToMain());
     ExpectFocusKept(EditorId::Timers, hang);
     QTest::mouseClick(hang, Qt::LeftButton);

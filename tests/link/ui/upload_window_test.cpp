@@ -311,7 +311,7 @@ TEST_F(UploadWindowTest, ToolWindowsPlacedForALargerScreenOpenWhollyOnThisOne) {
     QRect seen;
     drive = [&](QDialog& d) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
-      QTest::qWaitFor([&] { return screen.contains(d.frameGeometry()); }, 5000);
+      (void)QTest::qWaitFor([&] { return screen.contains(d.frameGeometry()); }, 5000);
       seen = d.frameGeometry();
     };
     Action(w.command)->trigger();
