@@ -1,6 +1,7 @@
 // The walk over the field map and the encodings of the main listing.
 #include "download/listing_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -95,18 +96,31 @@ std::string_view Prefix(std::string_view line) {
 
 // The text before the comma plays no part in a value, and a listing may hold
 // anything there.  But where it counts the lines (numbers that step by one
-// from the first line's, in decimal or hexadecimal, as "address,byte"
-// listings have them), a line lost or doubled on the way is a step that is
-// not one, and every field after it would be shifted.  A line whose text
-// there is no number at all (or that has no comma) still plays no part.
+// from line to line, in decimal or hexadecimal, as "address,byte" listings
+// have them), a line lost or doubled on the way is a step that is not one,
+// and every field after it would be shifted.  Whether a listing counts its
+// lines is told by the whole listing (most of its lines step by one), not by
+// its first two, so that a line lost or doubled there is caught too; the
+// count starts at the first numbered line's number.  A line whose text there
+// is no number at all (or that has no comma) still plays no part.
 class LineCounter {
  public:
   explicit LineCounter(const std::vector<std::string_view>& lines) {
-    if (lines.size() < 2) return;
+    const std::size_t n = std::min(lines.size(), static_cast<std::size_t>(kMainListingLines));
+    if (n < 2) return;
     for (Base& b : bases_) {
-      const auto first = Number(Prefix(lines[0]), b.radix), second = Number(Prefix(lines[1]), b.radix);
-      b.alive = first && second && *second == *first + 1;
-      if (b.alive) b.start = *first;
+      std::size_t steps = 0;
+      std::optional<unsigned long long> before = Number(Prefix(lines[0]), b.radix);
+      std::optional<std::size_t> first = before ? std::optional<std::size_t>(0) : std::nullopt;
+      for (std::size_t k = 1; k < n; ++k) {
+        const auto now = Number(Prefix(lines[k]), b.radix);
+        if (before && now && *now == *before + 1) ++steps;
+        if (now && !first) first = k;
+        before = now;
+      }
+      b.alive = 2 * steps > n - 1;
+      if (b.alive)
+        b.start = static_cast<long long>(*Number(Prefix(lines[*first]), b.radix)) - static_cast<long long>(*first);
     }
   }
 
@@ -118,7 +132,7 @@ class LineCounter {
       const auto n = Number(Prefix(line), b.radix);
       if (!n) continue;
       numbered = true;
-      b.alive = *n == b.start + k;
+      b.alive = static_cast<long long>(*n) == b.start + static_cast<long long>(k);
       counted = counted || b.alive;
     }
     if (numbered && !counted)
@@ -130,7 +144,7 @@ class LineCounter {
   struct Base {
     int radix;
     bool alive = false;
-    unsigned long long start = 0;
+    long long start = 0;
   };
 
   static std::optional<unsigned long long> Number(std::string_view t, int radix) {
