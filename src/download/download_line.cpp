@@ -36,6 +36,19 @@ bool QuietFor(LinkContext& ctx, std::chrono::milliseconds gap) {
   return true;
 }
 
+void HearOutEndLine(LinkContext& ctx, std::string lineSoFar, std::string_view endMark) {
+  const auto giveUp = ctx.clock.now() + kEndMarkWait;
+  while (lineSoFar.find("\r\n") == std::string::npos) {
+    if (lineSoFar.find(endMark) != std::string::npos) {
+      if (QuietFor(ctx, kLineGap)) return;
+    } else {
+      if (ctx.clock.now() >= giveUp) return;
+      if (!WaitForSerialData(ctx, kPumpInterval)) ctx.PumpEvents();
+    }
+    lineSoFar += ReadPiece(ctx);
+  }
+}
+
 void ShowDownloadLineEnded(LinkContext& ctx, const DownloadLineEnded& ended, const std::string& procedure,
                            const std::string& step, std::string_view request) {
   if (ended.why == RequestSent::Canceled) {

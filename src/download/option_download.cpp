@@ -59,6 +59,17 @@ constexpr std::chrono::milliseconds kRecordGap{100};
 
 constexpr const char* kVersionRequest = "1GetVersion\r";
 
+// What has come of the end mark's line, from where the end mark starts: the
+// last "Complete", or the autopatch's "RICom" that may arrive ahead of the
+// rest of it.
+std::string EndMarkLine(const std::string& heard) {
+  const auto complete = heard.rfind(kOptionEndMark), ri = heard.rfind("RICom");
+  std::size_t from = 0;
+  if (complete != std::string::npos) from = complete;
+  if (ri != std::string::npos && (complete == std::string::npos || ri > complete)) from = ri;
+  return heard.substr(from);
+}
+
 // What differs between the two option listings.
 struct OptionExchange {
   const char* procedure;
@@ -140,12 +151,21 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
       OptionRecordSplitter splitter(x.listing);
       std::string fresh = Request(ctx, x.request);
       Wait(ctx, x.waitAfterRequest);
+      // Everything that came, for the end mark's line: its rest is heard out
+      // unless silence already closed it.
+      std::string heard;
+      bool closedBySilence = false;
 
       for (;;) {
         step = "Get buffer contents";
         const std::string chunk = std::exchange(fresh, {}) + ReadPiece(ctx);
+        if (!chunk.empty()) closedBySilence = false;
+        heard += chunk;
         std::vector<OptionRecordSplitter::Record> records = splitter.feed(chunk);
-        if (chunk.empty() && splitter.waiting() && QuietFor(ctx, kRecordGap)) records = splitter.quiet();
+        if (chunk.empty() && splitter.waiting() && QuietFor(ctx, kRecordGap)) {
+          records = splitter.quiet();
+          closedBySilence = true;
+        }
 
         step = "Test buffer contents for end of data";
         // A record cut in two by a pause: none of the listing is used.
@@ -165,6 +185,7 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
           reRequest = reRequest || r.askAgain;
         }
         if (splitter.ended()) {
+          if (!closedBySilence) HearOutEndLine(ctx, EndMarkLine(heard), kOptionEndMark);
           if (x.listing == OptionListing::Rtc) Wait(ctx, 100);
           file->writeLine("Complete");
           s.SerialTimerTicks = 0;

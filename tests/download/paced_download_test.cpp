@@ -89,6 +89,30 @@ TEST_F(PacedDownload, TheVersionIsWhatTheControllerSentAfterTheRequest) {
   EXPECT_EQ(s.FirmwareVersion, "550");
 }
 
+// A main listing longer than the 4,097 lines the download takes: the rest
+// of it and its end mark are heard out (and acknowledged, or the controller
+// would send them in answer to the next request), the download fails with
+// its box, and the RTC request that follows gets the RTC listing alone.
+TEST_F(PacedDownload, AMainListingPastItsLineBoundIsHeardOutAndRefused) {
+  // Short lines (a line without a comma is its value), two a piece, to keep
+  // the wire time down.
+  sim::ListingScript pairs;
+  pairs.pieces = sim::ListingScript::Pieces::JoinPairs;
+  sim::ServeMainListing(sim, std::vector<std::string>(4102, "0"), pairs);
+  sim::ServeRtcListing(sim, {"T2011", "T301123xy"});
+  dialogs.answerOk();
+  DownloadEnd end = DownloadEnd::Complete;
+  EXPECT_EQ(VX863Download(*ctx, progress, dir / "download.mem", &end), 8);
+  EXPECT_EQ(end, DownloadEnd::Explained);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Download Error");
+  EXPECT_THAT(boxes()[0].text, ::testing::HasSubstr("longer than 4,097 lines"));
+
+  EXPECT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem"), 0);
+  EXPECT_THAT(ReadOptionRecords(dir / "rtc.mem"), ElementsAre("T2011", "T301123xy", "Complete"));
+  EXPECT_EQ(boxes().size(), 1u);
+}
+
 // At 9600 baud a record arrives a byte at a time, a millisecond apart: that
 // is no pause.  A record glued to its end mark, and one whose bytes spell
 // "Complete", are records; a pause of 300 ms inside a record cuts it, and
