@@ -36,6 +36,25 @@ bool QuietFor(LinkContext& ctx, std::chrono::milliseconds gap) {
   return true;
 }
 
+void HearOutEndLine(LinkContext& ctx, std::string lineSoFar, std::string_view endMark) {
+  // Counted as QuietFor counts: time spent waiting on the port for the rest.
+  auto waited = std::chrono::milliseconds::zero();
+  while (lineSoFar.find("\r\n") == std::string::npos) {
+    if (lineSoFar.find(endMark) != std::string::npos) {
+      if (QuietFor(ctx, kLineGap)) return;
+    } else {
+      // Text that grows past any end mark's line without completing the
+      // mark is no end mark's line: nothing more of it is waited for.
+      if (waited >= kEndMarkWait || lineSoFar.size() > kEndMarkLineMax) return;
+      if (!WaitForSerialData(ctx, kPumpInterval)) {
+        ctx.PumpEvents();
+        waited += kPumpInterval;
+      }
+    }
+    lineSoFar += ReadPiece(ctx);
+  }
+}
+
 void ShowDownloadLineEnded(LinkContext& ctx, const DownloadLineEnded& ended, const std::string& procedure,
                            const std::string& step, std::string_view request) {
   if (ended.why == RequestSent::Canceled) {

@@ -30,6 +30,18 @@ std::string Request(LinkContext& ctx, std::string_view request);
 // pump running); false as soon as something does.
 bool QuietFor(LinkContext& ctx, std::chrono::milliseconds gap);
 
+// What is still arriving of the line a listing's end mark is on is heard
+// out before the exchange ends, so that none of it reaches the next request
+// (its answer would take it for its own).  lineSoFar is what has come of
+// that line (from the last CR LF on).  Reads until the line's CR LF comes;
+// until the end mark is whole in the line (the autopatch's "RICom" arriving
+// ahead of "plete") it waits on the port for at most kEndMarkWait in all,
+// after that only until nothing more has come for kLineGap.
+inline constexpr std::chrono::milliseconds kLineGap{100};
+inline constexpr std::chrono::seconds kEndMarkWait{5};
+inline constexpr std::size_t kEndMarkLineMax = 64;
+void HearOutEndLine(LinkContext& ctx, std::string lineSoFar, std::string_view endMark);
+
 // The one box for how the line ended the exchange: "VX863 Communications
 // Error" naming the lost line or the stalled port, the exchange's request and
 // where the download was; or, after Cancel, the cancel box.  Either says why

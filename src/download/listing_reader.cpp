@@ -1,6 +1,7 @@
 // The walk over the field map and the encodings of the main listing.
 #include "download/listing_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -95,31 +96,43 @@ std::string_view Prefix(std::string_view line) {
 
 // The text before the comma plays no part in a value, and a listing may hold
 // anything there.  But where it counts the lines (numbers that step by one
-// from the first line's, in decimal or hexadecimal, as "address,byte"
-// listings have them), a line lost or doubled on the way is a step that is
-// not one, and every field after it would be shifted.  A line whose text
-// there is no number at all (or that has no comma) still plays no part.
+// from line to line, in decimal or hexadecimal, as "address,byte" listings
+// have them), a line lost or doubled on the way is a step that is not one,
+// and every field after it would be shifted.  Whether a listing counts its
+// lines is told by the whole listing (most of its lines step by one), not by
+// its first two, so that a line lost or doubled there is caught too; the
+// count starts at the first numbered line's number.  A line whose text there
+// is no number at all (or that has no comma) still plays no part.
 class LineCounter {
  public:
-  explicit LineCounter(const std::vector<std::string_view>& lines) {
-    if (lines.size() < 2) return;
-    for (Base& b : bases_) {
-      const auto first = Number(Prefix(lines[0]), b.radix), second = Number(Prefix(lines[1]), b.radix);
-      b.alive = first && second && *second == *first + 1;
-      if (b.alive) b.start = *first;
+  explicit LineCounter(const std::vector<std::string_view>& lines)
+      : numbers_(std::min(lines.size(), static_cast<std::size_t>(kMainListingLines))) {
+    const std::size_t n = numbers_.size();
+    for (std::size_t k = 0; k < n; ++k) numbers_[k] = Numbers(Prefix(lines[k]));
+    if (n < 2) return;
+    for (std::size_t r = 0; r < kRadices; ++r) {
+      std::size_t steps = 0, first = n;
+      for (std::size_t k = 0; k < n; ++k) {
+        const long long now = numbers_[k][r];
+        if (now < 0) continue;
+        if (first == n) first = k;
+        if (k > 0 && numbers_[k - 1][r] >= 0 && now == numbers_[k - 1][r] + 1) ++steps;
+      }
+      alive_[r] = 2 * steps > n - 1;
+      if (alive_[r]) start_[r] = numbers_[first][r] - static_cast<long long>(first);
     }
   }
 
   // Line k, read in order.
   void check(std::size_t k, std::string_view line) {
     bool numbered = false, counted = false;
-    for (Base& b : bases_) {
-      if (!b.alive) continue;
-      const auto n = Number(Prefix(line), b.radix);
-      if (!n) continue;
+    for (std::size_t r = 0; r < kRadices; ++r) {
+      if (!alive_[r]) continue;
+      const long long n = numbers_[k][r];
+      if (n < 0) continue;
       numbered = true;
-      b.alive = *n == b.start + k;
-      counted = counted || b.alive;
+      alive_[r] = n == start_[r] + static_cast<long long>(k);
+      counted = counted || alive_[r];
     }
     if (numbered && !counted)
       throw std::runtime_error("Bad line count: line " + std::to_string(k) + " is numbered \"" +
@@ -127,29 +140,31 @@ class LineCounter {
   }
 
  private:
-  struct Base {
-    int radix;
-    bool alive = false;
-    unsigned long long start = 0;
-  };
+  // Decimal, then hexadecimal.
+  static constexpr std::size_t kRadices = 2;
+  using Reading = std::array<long long, kRadices>;
 
-  static std::optional<unsigned long long> Number(std::string_view t, int radix) {
+  // The text read as a decimal and as a hexadecimal number, -1 where it is
+  // not one.
+  static Reading Numbers(std::string_view t) {
     t = TrimBlanks(t);
-    if (t.empty() || t.size() > 15) return std::nullopt;
-    unsigned long long n = 0;
+    if (t.empty() || t.size() > 15) return {-1, -1};
+    long long dec = 0, hex = 0;
     for (char c : t) {
       int d;
       if (c >= '0' && c <= '9') d = c - '0';
       else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
       else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else return std::nullopt;
-      if (d >= radix) return std::nullopt;
-      n = n * static_cast<unsigned long long>(radix) + static_cast<unsigned long long>(d);
+      else return {-1, -1};
+      if (dec >= 0) dec = d < 10 ? dec * 10 + d : -1;
+      hex = hex * 16 + d;
     }
-    return n;
+    return {dec, hex};
   }
 
-  Base bases_[2] = {{10}, {16}};
+  std::vector<Reading> numbers_;
+  std::array<bool, kRadices> alive_{};
+  std::array<long long, kRadices> start_{};
 };
 
 class Cursor {

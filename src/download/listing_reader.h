@@ -21,10 +21,10 @@ namespace qvt {
 // 8: the decoding failed; the system-error box named the field's step label
 // and s is exactly as it was (the fields are decoded into a copy that
 // replaces the model only when the whole listing has been read).  Where the
-// text before the lines' commas counts the lines (numbers stepping by one
-// from the first line's, decimal or hexadecimal), a line whose number breaks
-// the count (a line lost or doubled) fails the decoding at its field; other
-// text there plays no part.  The progress window shows "Decoding ERAM"
+// text before the lines' commas counts the lines (most lines' numbers step by
+// one, decimal or hexadecimal), a line whose number breaks the count (a line
+// lost or doubled, the first two lines included) fails the decoding at its
+// field; other text there plays no part.  The progress window shows "Decoding ERAM"
 // meanwhile; pumpEvents runs once after it is shown.  The work file
 // download.era is made (empty) in the program's folder.
 int LoadEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path,

@@ -33,6 +33,17 @@ constexpr std::chrono::milliseconds kRecordGap{100};
 
 constexpr const char* kVersionRequest = "1GetVersion\r";
 
+// What has come of the end mark's line, from where the end mark starts: the
+// last "Complete", or the autopatch's "RICom" that may arrive ahead of the
+// rest of it.
+std::string EndMarkLine(const std::string& heard) {
+  const auto complete = heard.rfind(kOptionEndMark), ri = heard.rfind("RICom");
+  std::size_t from = 0;
+  if (complete != std::string::npos) from = complete;
+  if (ri != std::string::npos && (complete == std::string::npos || ri > complete)) from = ri;
+  return heard.substr(from);
+}
+
 // What differs between the two option listings.
 struct OptionExchange {
   const char* procedure;
@@ -114,10 +125,16 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
       OptionRecordSplitter splitter(x.listing);
       std::string fresh = Request(ctx, x.request);
       Wait(ctx, x.waitAfterRequest);
+      // Everything that came, for the end mark's line: its rest is heard out
+      // unless silence already closed it.
+      std::string heard;
+      bool closedBySilence = false;
 
       for (;;) {
         step = "Get buffer contents";
         const std::string chunk = std::exchange(fresh, {}) + ReadPiece(ctx);
+        if (!chunk.empty()) closedBySilence = false;
+        heard += chunk;
         std::vector<OptionRecordSplitter::Record> records = splitter.feed(chunk);
         // A message macro record up to a CR LF is whole when nothing follows
         // at once: the controller waits for its acknowledgement.  That wait is
@@ -125,8 +142,10 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
         long heardMs = 0;
         if (splitter.waiting() && (chunk.empty() || splitter.wholeIfQuiet())) {
           const auto since = ctx.clock.now();
-          if (QuietFor(ctx, kRecordGap))
+          if (QuietFor(ctx, kRecordGap)) {
             for (auto& r : splitter.quiet()) records.push_back(std::move(r));
+            closedBySilence = true;
+          }
           heardMs = static_cast<long>(
               std::chrono::duration_cast<std::chrono::milliseconds>(ctx.clock.now() - since).count());
         }
@@ -149,6 +168,7 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
           reRequest = reRequest || r.askAgain;
         }
         if (splitter.ended()) {
+          if (!closedBySilence) HearOutEndLine(ctx, EndMarkLine(heard), kOptionEndMark);
           if (x.listing == OptionListing::Rtc) Wait(ctx, 100);
           file->writeLine("Complete");
           file->close();

@@ -1,9 +1,11 @@
 // The exchanges that complete a download: the RTC option's listing, the
 // autopatch option's listing and the firmware version.  Each opens the
 // serial port when it is closed, throws away stale input and what arrives
-// until its request has left the port, ends by sending the lock sequence
-// (Lock, Terminator, CR) ahead of any acknowledgement still queued, and
-// closes the port.  A port that goes away shows the communications box
+// until its request has left the port, hears out the rest of a listing's
+// end mark line (an autopatch "RICom" whose "plete" CR LF is still
+// arriving) so that the next exchange gets none of it, ends by sending the
+// lock sequence (Lock, Terminator, CR) ahead of any acknowledgement still
+// queued, and closes the port.  A port that goes away shows the communications box
 // naming the lost line.
 #pragma once
 

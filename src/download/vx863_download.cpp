@@ -24,9 +24,18 @@ constexpr int kLineBound = 4096;
 
 constexpr const char* kRequest = "1SendEram\r";
 
-bool IsEndMark(std::string_view text) {
-  return text.find("Complete") != std::string_view::npos || text.find('+') != std::string_view::npos;
+// The end mark the text holds ("" when none).
+std::string_view EndMark(std::string_view text) {
+  if (text.find("Complete") != std::string_view::npos) return "Complete";
+  if (text.find('+') != std::string_view::npos) return "+";
+  return {};
 }
+
+// A listing that goes on past the line bound is not the memory image this
+// program reads: the lines it was cut at are the wrong ones to decode.
+constexpr const char* kOverrunText =
+    "The VX863 sent a memory listing longer than 4,097 lines: it is not a listing QVT can read, and none of it "
+    "was used.\r\n\r\nThe download is not complete and is not useable.";
 
 }  // namespace
 
@@ -71,6 +80,22 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
       // the requests after them later still.  The pieces that arrive
       // meanwhile share the next "OK".
       bool ackOwed = false;
+      // Lines that came past the bound: they are heard out (and
+      // acknowledged, or the controller would send the rest to whatever
+      // request comes next), never written, and they make the listing
+      // unusable.
+      long overrun = 0;
+      auto finish = [&](bool ok) {
+        s.SerialTimerTicks = 0;
+        s.SerialTimer2Ticks = 0;
+        file->close();
+        if (ok) {
+          result = 0;
+          outcome = DownloadEnd::Complete;
+        } else {
+          ctx.dialogs.MsgBox(kOverrunText, style::kExclamation, "Download Error");
+        }
+      };
       for (;;) {
         step = "Get buffer contents";
         const std::string chunk = std::exchange(fresh, {}) + ReadPiece(ctx);
@@ -81,28 +106,30 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
           lines.add(chunk);
           // Every complete line goes to the file now; the end mark stops
           // the transfer after the lines before it.
-          bool wrote = false;
+          bool heard = false;
           for (;;) {
-            if (lineCounter >= kLineBound || IsEndMark(lines.head())) {
+            if (const std::string_view mark = EndMark(lines.head()); !mark.empty()) {
+              // The rest of the end mark's line is the listing's too.
+              if (!lines.whole()) HearOutEndLine(ctx, std::string(lines.head()), mark);
               ended = true;
               break;
             }
             if (!lines.whole()) break;
-            file->writeLine(lines.head());
+            if (lineCounter < kLineBound) {
+              file->writeLine(lines.head());
+              ++lineCounter;
+              if (kBarMax > lineCounter) progress.SetBarValue(lineCounter);
+            } else {
+              ++overrun;
+            }
             lines.drop();
-            ++lineCounter;
-            if (kBarMax > lineCounter) progress.SetBarValue(lineCounter);
-            wrote = true;
+            heard = true;
           }
-          if (wrote) s.SerialTimerTicks = 0;
+          if (heard) s.SerialTimerTicks = 0;
           ackOwed = true;
         }
         if (ended) {
-          s.SerialTimerTicks = 0;
-          s.SerialTimer2Ticks = 0;
-          file->close();
-          result = 0;
-          outcome = DownloadEnd::Complete;
+          finish(overrun == 0);
           break;
         }
         const auto untilSent = ackOwed ? SerialUntilSent(ctx) : std::chrono::nanoseconds::zero();
@@ -114,6 +141,12 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
         ctx.PumpEvents();
         silence.poll();
         overall.poll();
+        if (s.SerialTimerTicks >= 5 && lineCounter >= kLineBound) {
+          // No end mark after the line bound: the listing ended there,
+          // unless more of it came.
+          finish(overrun == 0 && lines.empty());
+          break;
+        }
         if (s.SerialTimerTicks >= 5) {
           ctx.dialogs.MsgBox(kDownloadTimeoutText + ("\r\n\r\n" + SerialPortLine(ctx)), style::kOk, "Serial Timeout");
           outcome = DownloadEnd::TimedOut;

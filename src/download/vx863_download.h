@@ -20,11 +20,16 @@ inline constexpr const char* kDownloadCanceledText = "Download Canceled. Click O
 // Asks for the listing with "1SendEram" and writes every complete line
 // received to memFile (created anew), up to the end mark ("Complete" or
 // "+"), as the lines arrive however the controller's pieces are cut or
-// joined.  Returns 0 when the end mark (or the 4097th line) arrived; 8 after
-// 5 s without a complete line ("Serial Timeout"), more than 360 s in all
-// ("Serial 2 Timeout"), Cancel, a port that could not be opened or that goes
-// away (the communications box naming the lost line), a file that could not
-// be written, or a run-time error; each failure shows its box.
+// joined; the end mark's line is heard out to its CR LF.  At most 4,097
+// lines are written; what comes after them is heard out (and acknowledged)
+// to the end mark, so that none of it is taken for the next listing.
+// Returns 0 when the end mark arrived after at most 4,097 lines (or the
+// controller fell silent right after the 4,097th); 8 after a listing longer
+// than that ("Download Error": none of it can be used), 5 s without a
+// complete line ("Serial Timeout"), more than 360 s in all ("Serial 2
+// Timeout"), Cancel, a port that could not be opened or that goes away (the
+// communications box naming the lost line), a file that could not be
+// written, or a run-time error; each failure shows its box.
 // The progress window shows "Downloading From VX863" meanwhile.  The serial
 // port is closed at the end, whether or not it was open before.
 //

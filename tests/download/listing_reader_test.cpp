@@ -173,9 +173,10 @@ TEST(ListingReader, LineFormsAndLineEnds) {
   EXPECT_EQ(FailingStep(lines), "Hang Time (15, 16, 17)");
 }
 
-// The text before the comma is checked only where it counts the lines (a
-// number that steps by one from the first line's, decimal or hexadecimal).
-// Prefixes that repeat one text count nothing and play no part.
+// The text before the comma is checked only where it counts the lines
+// (numbers that step by one from line to line, decimal or hexadecimal), and
+// there a line lost or doubled is caught wherever it falls, in the first two
+// lines too.  Prefixes that repeat one text count nothing and play no part.
 TEST(ListingReader, OnlyPrefixesThatCountTheLinesAreChecked) {
   const std::map<int, std::vector<int>> patch = {{15, {5, 6, 7}}};
   const Settings plain = Decoded(patch);
@@ -187,15 +188,20 @@ TEST(ListingReader, OnlyPrefixesThatCountTheLinesAreChecked) {
   const struct {
     const char* what;
     std::function<std::string(int)> prefix;
-    bool decodes;
+    const char* failsIn;  // nullptr: decodes
   } cases[] = {
-      {"all 0", [](int) { return std::string("0"); }, true},
-      {"all 1", [](int) { return std::string("1"); }, true},
-      {"empty", [](int) { return std::string(); }, true},
-      {"hexadecimal addresses", hex, true},
-      {"decimal from 100", [](int k) { return std::to_string(100 + k); }, true},
-      {"decimal with a line lost", [](int k) { return std::to_string(k < 2000 ? k : k + 1); }, false},
-      {"hexadecimal with a line doubled", [&](int k) { return hex(k < 3000 ? k : k - 1); }, false},
+      {"all 0", [](int) { return std::string("0"); }, nullptr},
+      {"all 1", [](int) { return std::string("1"); }, nullptr},
+      {"empty", [](int) { return std::string(); }, nullptr},
+      {"hexadecimal addresses", hex, nullptr},
+      {"decimal from 100", [](int k) { return std::to_string(100 + k); }, nullptr},
+      {"decimal with a line lost", [](int k) { return std::to_string(k < 2000 ? k : k + 1); }, "DVR Rows Used (1990 - 2029)"},
+      {"hexadecimal with a line doubled", [&](int k) { return hex(k < 3000 ? k : k - 1); }, "Macros 1 - 40 (2469 - 3108)"},
+      {"decimal with line 0 doubled", [](int k) { return std::to_string(k == 0 ? 0 : k - 1); }, "PreAccess Prefix (0-3)"},
+      {"decimal with line 1 lost", [](int k) { return std::to_string(k == 0 ? 0 : k + 1); }, "PreAccess Prefix (0-3)"},
+      {"hexadecimal with line 0 doubled", [&](int k) { return hex(k == 0 ? 0 : k - 1); }, "PreAccess Prefix (0-3)"},
+      {"decimal with line 2 lost", [](int k) { return std::to_string(k < 2 ? k : k + 1); }, "PreAccess Prefix (0-3)"},
+      {"decimal, the last line doubled", [](int k) { return std::to_string(k < 4057 ? k : 4056); }, "TOT Reset(4075, 4075, 4076)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -204,14 +210,14 @@ TEST(ListingReader, OnlyPrefixesThatCountTheLinesAreChecked) {
       auto& line = lines[static_cast<std::size_t>(k)];
       line = c.prefix(k) + line.substr(line.find(','));
     }
-    if (c.decodes) {
+    if (!c.failsIn) {
       Settings s;
       ASSERT_EQ(FailingStep(lines), "");
       DecodeMainListing(lines, s);
       EXPECT_TRUE(s.HangTime == plain.HangTime);
       EXPECT_EQ(s.HangTime[1], "5");
     } else {
-      EXPECT_NE(FailingStep(lines), "");
+      EXPECT_EQ(FailingStep(lines), c.failsIn);
     }
   }
 }

@@ -50,7 +50,10 @@ class PacedDownload : public test::LinkTest {
 // Acknowledging every piece as it comes (a byte or two a read) would send
 // three bytes back for each one received: they would pile up on the line and
 // reach the controller seconds after its listing, with the next request
-// behind them.  Here the request after the listing is answered at once.
+// behind them.  Here no "OK" is written before the one ahead of it has
+// crossed the line, whatever pace the controller's bytes come at (one "OK"
+// a byte when they come slowly, one for several when they come fast), and
+// the request after the listing is answered at once.
 TEST_F(PacedDownload, AcknowledgementsNeverQueueSoTheNextRequestsAreAnsweredAtOnce) {
   const auto listing = sim::BlankListing(300);
   sim::ServeMainListing(sim, listing);
@@ -60,12 +63,22 @@ TEST_F(PacedDownload, AcknowledgementsNeverQueueSoTheNextRequestsAreAnsweredAtOn
 
   ASSERT_EQ(VX863Download(*ctx, progress, dir / "download.mem"), 0);
   EXPECT_LT(sim.backlog(), 20ms) << "acknowledgements still crossing the line";
-  const auto acks = static_cast<std::size_t>(
-      std::count_if(writes.begin(), writes.end(), [](const test::StampedWrite& w) { return w.text == "OK\r"; }));
-  const std::size_t listingBytes = sim.bytesSent();
-  // At least one a line; never more than the line back can carry.
+  const auto request = std::find_if(writes.begin(), writes.end(),
+                                    [](const test::StampedWrite& w) { return w.text == "1SendEram\r"; });
+  ASSERT_NE(request, writes.end());
+  // The port is 9600 baud on the program's side too: what was written
+  // before has left it only after its bytes' time.
+  std::size_t acks = 0, queued = 0;
+  std::chrono::steady_clock::time_point lastAck{};
+  for (auto w = request + 1; w != writes.end(); ++w) {
+    ASSERT_EQ(w->text, "OK\r");
+    if (acks > 0 && w->wall - lastAck < 3 * sim.byteTime()) ++queued;
+    lastAck = w->wall;
+    ++acks;
+  }
+  EXPECT_EQ(queued, 0u) << "acknowledgements written while the one before was still on the line";
+  // At least one a line (the controller waits for it).
   EXPECT_GE(acks, 300u);
-  EXPECT_LE(3 * acks, listingBytes + 30) << acks << " acknowledgements";
 
   EXPECT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem"), 0);
   EXPECT_THAT(ReadOptionRecords(dir / "rtc.mem"), ElementsAre("T2011", "T2022", "T301123xy", "Complete"));
@@ -87,6 +100,30 @@ TEST_F(PacedDownload, TheVersionIsWhatTheControllerSentAfterTheRequest) {
   ASSERT_EQ(APDownload(*ctx, progress, dir / "ap.mem"), 0);
   EXPECT_EQ(VersionDownload(*ctx), 0);
   EXPECT_EQ(s.FirmwareVersion, "550");
+}
+
+// A main listing longer than the 4,097 lines the download takes: the rest
+// of it and its end mark are heard out (and acknowledged, or the controller
+// would send them in answer to the next request), the download fails with
+// its box, and the RTC request that follows gets the RTC listing alone.
+TEST_F(PacedDownload, AMainListingPastItsLineBoundIsHeardOutAndRefused) {
+  // Short lines (a line without a comma is its value), two a piece, to keep
+  // the wire time down.
+  sim::ListingScript pairs;
+  pairs.pieces = sim::ListingScript::Pieces::JoinPairs;
+  sim::ServeMainListing(sim, std::vector<std::string>(4102, "0"), pairs);
+  sim::ServeRtcListing(sim, {"T2011", "T301123xy"});
+  dialogs.answerOk();
+  DownloadEnd end = DownloadEnd::Complete;
+  EXPECT_EQ(VX863Download(*ctx, progress, dir / "download.mem", &end), 8);
+  EXPECT_EQ(end, DownloadEnd::Explained);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].title, "Download Error");
+  EXPECT_THAT(boxes()[0].text, ::testing::HasSubstr("longer than 4,097 lines"));
+
+  EXPECT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem"), 0);
+  EXPECT_THAT(ReadOptionRecords(dir / "rtc.mem"), ElementsAre("T2011", "T301123xy", "Complete"));
+  EXPECT_EQ(boxes().size(), 1u);
 }
 
 // At 9600 baud a record arrives a byte at a time, a millisecond apart: that

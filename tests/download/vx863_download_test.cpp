@@ -95,20 +95,62 @@ TEST_F(MainDownload, JoinedLinesGetOneAcknowledgementPerPiece) {
   EXPECT_LE(Acks(), 1 + 201 + 5);
 }
 
-TEST_F(MainDownload, PlusEndsTheTransferAndTheLineBoundEndsAListingWithoutEnd) {
+TEST_F(MainDownload, PlusEndsTheTransfer) {
   ListingScript plus;
   plus.endMark = "+SendE\r\n";
   sim::ServeMainListing(sim, sim::BlankListing(10), plus);
   EXPECT_EQ(Download(), 0);
   EXPECT_EQ(Received().size(), 10u);
-
-  ListingScript endless;
-  endless.endMark = "";
-  endless.ackTimeout = std::chrono::milliseconds(2000);
-  sim::ServeMainListing(sim, sim::BlankListing(4200), endless);
-  EXPECT_EQ(Download(), 0);
-  EXPECT_EQ(Received().size(), 4097u);
   EXPECT_TRUE(boxes().empty());
+}
+
+// At most 4,097 lines are written.  A listing that goes on past them is
+// heard out to its end (every piece acknowledged, so that the controller is
+// done before any next request) and refused: its lines are not the memory
+// image the decoder reads.  A listing that simply ends at the bound, with
+// its end mark or by falling silent, is whole.
+TEST_F(MainDownload, TheLineBound) {
+  const struct {
+    int lines;
+    bool endMark;
+    int result;
+  } cases[] = {
+      {4097, true, 0},
+      {4097, false, 0},
+      {4098, true, 8},
+      {4200, false, 8},
+  };
+  // The silence after a listing without its end mark passes quickly.
+  onPump = [&] {
+    if (progress.lastValue >= 4095) clock.advance(std::chrono::milliseconds(100));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + (c.endMark ? " lines and the end mark" : " lines, no end mark"));
+    sim.clearLog();
+    progress.lastValue = 0;
+    const std::size_t boxesBefore = boxes().size();
+    ListingScript script;
+    if (!c.endMark) script.endMark = "";
+    script.ackTimeout = std::chrono::milliseconds(2000);
+    sim::ServeMainListing(sim, sim::BlankListing(c.lines), script);
+    if (c.result != 0) dialogs.answerOk();
+    DownloadEnd end = DownloadEnd::TimedOut;
+    EXPECT_EQ(VX863Download(*ctx, progress, memFile, &end), c.result);
+    EXPECT_EQ(Received().size(), 4097u);
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    // Every line was acknowledged: the controller sent all of them.
+    EXPECT_GE(Acks(), c.lines);
+    if (c.result == 0) {
+      EXPECT_EQ(end, DownloadEnd::Complete);
+      EXPECT_EQ(boxes().size(), boxesBefore);
+    } else {
+      EXPECT_EQ(end, DownloadEnd::Explained);
+      ASSERT_EQ(boxes().size(), boxesBefore + 1);
+      EXPECT_EQ(boxes().back().title, "Download Error");
+      EXPECT_EQ(boxes().back().style, 48);
+      EXPECT_THAT(boxes().back().text, ::testing::HasSubstr("longer than 4,097 lines"));
+    }
+  }
 }
 
 TEST_F(MainDownload, SilenceTimesOut) {
@@ -242,14 +284,25 @@ TEST_F(MainDownload, PortThatCannotBeOpenedEndsAtOnce) {
 
 // A line lost or sent twice on the way shifts every later field by one: the
 // download itself cannot tell, but the line count before each comma does,
-// and the decoding fails at the field, leaving the model as it was.
+// wherever the line falls, and the decoding fails at the field with the
+// "Bad line count" box, leaving the model as it was.
 TEST_F(MainDownload, ALineLostOrDoubledFailsTheDecodeAtItsField) {
   const Settings expected = LoadedModel();
   const std::string text = testing::MainListingText(testing::MainListingBytes(expected));
-  for (const bool lost : {true, false}) {
-    SCOPED_TRACE(lost ? "lost" : "doubled");
+  const struct {
+    bool lost;
+    int line;
+    const char* field;
+  } cases[] = {
+      {true, 3000, "Macros 1 - 40 (2469 - 3108)"},
+      {false, 3000, "Macros 1 - 40 (2469 - 3108)"},
+      {false, 0, "PreAccess Prefix (0-3)"},
+      {true, 1, "PreAccess Prefix (0-3)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lost ? "lost " : "doubled ") + std::to_string(c.line));
     ListingScript script;
-    (lost ? script.dropLine : script.repeatLine) = 3000;
+    (c.lost ? script.dropLine : script.repeatLine) = c.line;
     sim::ServeMainListing(sim, SplitListingLines(text), script);
     ASSERT_EQ(Download(), 0);
     Settings decoded;
@@ -257,7 +310,8 @@ TEST_F(MainDownload, ALineLostOrDoubledFailsTheDecodeAtItsField) {
     dialogs.answerOk();
     EXPECT_EQ(LoadEram(decoded, dialogs, progress, memFile), 8);
     EXPECT_EQ(decoded.IDSpeakTime[1], "untouched");
-    EXPECT_THAT(boxes().back().text, ::testing::HasSubstr("Location = LoadEram: LoadEram: Macros 1 - 40 (2469 - 3108)\r\n"));
+    EXPECT_THAT(boxes().back().text, ::testing::HasSubstr("Bad line count: line " + std::to_string(c.lost ? c.line : c.line + 1)));
+    EXPECT_THAT(boxes().back().text, ::testing::HasSubstr(std::string("Location = LoadEram: LoadEram: ") + c.field + "\r\n"));
   }
 }
 

@@ -3,6 +3,7 @@
 // pauses the link makes between commands.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +18,8 @@ namespace qvt::test {
 struct StampedWrite {
   Clock::TimePoint at;
   std::string text;
+  // The real time of the write, for judging what the port made of the line.
+  std::chrono::steady_clock::time_point wall{};
 };
 
 class StampedSerialPort final : public ForwardingSerialPort {
@@ -25,7 +28,7 @@ class StampedSerialPort final : public ForwardingSerialPort {
       : ForwardingSerialPort(std::move(port)), clock_(clock), writes_(writes) {}
 
   bool write(std::string_view data) override {
-    writes_.push_back({clock_.now(), std::string(data)});
+    writes_.push_back({clock_.now(), std::string(data), std::chrono::steady_clock::now()});
     return ForwardingSerialPort::write(data);
   }
 

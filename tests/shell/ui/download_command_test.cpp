@@ -180,6 +180,14 @@ TEST_F(DownloadCommand, TheCableIsBlamedOnlyWhenTheControllerFellSilent) {
          pumpAdvance = std::chrono::milliseconds(20);
        },
        {"Confirm Download", "Serial Timeout", "Download Error"}},
+      {"a listing longer than 4,097 lines",
+       [&] {
+         auto lines = SplitListingLines(MainText());
+         for (int k = 4096; k < 4102; ++k) lines.push_back(std::to_string(k) + ",255");
+         sim::ServeMainListing(sim, lines);
+         sim::ServeRtcListing(sim, qvt::testing::RtcRecords(model));
+       },
+       {"Confirm Download", "Download Error"}},
       {"a listing file that cannot be written",
        [&] { std::filesystem::create_directory(AppPaths::dataFolder() / "download.mem"); },
        {"Confirm Download", "Download Error"}},
