@@ -73,7 +73,10 @@ class ListingFiles : public test::LinkTest {
   void PlantAndRun(const Planted& p, const fs::path& at, Step step) {
     Plant(p, at);
     {
-      const testing::Watchdog watchdog({at});
+      // The download's own traffic is its progress: only a step that stops
+      // moving on the line for a whole bound hangs.
+      const testing::Watchdog watchdog({at}, std::chrono::seconds(10),
+                                       [this] { return sim.bytesReceived() + sim.bytesSent(); });
       step();
       EXPECT_FALSE(watchdog.fired()) << p.what;
     }

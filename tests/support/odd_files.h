@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -106,11 +107,14 @@ inline bool StillOdd(OddKind kind, const std::filesystem::path& path) {
 // While it lives, a test that runs longer than its bound is first helped out
 // of a pipe it waits on (a writer and a reader come and go, which ends the
 // wait), and then, if it still runs, ended with a message: a hang fails the
-// test instead of holding up the suite.
+// test instead of holding up the suite.  A test whose step does slow work of
+// its own (a download at line speed) names a counter of that work: a bound
+// in which the counter moved on is no hang, however busy the machine.
 class Watchdog {
  public:
-  explicit Watchdog(std::vector<std::filesystem::path> pipes, std::chrono::seconds bound = std::chrono::seconds(10))
-      : pipes_(std::move(pipes)), thread_([this, bound] { Watch(bound); }) {}
+  explicit Watchdog(std::vector<std::filesystem::path> pipes, std::chrono::seconds bound = std::chrono::seconds(10),
+                    std::function<std::size_t()> progress = {})
+      : pipes_(std::move(pipes)), progress_(std::move(progress)), thread_([this, bound] { Watch(bound); }) {}
   ~Watchdog() {
     {
       std::lock_guard lock(mutex_);
@@ -131,7 +135,14 @@ class Watchdog {
  private:
   void Watch(std::chrono::seconds bound) {
     std::unique_lock lock(mutex_);
-    if (wake_.wait_for(lock, bound, [this] { return done_; })) return;
+    std::size_t seen = progress_ ? progress_() : 0;
+    for (;;) {
+      if (wake_.wait_for(lock, bound, [this] { return done_; })) return;
+      if (!progress_) break;
+      const std::size_t now = progress_();
+      if (now == seen) break;
+      seen = now;
+    }
     fired_ = true;
     for (const auto& pipe : pipes_) {
       for (int mode : {O_WRONLY, O_RDONLY}) {
@@ -145,6 +156,7 @@ class Watchdog {
   }
 
   std::vector<std::filesystem::path> pipes_;
+  std::function<std::size_t()> progress_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   bool done_ = false;
