@@ -12,7 +12,7 @@
 #include "download/option_download.h"
 #include "download/option_listing_reader.h"
 #include "download/recording_progress.h"
-#include "link/link_test_fixture.h"
+#include "download/paced_link_test.h"
 #include "platform/app_paths.h"
 #include "sim/option_server.h"
 #include "support/listing_generator.h"
@@ -52,20 +52,8 @@ std::string Joined(const std::vector<std::string>& lines, const std::string& end
 
 const char* EndName(const std::string& end) { return end == "\r\n" ? "CR LF" : end == "\n" ? "LF" : "CR"; }
 
-class PacedOptionListing : public test::LinkTest {
+class PacedOptionListing : public test::PacedLinkTest {
  protected:
-  PacedOptionListing() : LinkTest(sim::Vx863Sim::Options::Paced9600()) {
-    AppPaths::setProgramFolder(dir.path());
-    pumpAdvance = 1ms;
-    onPump = [] { std::this_thread::sleep_for(2ms); };
-    s.Lock = "4#";
-    s.Terminator = "D";
-    sim::IgnoreLockSequence(sim, "4#D");
-  }
-  long Count(const std::string& line) {
-    const auto l = sim.lines();
-    return std::count(l.begin(), l.end(), line);
-  }
   // The imported file's copy decoded into a fresh model.
   Settings Imported(const std::string& text, OptionListing listing) {
     testing::WriteBytes(dir / "saved.mem", text);
@@ -75,9 +63,6 @@ class PacedOptionListing : public test::LinkTest {
     EXPECT_EQ((listing == OptionListing::Rtc ? LoadRTCEram : LoadAPEram)(m, dialogs, progress, copy), 0);
     return m;
   }
-
-  testing::TempDir dir;
-  testing::RecordingProgress progress;
 };
 
 // THIRTEEN TEN is the bytes 13 and 10, a CR LF: inside a message macro it

@@ -1,8 +1,5 @@
 // The download's exchanges on a line as slow as a real one: 9600 baud both
 // ways, what the controller sends arriving a byte or a few bytes at a time.
-// The link's clock is the test's, moved on a little at each run of the event
-// pump that also lets a little real time pass, so that time-outs stay short
-// while the wire takes the time it takes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +11,7 @@
 #include "download/option_listing_reader.h"
 #include "download/recording_progress.h"
 #include "download/vx863_download.h"
+#include "download/paced_link_test.h"
 #include "link/link_test_fixture.h"
 #include "link/serial_link.h"
 #include "platform/app_paths.h"
@@ -28,24 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 
-class PacedDownload : public test::LinkTest {
- protected:
-  PacedDownload() : LinkTest(sim::Vx863Sim::Options::Paced9600()) {
-    AppPaths::setProgramFolder(dir.path());
-    pumpAdvance = 1ms;
-    onPump = [] { std::this_thread::sleep_for(2ms); };
-    s.Lock = "4#";
-    s.Terminator = "D";
-    sim::IgnoreLockSequence(sim, "4#D");
-  }
-  long Count(const std::string& line) {
-    const auto l = sim.lines();
-    return std::count(l.begin(), l.end(), line);
-  }
-
-  testing::TempDir dir;
-  testing::RecordingProgress progress;
-};
+class PacedDownload : public test::PacedLinkTest {};
 
 // Acknowledging every piece as it comes (a byte or two a read) would send
 // three bytes back for each one received: they would pile up on the line and
