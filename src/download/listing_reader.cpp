@@ -503,8 +503,9 @@ int LoadEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, cons
     step = "Open File";
     const std::string text = ReadRegularFileOrThrow(path);
     // Made empty, replacing whatever stands at the name (a pipe, a link)
-    // without opening or following it.
-    ReplaceFileOrThrow(EramWorkPath(), {}, LinkHandling::ReplaceName);
+    // without opening or following it.  A work file made afresh at each
+    // decode: the decode does not wait for the disk.
+    ReplaceFileOrThrow(EramWorkPath(), {}, LinkHandling::ReplaceName, Durability::Unsynced);
     result = LoadEramText(s, dialogs, text);
   } catch (...) {
     ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", "LoadEram", step, "Error in decoding download file");

@@ -339,8 +339,9 @@ ReplaceResult ReplaceFile(const fs::path& path, std::span<const std::string> pie
   return replacement.commit(durability);
 }
 
-void ReplaceFileOrThrow(const fs::path& path, std::span<const std::string> pieces, LinkHandling links) {
-  const ReplaceResult result = ReplaceFile(path, pieces, links);
+void ReplaceFileOrThrow(const fs::path& path, std::span<const std::string> pieces, LinkHandling links,
+                        Durability durability) {
+  const ReplaceResult result = ReplaceFile(path, pieces, links, durability);
   if (result) return;
   const std::string what = "cannot write " + path.string() + ": " + ReplaceFailureText(path, result);
   if (result.error != 0) throw std::system_error(result.error, std::generic_category(), what);

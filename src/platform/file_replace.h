@@ -63,7 +63,8 @@ ReplaceResult ReplaceFile(const std::filesystem::path& path, std::span<const std
 // The same, throwing std::system_error (a system failure) or
 // std::runtime_error (what is no failure of the system's) that names the path
 // and gives ReplaceFailureText's reason.
-void ReplaceFileOrThrow(const std::filesystem::path& path, std::span<const std::string> pieces, LinkHandling links);
+void ReplaceFileOrThrow(const std::filesystem::path& path, std::span<const std::string> pieces, LinkHandling links,
+                        Durability durability = Durability::Synced);
 
 // A replace whose contents come bit by bit (a listing as it is received):
 // the temporary file is made at once, written as the bits come, and put in
