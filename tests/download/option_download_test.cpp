@@ -233,8 +233,10 @@ TEST_F(OptionDownload, APauseInsideARecordFailsTheDownloadWithItsOwnBox) {
   using namespace std::chrono_literals;
   // The RTC's pause per pass takes real time too, as on a real line.
   onPump = [] { std::this_thread::sleep_for(5ms); };
-  // The pauses that cut are long enough that a busy machine, which may keep
-  // the program from looking for a while, still sees them.
+  // A pause that cuts lasts until the program has taken the head for a whole
+  // record (its acknowledgement), as on a line where it lasts longer than the
+  // program waits for silence: a busy machine, which may keep the program
+  // from looking for a while, cannot let it pass unseen.
   // The paused record comes last, so that the simulated controller is done
   // (the end mark, then the lock sequence as its acknowledgement) when the
   // next case starts.
@@ -256,6 +258,7 @@ TEST_F(OptionDownload, APauseInsideARecordFailsTheDownloadWithItsOwnBox) {
     sim.clearLog();
     OptionScript script;
     script.pauseInside[static_cast<int>(c.records.size()) - 1] = c.pause;
+    script.pauseUntilAnswered = c.result != 0;
     const auto& records = c.records;
     (c.rtc ? sim::ServeRtcListing : sim::ServeApListing)(sim, records, script);
     if (c.result != 0) dialogs.answerOk();

@@ -109,8 +109,9 @@ TEST_F(PacedDownload, AMainListingPastItsLineBoundIsHeardOutAndRefused) {
 
 // At 9600 baud a record arrives a byte at a time, a millisecond apart: that
 // is no pause.  A record glued to its end mark, and one whose bytes spell
-// "Complete", are records; a pause of 300 ms inside a record cuts it, and
-// the download fails rather than keep its head.
+// "Complete", are records; a pause of 300 ms inside a record (lasting until
+// the program has taken the head, however slowly it is scheduled) cuts it,
+// and the download fails rather than keep its head.
 TEST_F(PacedDownload, RecordsAreWholeOrTheOptionDownloadFails) {
   sim::OptionScript glued;
   glued.glueEndMark = true;
@@ -121,6 +122,7 @@ TEST_F(PacedDownload, RecordsAreWholeOrTheOptionDownloadFails) {
 
   sim::OptionScript paused;
   paused.pauseInside[1] = 300ms;
+  paused.pauseUntilAnswered = true;
   sim::ServeApListing(sim, {"RS6297", "RA0017672677089"}, paused);
   dialogs.answerOk();
   EXPECT_EQ(APDownload(*ctx, progress, dir / "ap.mem"), 8);

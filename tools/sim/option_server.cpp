@@ -13,6 +13,7 @@ namespace {
 struct Write {
   std::string text;
   std::chrono::milliseconds pauseBefore{0};
+  bool inside = false;  // the pause is one of OptionScript::pauseInside
 };
 using Turn = std::vector<Write>;
 
@@ -32,7 +33,7 @@ std::vector<Turn> Turns(const std::vector<std::string>& records, const std::stri
     const std::string whole = glued ? r : bare ? records[i] : r;
     if (const auto pause = script.pauseInside.find(static_cast<int>(i)); pause != script.pauseInside.end()) {
       const std::size_t half = records[i].size() / 2;
-      out.push_back({{whole.substr(0, half)}, {whole.substr(half), pause->second}});
+      out.push_back({{whole.substr(0, half)}, {whole.substr(half), pause->second, true}});
       continue;
     }
     switch (script.pieces) {
@@ -74,7 +75,10 @@ void Serve(Vx863Sim& sim, const std::string& request, std::vector<std::string> r
     }
     for (const Turn& turn : *turns) {
       for (const Write& w : turn) {
-        if (w.pauseBefore > std::chrono::milliseconds::zero()) session.pause(w.pauseBefore);
+        if (w.pauseBefore > std::chrono::milliseconds::zero()) {
+          if (w.inside && script.pauseUntilAnswered) session.pauseUntilLine(w.pauseBefore, script.ackTimeout);
+          else session.pause(w.pauseBefore);
+        }
         session.send(w.text, script.bytesPerWrite);
       }
       if (!session.readLine(script.ackTimeout)) return;

@@ -32,6 +32,11 @@ struct OptionScript {
   // The controller pauses this long in the middle of the record with this
   // number (counting from 0), between the two halves of its text.
   std::map<int, std::chrono::milliseconds> pauseInside;
+  // Such a pause goes on past its length until the program has answered the
+  // head (taken it for a whole record), at most ackTimeout: a controller
+  // that pauses longer than the program waits for silence, however slowly
+  // the program is scheduled.
+  bool pauseUntilAnswered = false;
   // The last record goes without its CR LF, the end mark glued to it in the
   // same write (with a tagged end mark such as "T3Complete": a plain
   // "Complete" after a record's bytes is part of the record).

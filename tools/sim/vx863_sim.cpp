@@ -36,6 +36,22 @@ void Session::pause(std::chrono::nanoseconds d) {
   sim_.waitUntil(SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(d));
 }
 
+void Session::pauseUntilLine(std::chrono::nanoseconds least, std::chrono::nanoseconds most) {
+  const auto start = SteadyClock::now();
+  const std::size_t from = sim_.pending_.size();
+  sim_.waitUntil(start + std::chrono::duration_cast<SteadyClock::duration>(least));
+  const auto giveUp = start + std::chrono::duration_cast<SteadyClock::duration>(most);
+  for (;;) {
+    if (const auto cr = sim_.pending_.find('\r', from); cr != std::string::npos) {
+      sim_.waitUntil(sim_.arrivals_[cr]);
+      return;
+    }
+    const auto now = SteadyClock::now();
+    if (now >= giveUp || sim_.stop_) return;
+    sim_.pump(std::min<std::chrono::nanoseconds>(giveUp - now, std::chrono::milliseconds(20)));
+  }
+}
+
 std::optional<std::string> Session::readLine(std::chrono::milliseconds timeout) {
   const auto deadline = SteadyClock::now() + timeout;
   for (;;) {

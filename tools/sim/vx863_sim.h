@@ -62,6 +62,10 @@ class Session {
   void send(const Reply& reply);
   // Lets time pass, taking in what the program sends meanwhile.
   void pause(std::chrono::nanoseconds d);
+  // Lets at least `least` pass, and then more until a line from the program
+  // has come in meanwhile (left for readLine), `most` in all: a pause that
+  // lasts until the program has acted on it, however slowly it is scheduled.
+  void pauseUntilLine(std::chrono::nanoseconds least, std::chrono::nanoseconds most);
   // The next CR-ended line from the program (logged like any other line);
   // nothing when none completes within the time.
   std::optional<std::string> readLine(std::chrono::milliseconds timeout);

@@ -234,7 +234,15 @@ TEST_F(DownloadCommand, AFailedRtcDownloadWarnsAndTheRoadGoesOn) {
   sim::OptionScript silent;
   silent.silentFrom = 0;
   ServeController(silent);
+  // The RTC's silence passes quickly on the link's clock; once its box has
+  // shown, the clock goes at its usual pace again, so that the version's
+  // pieces, which come apart in real time, never look like silence however
+  // slowly the test is scheduled.
   pumpAdvance = std::chrono::milliseconds(20);
+  onPump = [this] {
+    base();
+    if (dialogs.messageBoxes().size() > 2) pumpAdvance = std::chrono::milliseconds(1);
+  };
   dialogs.answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::Yes).answerOk().answerOk();
   dialogs.answerMsgBox(DialogAnswer::Yes).answerOk();
   Action("mnuVX863Download")->trigger();
