@@ -1,9 +1,9 @@
 // The RTC and autopatch option listings, as downloaded or as imported from
 // another system through convert_Linux, once the file is read.  The same
-// bytes go to both decoders, raw and converted.  A failed decode leaves the model exactly as it was; a
-// successful one stores only values a DAT file can carry, and its model
-// survives a save and load.  The converted copy differs from the text only
-// in its line ends, ends with CR LF, and is its own conversion.
+// bytes go to both decoders, raw and as Import's CR LF copy.  A failed decode
+// leaves the model exactly as it was; a successful one stores only values a
+// DAT file can carry, and its model survives a save and load.  The copy reads
+// back to the lines it was made from, and decodes to the raw text's model.
 #include <cstdint>
 #include <string_view>
 
@@ -20,7 +20,7 @@ bool DecodesOrKeeps(std::string_view listing, bool rtc) {
   const char* who = rtc ? "LoadRTCEram" : "LoadAPEram";
   // The marked model is made again only after a decode that succeeded.
   static Settings marked = fuzz::MarkedModel();
-  const int rc = (rtc ? LoadRTCEramText : LoadAPEramText)(marked, dialogs, listing);
+  const int rc = (rtc ? LoadRTCEramText : LoadAPEramText)(marked, dialogs, listing, who);
   if (rc != 0 && rc != 8) fuzz::Fail(std::string(who) + " returned " + std::to_string(rc));
   if (rc == 8) {
     const std::string d = fuzz::FirstDifference(fuzz::MarkedModel(), marked);
@@ -48,11 +48,12 @@ Settings Decode(std::string_view listing, const Settings* checked) {
   return decoded;
 }
 
-// Only line ends differ between a listing and its converted copy.
-std::string WithoutLineEnds(std::string_view text) {
+// Import's copy of a listing read as `kind`: its lines, each ended by CR LF,
+// and the end mark when it had one.
+std::string CrLfCopy(const OptionListingReading& reading) {
   std::string out;
-  for (char c : text)
-    if (c != '\r' && c != '\n') out += c;
+  for (const std::string& line : reading.lines) out += line + "\r\n";
+  if (reading.ended) out += std::string(kOptionEndMark) + "\r\n";
   return out;
 }
 
@@ -60,13 +61,24 @@ std::string WithoutLineEnds(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string in(reinterpret_cast<const char*>(data), size);
-  const Settings raw = Decode(in, nullptr);
-  // An empty file is refused before it is converted.
-  if (in.empty()) return 0;
-  const std::string converted = ConvertedListing(in);
-  if (!converted.ends_with("\r\n")) fuzz::Fail("convert_Linux left the last line without its CR LF");
-  if (WithoutLineEnds(converted) != WithoutLineEnds(in)) fuzz::Fail("convert_Linux changed more than line ends");
-  if (ConvertedListing(converted) != converted) fuzz::Fail("convert_Linux changes its own copy");
-  if (converted != in) Decode(converted, &raw);
+  Decode(in, nullptr);
+  for (const OptionListing kind : {OptionListing::Rtc, OptionListing::Autopatch}) {
+    const OptionListingReading reading = ReadOptionListing(kind, in);
+    if (reading.refusal != OptionListingReading::Refusal::None) continue;
+    const std::string copy = CrLfCopy(reading);
+    const OptionListingReading again = ReadOptionListing(kind, copy);
+    if (again.refusal != OptionListingReading::Refusal::None) fuzz::Fail("Import's CR LF copy is refused");
+    if (again.lines != reading.lines || again.ended != reading.ended)
+      fuzz::Fail("Import's CR LF copy reads to other lines");
+    // The copy decodes as the text it was made from.
+    fuzz::QuietDialogs dialogs;
+    Settings fromText = fuzz::CleanModel(), fromCopy = fuzz::CleanModel();
+    const auto decode = kind == OptionListing::Rtc ? LoadRTCEramText : LoadAPEramText;
+    const int rcText = decode(fromText, dialogs, in, "the listing");
+    const int rcCopy = decode(fromCopy, dialogs, copy, "the listing");
+    if (rcText != rcCopy) fuzz::Fail("Import's CR LF copy decodes with another result");
+    const std::string d = fuzz::FirstDifference(fromText, fromCopy);
+    if (!d.empty()) fuzz::Fail("Import's CR LF copy decodes to another model: " + d);
+  }
   return 0;
 }

@@ -219,6 +219,18 @@ Reading ReadAs(OptionListing listing, std::string_view text, LineEndKind style) 
     NameLine(out, text, at);
     return r;
   };
+  // A line end that this kind leaves inside a line, followed by a record
+  // (or, with atFileEnd, left at the very end of the file), is another kind's.
+  auto foreignLineEnd = [&](std::string_view line, bool atFileEnd) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (!IsLineEnd(line[i])) continue;
+      const std::size_t next = i + (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n' ? 2 : 1);
+      if ((next < line.size() && StartsOptionRecord(listing, line.substr(next))) ||
+          (atFileEnd && next == line.size()))
+        return true;
+    }
+    return false;
+  };
   std::size_t at = 0;
   while (at < text.size()) {
     const std::string_view rest = text.substr(at);
@@ -227,8 +239,14 @@ Reading ReadAs(OptionListing listing, std::string_view text, LineEndKind style) 
     if (end.found && end.kind == style) r.evidence = true;
     if (const std::size_t mark = OptionEndMark(listing, line, true); mark != std::string_view::npos) {
       if (mark > 0) {
-        if (!StartsOptionRecord(listing, line)) return refuse(OptionListingReading::Refusal::WrongKind, at);
-        out.lines.emplace_back(line.substr(0, mark));
+        const std::string_view record = line.substr(0, mark);
+        if (!StartsOptionRecord(listing, record)) return refuse(OptionListingReading::Refusal::WrongKind, at);
+        // A record glued to the end mark holds no other kind's line end:
+        // only a message's bytes can be CR or LF.
+        if (foreignLineEnd(record, false) ||
+            (!IsWordRecord(listing, record) && record.find_first_of("\r\n") != std::string_view::npos))
+          return refuse(OptionListingReading::Refusal::LineEnds, at);
+        out.lines.emplace_back(record);
         r.starts.push_back(at);
       }
       out.ended = true;
@@ -236,15 +254,7 @@ Reading ReadAs(OptionListing listing, std::string_view text, LineEndKind style) 
     }
     if (!StartsOptionRecord(listing, line) && !IsOptionReply(listing, line))
       return refuse(OptionListingReading::Refusal::WrongKind, at);
-    // A line end that this kind leaves inside a line, followed by a record
-    // or left at the very end of the file, is another kind's.
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (!IsLineEnd(line[i])) continue;
-      const std::size_t next = i + (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n' ? 2 : 1);
-      if ((next < line.size() && StartsOptionRecord(listing, line.substr(next))) ||
-          (!end.found && next == line.size()))
-        return refuse(OptionListingReading::Refusal::LineEnds, at);
-    }
+    if (foreignLineEnd(line, !end.found)) return refuse(OptionListingReading::Refusal::LineEnds, at);
     // The lines other than messages end with the file's own line end (a CR
     // before an LF is THIRTEEN only in a message).
     if (!IsWordRecord(listing, line) && end.found && end.kind != style)

@@ -215,6 +215,10 @@ TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefu
       {"main listing as the RTC one", OptionListing::Rtc, main, "is not an RTC listing: its line 1 (\"0,0\")"},
       {"a line that is no record", OptionListing::Autopatch, "RA0015551234\r\nRS6297\r\n7,12\r\nRIComplete\r\n",
        "its line 3 (\"7,12\")"},
+      // Read with CR LF ends, the whole LF file is one line glued to the end
+      // mark: the first record may not swallow the others.
+      {"a stray line, the last record glued to the end mark", OptionListing::Autopatch,
+       "RA0015551234\nRS6297\n7,12\nRR7RIComplete\n", "its line 3 (\"7,12\")"},
       {"a bare LF after a message", OptionListing::Rtc, mixedLf, "cannot be read without guessing a value: the "
                                                                  "record on line 2 (\"T215z\")"},
       {"a bare CR after a message", OptionListing::Rtc, mixedCr, "the record on line 2 (\"T215z\")"},
