@@ -3,8 +3,9 @@
 // hands over (empty reads included), with silences where the controller
 // waited, the records, and where the listing ends, are the same as for the
 // same text read in one piece, and so is whether a record was cut by a
-// silence inside it.  No record holds a CR LF or starts with an end mark, and
-// nothing comes after the end or the cut.
+// silence inside it.  Only a message record holds a CR LF, and none is
+// followed there by a record or the end mark; no record starts with an end
+// mark, and nothing comes after the end or the cut.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -93,7 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (endedWhole != endedCut) Fail("the end depends on how the bytes were cut");
   if (cutWhole != cutCut) Fail("a cut record depends on how the bytes were cut");
   for (const auto& r : whole) {
-    if (r.text.find("\r\n") != std::string::npos) Fail("a record holds a CR LF");
+    for (std::size_t at = r.text.find("\r\n"); at != std::string::npos; at = r.text.find("\r\n", at + 1)) {
+      if (!IsWordRecord(listing, r.text)) Fail("a record other than a message holds a CR LF");
+      if (StartsOptionRecord(listing, std::string_view(r.text).substr(at + 2)))
+        Fail("a message holds a CR LF that a record or the end mark follows");
+    }
     if (StartsWithEndMark(listing, r.text)) Fail("a record starts with the end mark");
     if (r.text.empty() && r.keep) Fail("an empty record is kept");
   }
