@@ -4,9 +4,12 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QTabBar>
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "model/dat_reader.h"
 #include "model/dat_writer.h"
@@ -41,6 +44,58 @@ std::string NotOpenedText(const std::string& path, const std::string& missing) {
 }
 
 constexpr const char* kBeforeOpening = "Do you want to save the current .DAT file before opening a different .DAT file?";
+
+constexpr const char* kSessionFilesTitle = "DAT Files In The Private Folder";
+
+std::string Listed(const std::vector<std::filesystem::path>& files) {
+  std::string text;
+  for (const auto& file : files) text += "\r\n    " + file.string();
+  return text;
+}
+
+// Before the program ends: the DAT files in the private folder of an account
+// without a home go with it only when the user says so.  They may be kept by
+// saving the file on screen elsewhere, or by leaving the folder in place;
+// false when the user would rather return to the program.
+bool KeepSessionFiles(UserDialogs& dialogs, const Settings& s, const std::function<bool()>& saveAs) {
+  std::vector<std::filesystem::path> files = AppPaths::SessionDatFiles();
+  if (files.empty()) return true;
+  const std::filesystem::path folder = AppPaths::sessionFolder();
+  const DialogAnswer answer = dialogs.MsgBox(
+      "QVT keeps the files of this session in a private folder, which it removes with everything in it when it "
+      "ends.  These DAT files are in it:\r\n" + Listed(files) +
+          "\r\n\r\nDo you want to keep them?\r\n  YES to keep them\r\n  NO to remove them with the folder\r\n"
+          "  CANCEL to return to QVT",
+      style::kYesNoCancel + style::kExclamation, kSessionFilesTitle);
+  if (answer == DialogAnswer::Cancel) return false;
+  if (answer != DialogAnswer::Yes) {
+    AppPaths::keepSessionFolder(false);
+    return true;
+  }
+  // The file on screen, as saved, may go elsewhere with Save As.
+  const std::filesystem::path onScreen = std::filesystem::path(s.DatFile).lexically_relative(folder);
+  if (s.FileLoaded && s.DataSaved && std::ranges::find(files, onScreen) != files.end() &&
+      dialogs.MsgBox("Do you want to save " + onScreen.string() +
+                         " elsewhere with Save As?\r\n  YES to choose where\r\n  NO to leave it in the private folder",
+                     style::kYesNo + style::kQuestion, kSessionFilesTitle) == DialogAnswer::Yes &&
+      saveAs()) {
+    // Saved outside the folder, it is kept; saved into it (by whatever
+    // name or link), it is one of the folder's files.
+    files = AppPaths::SessionDatFiles();
+    const auto isSaved = [&](const std::filesystem::path& file) {
+      std::error_code ec;
+      return std::filesystem::equivalent(folder / file, s.DatFile, ec);
+    };
+    if (std::ranges::none_of(files, isSaved)) std::erase(files, onScreen);
+  }
+  // What was saved elsewhere may go; anything else stays where it is.
+  AppPaths::keepSessionFolder(!files.empty());
+  if (files.empty()) return true;
+  dialogs.MsgBox("The private folder is left in place with these DAT files:\r\n" + Listed(files) +
+                     "\r\n\r\nIt is " + folder.string(),
+                 style::kInformation, kSessionFilesTitle);
+  return true;
+}
 
 }  // namespace
 
@@ -254,6 +309,7 @@ bool QVTMain::mnuFileExit_Click() {
     if (answer == DialogAnswer::Cancel) return false;
     if (answer == DialogAnswer::Yes && !mnuFileSaveAs_Click()) return false;
   }
+  if (!KeepSessionFiles(dialogs_, s_, [this] { return mnuFileSaveAs_Click(); })) return false;
   if (port_ && port_->IsOpen()) port_->Close();
   // Said once, however many of the keys failed: the program ends anyway.
   std::string unwritten = SavePlacement();

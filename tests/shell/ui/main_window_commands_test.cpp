@@ -27,7 +27,9 @@
 #include "shell/option_file.h"
 #include "shell/ui/qvt_main.h"
 #include "shell/ui/test_editor.h"
+#include "support/child_process.h"
 #include "support/odd_files.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/test_dialogs.h"
 #include "support/unreadable_folder.h"
@@ -142,6 +144,7 @@ TEST_F(MainWindowTest, FirstStartWithoutQvtIniAsksNothing) {
 // An account without a home folder is told at start-up where its files
 // cannot be kept and where they are kept for the session.
 TEST_F(MainWindowTest, StartUpSaysWhenTheProgramsFilesCannotBeKept) {
+  const testing::ScopedEnv tmp("TMPDIR", dir.path().string());
   AppPaths::useFolders({{}, {}, true});
   const std::filesystem::path session = AppPaths::configFolder();
   dialogs.answerOk();
@@ -150,7 +153,62 @@ TEST_F(MainWindowTest, StartUpSaysWhenTheProgramsFilesCannotBeKept) {
   EXPECT_EQ(dialogs.messageBoxes()[0].text, AppPaths::FolderWarning());
   EXPECT_NE(AppPaths::FolderWarning().find(session.string()), std::string::npos);
   EXPECT_EQ(dialogs.messageBoxes()[0].style, 48);
-  std::filesystem::remove_all(session);
+}
+
+// A home that another account made first, in a folder all may write (the
+// password database names it, nobody had made it), is no home: its qvt.ini
+// is neither read (its recent files, its ports) nor written, even where it
+// is a link to a file of the user's, and the user is told why.
+TEST_F(MainWindowTest, AHomeAnotherAccountMadeFirstIsNotUsed) {
+  if (!testing::OtherAccount::available()) GTEST_SKIP() << testing::OtherAccount::kNeedsRoot;
+  namespace fs = std::filesystem;
+  const testing::ScopedEnv tmp("TMPDIR", dir.path().string());
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const std::string planted = MakeDat("planted.dat");
+  const fs::path secret = dir / "secret.txt";
+  WriteBytes(secret, "the user's own\n");
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string theirIni = "[Main]\r\nLastVXFile(1)=" + planted + "\r\n[Ports]\r\nCOM1=/dev/null\r\n";
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "its qvt.ini a link to a file of the user's" : "its own qvt.ini");
+    const fs::path shared = dir / (link ? "shared2" : "shared1");
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path home = shared / "home" / "op";
+    const fs::path ini = home / ".config" / "qvt" / "qvt.ini";
+    testing::OtherAccount other([&](int) {
+      std::error_code ec;
+      fs::create_directories(ini.parent_path(), ec);
+      if (link) {
+        fs::create_symlink(secret, ini, ec);
+      } else {
+        WriteBytes(ini, theirIni);
+      }
+      return ec ? 1 : 0;
+    });
+    ASSERT_EQ(other.finish(), 0);
+
+    AppPaths::useFolders(AppPaths::DecideFolders(
+        dir / "program", [](std::string_view) { return std::string(); }, [&] { return home.string(); }));
+    dialogs.answerOk();
+    const std::size_t before = dialogs.messageBoxes().size();
+    Start();
+    ASSERT_EQ(dialogs.messageBoxes().size(), before + 1);
+    EXPECT_EQ(dialogs.messageBoxes().back().title, "Program Files Not Kept");
+    EXPECT_THAT(dialogs.messageBoxes().back().text,
+                ::testing::HasSubstr((shared / "home").string() + " belongs to another account (user id " +
+                                    std::to_string(testing::ChildProcess::kUid) + ")"));
+    EXPECT_TRUE(RecentMenu().isEmpty());
+    EXPECT_EQ(ReadPortMap().device(1), "/dev/ttyS0");
+    EXPECT_NE(AppPaths::qvtIni(), ini);
+
+    ASSERT_TRUE(main->mnuFileExit_Click());
+    EXPECT_FALSE(ReadOption("Main", "Window Width").empty());  // in the session's own qvt.ini
+    EXPECT_EQ(ReadBytes(secret), "the user's own\n");
+    if (!link) {
+      EXPECT_EQ(ReadBytes(ini), theirIni);
+    }
+  }
 }
 
 TEST_F(MainWindowTest, StartUpRestoresRecentFilesNewestFirstDroppingMissingOnes) {
@@ -752,6 +810,111 @@ TEST_F(MainWindowTest, ExitSaysOnceThatQvtIniCouldNotBeWritten) {
   EXPECT_TRUE(main->mnuFileExit_Click());
   EXPECT_EQ(dialogs.messageBoxes().size(), before);
   EXPECT_FALSE(ReadOption("Main", "Window State").empty());
+}
+
+// Exit while the private folder of an account without a home holds DAT
+// files names them and removes none the user was not asked about: they are
+// kept by saving the file on screen elsewhere with Save As, or by leaving the
+// folder in place, and the program says where it is.
+TEST_F(MainWindowTest, ExitAsksBeforeThePrivateFolderTakesItsDatFilesAway) {
+  namespace fs = std::filesystem;
+  const testing::ScopedEnv tmp("TMPDIR", dir.path().string());
+  const std::string kTitle = "DAT Files In The Private Folder";
+  using Answers = std::function<void(TestDialogs&, const fs::path& folder, const fs::path& elsewhere)>;
+  auto answers = [](std::vector<DialogAnswer> buttons) -> Answers {
+    return [buttons](TestDialogs& d, const fs::path&, const fs::path&) {
+      for (DialogAnswer b : buttons) d.answerMsgBox(b);
+    };
+  };
+  auto saveTo = [](bool intoFolder, std::vector<DialogAnswer> after = {}) -> Answers {
+    return [=](TestDialogs& d, const fs::path& folder, const fs::path& elsewhere) {
+      d.answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::Yes);
+      d.answerSaveFile((intoFolder ? folder / "again.dat" : elsewhere).string());
+      for (DialogAnswer b : after) d.answerMsgBox(b);
+    };
+  };
+  const auto Yes = DialogAnswer::Yes, No = DialogAnswer::No, Cancel = DialogAnswer::Cancel, Ok = DialogAnswer::Ok;
+  struct Case {
+    const char* what;
+    std::vector<std::string> datFiles;  // in the folder; the first is on screen when onScreen
+    bool onScreen;
+    bool unsaved;  // the settings on screen changed, and not saved at Exit's first question
+    Answers answer;
+    bool ends;
+    std::vector<std::string> titles;  // of the boxes Exit shows
+    std::vector<std::string> left;    // the DAT files that stay in the folder; none: it is removed
+    bool savedElsewhere = false;
+  } cases[] = {
+      {"no DAT file, only the program's own", {}, false, false, answers({}), true, {}, {}},
+      {"Cancel returns to the program", {"Dwnld_20250102_0304.dat"}, true, false, answers({Cancel}), false, {kTitle},
+       {"Dwnld_20250102_0304.dat"}},
+      {"No removes them", {"Dwnld_20250102_0304.dat", "sub/site.dat"}, false, false, answers({No}), true, {kTitle},
+       {}},
+      {"Yes with no file of them on screen leaves the folder",
+       {"Dwnld_20250102_0304.dat", "sub/site.dat"}, false, false, answers({Yes, Ok}), true, {kTitle, kTitle},
+       {"Dwnld_20250102_0304.dat", "sub/site.dat"}},
+      {"Save As elsewhere keeps the file on screen", {"Dwnld_20250102_0304.dat"}, true, false, saveTo(false), true,
+       {kTitle, kTitle}, {}, true},
+      {"Save As elsewhere keeps only the file on screen", {"Dwnld_20250102_0304.dat", "Dwnld_20250102_0305.dat"},
+       true, false, saveTo(false, {Ok}), true, {kTitle, kTitle, kTitle}, {"Dwnld_20250102_0305.dat"}, true},
+      {"Save As into the folder leaves the folder", {"Dwnld_20250102_0304.dat"}, true, false, saveTo(true, {Ok}),
+       true, {kTitle, kTitle, kTitle}, {"Dwnld_20250102_0304.dat", "again.dat"}},
+      {"no Save As leaves the folder", {"Dwnld_20250102_0304.dat"}, true, false, answers({Yes, No, Ok}), true,
+       {kTitle, kTitle, kTitle}, {"Dwnld_20250102_0304.dat"}},
+      {"a cancelled Save As leaves the folder", {"Dwnld_20250102_0304.dat"}, true, false,
+       [](TestDialogs& d, const fs::path&, const fs::path&) {
+         d.answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::Yes).answerSaveFile(std::nullopt);
+         d.answerOk().answerOk();
+       },
+       true, {kTitle, kTitle, "Save As Cancelled", kTitle}, {"Dwnld_20250102_0304.dat"}},
+      // Changes the user chose not to save are not saved by the back door.
+      {"changes not saved: no Save As is offered", {"Dwnld_20250102_0304.dat"}, true, true,
+       answers({No, Yes, Ok}), true, {"Save Database", kTitle, kTitle}, {"Dwnld_20250102_0304.dat"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppPaths::useFolders({{}, {}, true});
+    const fs::path folder = AppPaths::sessionFolder();
+    const fs::path elsewhere = dir / (std::to_string(++n) + "kept.dat");
+    for (const std::string& name : c.datFiles) {
+      fs::create_directories((folder / name).parent_path());
+      MakeDat((folder / name).string());
+    }
+    WriteBytes(folder / "download.mem", "");
+    dialogs.answerOk();  // no home
+    Start();
+    if (c.onScreen) Open((folder / c.datFiles[0]).string());
+    if (c.unsaved) {
+      s.HangTime[1] = "99";
+      s.DataSaved = false;
+    }
+    const std::size_t before = dialogs.messageBoxes().size();
+    c.answer(dialogs, folder, elsewhere);
+    EXPECT_EQ(main->mnuFileExit_Click(), c.ends);
+    std::vector<std::string> titles;
+    const auto boxes = dialogs.messageBoxes();
+    for (std::size_t i = before; i < boxes.size(); ++i) titles.push_back(boxes[i].title);
+    EXPECT_EQ(titles, c.titles);
+    const auto asked = std::find_if(boxes.begin() + static_cast<long>(before), boxes.end(),
+                                    [&](const auto& box) { return box.title == kTitle; });
+    if (asked != boxes.end()) {
+      EXPECT_EQ(asked->style, 51);
+      for (const std::string& name : c.datFiles) EXPECT_THAT(asked->text, ::testing::HasSubstr("\r\n    " + name));
+      EXPECT_THAT(asked->text, ::testing::Not(::testing::HasSubstr("download.mem")));
+    }
+    if (c.ends && !c.left.empty()) {
+      EXPECT_EQ(boxes.back().style, 64);
+      for (const std::string& name : c.left) EXPECT_THAT(boxes.back().text, ::testing::HasSubstr("\r\n    " + name));
+      EXPECT_THAT(boxes.back().text, ::testing::EndsWith(folder.string()));
+    }
+    EXPECT_EQ(fs::is_regular_file(elsewhere), c.savedElsewhere);
+    // The folder goes when the program gives it up (as at its end), unless
+    // it holds DAT files the user did not let go.
+    AppPaths::setProgramFolder(dir.path());
+    EXPECT_EQ(fs::exists(folder), !c.left.empty());
+    for (const std::string& name : c.left) EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
+  }
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowRunsExitAndIsRefusedByTheGuard) {
