@@ -3,10 +3,12 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
 
 #include "shell/window_placement.h"
 
@@ -37,23 +39,74 @@ QScreen* ScreenOf(const QRect& frame) {
   return best ? best : QGuiApplication::primaryScreen();
 }
 
-// Refits the window once after its first showing.
-class FitWhenShown : public QObject {
+// The window system's frame around the window: what it adds on each side.
+QMargins FrameMargins(const QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const QRect inside = window.geometry();
+  return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+          frame.bottom() - inside.bottom()};
+}
+
+bool Special(const QWidget& window) { return window.isMaximized() || window.isMinimized() || window.isFullScreen(); }
+
+// Refits the window when the window system has settled its frame.  Under a
+// window manager the frame comes some time after the window was shown, with
+// a move of the window; and a window that comes back from maximised gets the
+// place the window manager kept for it, which may be one fitted before the
+// frame was known.
+class FrameOnScreen : public QObject {
  public:
-  explicit FitWhenShown(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+  static constexpr const char* kName = "FrameOnScreen";
+  explicit FrameOnScreen(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(QLatin1String(kName));
+    window->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched == parent()) {
-      watched->removeEventFilter(this);
-      // After the show has been handled, when the frame is known.
-      QTimer::singleShot(0, this, [this] {
-        FitOnItsScreen(static_cast<QWidget*>(parent()));
-        deleteLater();
-      });
+    if (watched != window_) return false;
+    switch (event->type()) {
+      case QEvent::Show:
+        // Once the show has been handled.
+        QTimer::singleShot(0, this, [this] { refit(true); });
+        break;
+      case QEvent::Move:
+      case QEvent::Resize:
+        // The window system telling where the window is, with what frame.
+        if (event->spontaneous()) refit(false);
+        break;
+      case QEvent::WindowStateChange:
+        if ((static_cast<QWindowStateChangeEvent*>(event)->oldState() &
+             (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
+            !Special(*window_)) {
+          restored_ = true;
+          // The window manager may have given the kept place already.
+          QTimer::singleShot(0, this, [this] { refit(false); });
+        }
+        break;
+      default:
+        break;
     }
     return false;
   }
+
+ private:
+  void refit(bool always) {
+    if (!window_->isVisible() || Special(*window_)) return;
+    const QMargins margins = FrameMargins(*window_);
+    if (!always && !restored_ && margins == fitted_) return;
+    fitted_ = margins;
+    // A window back from maximised that still covers the whole area has not
+    // had its own place back yet: the next word of the window system gives it.
+    const QRect frame = window_->frameGeometry();
+    const QScreen* screen = ScreenOf(frame);
+    if (restored_ && (!screen || frame != screen->availableGeometry())) restored_ = false;
+    FitOnItsScreen(window_);
+  }
+
+  QWidget* window_;
+  QMargins fitted_;  // the frame the window was last fitted with (none yet)
+  bool restored_ = false;  // back from maximised, minimised or full screen
 };
 
 }  // namespace
@@ -76,7 +129,10 @@ void FitOnItsScreen(QWidget* window) {
   if (QPoint(fit.left, fit.top) != frame.topLeft()) window->move(fit.left, fit.top);
 }
 
-void FitOnItsScreenWhenShown(QWidget* window) { new FitWhenShown(window); }
+void KeepFrameOnScreen(QWidget* window) {
+  if (!window->findChild<QObject*>(QLatin1String(FrameOnScreen::kName), Qt::FindDirectChildrenOnly))
+    new FrameOnScreen(window);
+}
 
 void RestoreDialogPlacement(QWidget* window, const std::string& section) {
   const WindowPlacement p = ReadWindowPlacement(section);
@@ -92,7 +148,7 @@ void RestoreDialogPlacement(QWidget* window, const std::string& section) {
   window->resize(size);
   window->move(Pixels(*p.left), Pixels(*p.top));
   FitOnItsScreen(window);
-  FitOnItsScreenWhenShown(window);
+  KeepFrameOnScreen(window);
 }
 
 void SaveDialogPlacement(const QWidget* window, const std::string& section) {
