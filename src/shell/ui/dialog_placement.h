@@ -17,8 +17,9 @@ void SaveDialogPlacement(const QWidget* window, const std::string& section);
 // bar and borders, as far as the window system has given them yet) lies
 // wholly on the free area of the screen it opens on (the one under its
 // middle, else the one it overlaps most, else the primary screen).  A
-// maximised, minimised or full screen window is left alone.
-void FitOnItsScreen(QWidget* window);
+// maximised, minimised or full screen window is left alone.  True when the
+// window was asked to move or to change its size.
+bool FitOnItsScreen(QWidget* window);
 // Fits the window again each time the window system settles its frame: when
 // it puts its frame around the window after the window is shown (which may
 // be some time after the showing), when it changes that frame, and when the
