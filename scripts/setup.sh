@@ -9,6 +9,8 @@ packages=(
   libsndfile1-dev libsamplerate0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   multimon-ng sox
+  # A real X server and a small window manager, for the tests of window frames.
+  xvfb openbox
 )
 
 missing=()

@@ -35,10 +35,23 @@ void Paint(QWidget* widget, bool red) {
   widget->setPalette(palette);
 }
 
+// The focus coming back from a menu or another window, not moved by the
+// user from one control to another: from the main window's menus opened by
+// Alt or an access key (Qt hands the focus to the menu bar and back), from a
+// popup, or with the window getting the keyboard again.
+bool IsNoMove(Qt::FocusReason reason) {
+  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
+}
+
 }  // namespace
 
 EditorBinder::EditorBinder(EditorCore& core, QWidget* window) : QObject(window), core_(core), window_(window) {
   core_.setView(this);
+  // A box away from the window stays unentered only until the focus lands
+  // on another control of the window.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (away_ && now && now != away_.data() && window_ && window_->isAncestorOf(now)) away_ = nullptr;
+  });
 }
 
 EditorBinder::~EditorBinder() { core_.setView(nullptr); }
@@ -259,7 +272,7 @@ void EditorBinder::watchSelection(QObject* watched, const QEvent* event) {
       const auto reason = static_cast<const QFocusEvent*>(event)->reason();
       if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
         enteredSelected_.insert(watched);
-      else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+      else if (!IsNoMove(reason))
         enteredSelected_.erase(watched);
       break;
     }
@@ -324,9 +337,13 @@ void EditorBinder::focusIn(QObject* watched, QFocusEvent* event) {
   for (PickList& p : pickLists_)
     if (std::find(p.fills.begin(), p.fills.end(), box->second.first) != p.fills.end())
       p.anchor = qobject_cast<QWidget*>(watched);
-  if (checking_) return;
+  // Back from a menu, from another window or from an operation that took the
+  // focus away: the box was never left, so it is not entered again.
+  const bool back = watched == away_.data();
+  away_ = nullptr;
+  if (checking_ || back) return;
   const auto reason = event->reason();
-  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+  if (IsNoMove(reason)) return;
   // On its way back to a refused box the focus enters nothing; reaching
   // that box is no new entry either, it never really left.
   if (returning_) return;
@@ -339,7 +356,12 @@ bool EditorBinder::focusOut(QObject* watched, QFocusEvent* event) {
   const auto reason = event->reason();
   if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
   QWidget* next = QApplication::focusWidget();
-  if (!next || next == watched) return false;
+  if (next == watched) return false;
+  if (!next) {
+    // The focus taken away by the program (while an operation runs).
+    if (boxes_.count(watched)) away_ = qobject_cast<QWidget*>(watched);
+    return false;
+  }
 
   // Leaving a pick list for a control that causes the check: the box left for
   // the list is checked now.
@@ -361,7 +383,10 @@ bool EditorBinder::focusOut(QObject* watched, QFocusEvent* event) {
   // line edit drops the selection once it has lost the focus).
   if (auto* edit = qobject_cast<QLineEdit*>(watched)) carets_[watched] = caretOf(*edit);
   if (returning_) return false;
-  if (!insideWindow(next, reason)) return false;
+  if (!insideWindow(next, reason)) {
+    away_ = qobject_cast<QWidget*>(watched);
+    return false;
+  }
   if (noValidation_.count(next)) {
     deferred_ = qobject_cast<QLineEdit*>(watched);
     return false;

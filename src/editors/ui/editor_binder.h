@@ -6,10 +6,13 @@
 // A box is checked when it is about to lose the focus to another control of
 // the same window (also when a tab page of the window is switched); a refused
 // value keeps the focus (its tab page is brought back into view first).
-// Focus going to another window, to a popup or to the message box itself
-// checks nothing.  Pick lists do not cause the check either: a box left for a
-// pick list is checked when the focus moves on from the list to a control
-// that does (and not at all when it comes straight back to the box).
+// Focus going to another window, to a popup, to the menus (also opened by
+// Alt or an access key) or to the message box itself checks nothing, and
+// its coming back to the box (also when the program gives it back after an
+// operation) is no new entry: only the user's own move into a box enters it.
+// Pick lists do not cause the check either: a box left for a pick list is
+// checked when the focus moves on from the list to a control that does (and
+// not at all when it comes straight back to the box).
 #pragma once
 
 #include <QObject>
@@ -124,6 +127,9 @@ class EditorBinder : public QObject, public EditorView {
   QPointer<QLineEdit> deferred_;   // left for a pick list, not yet checked
   QPointer<QLineEdit> returning_;  // refused: the focus is on its way back to it
   QPointer<QLineEdit> counter_;
+  // The box the focus left for a menu, another window or nothing, without
+  // leaving it: the focus coming back to it enters nothing.
+  QPointer<QWidget> away_;
   bool checking_ = false;
 };
 

@@ -240,9 +240,18 @@ DialogAnswer AnswerOfMessageBox(const QMessageBox& box, int style) {
   return layout.escape.value_or(layout.defaultButton);
 }
 
+KeyboardComesBack::KeyboardComesBack() : window_(QApplication::activeWindow()) {}
+
+KeyboardComesBack::~KeyboardComesBack() {
+  if (window_ && window_->isVisible() && !window_->isMinimized()) window_->activateWindow();
+}
+
 DialogAnswer QtDialogs::MsgBox(const std::string& text, int style, const std::string& title) {
   auto box = MakeMessageBox(text, style, title, parent_);
-  box->exec();
+  {
+    const KeyboardComesBack back;
+    box->exec();
+  }
   return AnswerOfMessageBox(*box, style);
 }
 

@@ -16,6 +16,22 @@
 
 namespace qvt {
 
+// The window that has the keyboard as this is made gets it back as this
+// ends, when a box or a tool window opened over it has closed (if the window
+// is still shown).  Left to itself, a window manager may give the keyboard
+// to no window of the program at all when two of its windows close one right
+// after the other (a box, then the window that showed it).
+class KeyboardComesBack {
+ public:
+  KeyboardComesBack();
+  ~KeyboardComesBack();
+  KeyboardComesBack(const KeyboardComesBack&) = delete;
+  KeyboardComesBack& operator=(const KeyboardComesBack&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+};
+
 class QtDialogs : public UserDialogs {
  public:
   explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}

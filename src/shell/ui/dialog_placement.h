@@ -13,13 +13,18 @@ namespace qvt {
 void RestoreDialogPlacement(QWidget* window, const std::string& section);
 void SaveDialogPlacement(const QWidget* window, const std::string& section);
 
-// Moves the window, and shrinks it where needed, to lie wholly on the free
-// area of the screen it opens on (the one under its middle, else the one it
-// overlaps most, else the primary screen).  A maximised, minimised or full
-// screen window is left alone.
-void FitOnItsScreen(QWidget* window);
-// Fits the window again once it is first shown, when the window system has
-// put its frame (title bar and borders) around it.
-void FitOnItsScreenWhenShown(QWidget* window);
+// Moves the window, and shrinks it where needed, so that its frame (title
+// bar and borders, as far as the window system has given them yet) lies
+// wholly on the free area of the screen it opens on (the one under its
+// middle, else the one it overlaps most, else the primary screen).  A
+// maximised, minimised or full screen window is left alone.  True when the
+// window was asked to move or to change its size.
+bool FitOnItsScreen(QWidget* window);
+// Fits the window again each time the window system settles its frame: when
+// it puts its frame around the window after the window is shown (which may
+// be some time after the showing), when it changes that frame, and when the
+// window comes back from maximised, minimised or full screen.  In between the
+// user may move the window wherever they like.
+void KeepFrameOnScreen(QWidget* window);
 
 }  // namespace qvt

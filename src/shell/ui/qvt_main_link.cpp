@@ -15,6 +15,7 @@
 #include "link/ui/dtmf_keypad_window.h"
 #include "link/ui/manual_send_window.h"
 #include "link/ui/upload_window.h"
+#include "platform/ui/qt_dialogs.h"
 #include "platform/user_dialogs.h"
 #include "model/quoted_value.h"
 #include "model/settings.h"
@@ -107,6 +108,9 @@ void QVTMain::restoreFrontEditor() {
 }
 
 void QVTMain::runModal(QDialog& window) {
+  // The window that had the keyboard (this one, with an editor's control
+  // focused) has it again once the tool window has closed.
+  const KeyboardComesBack back;
   if (!modalHook_) {
     window.exec();
     return;

@@ -81,11 +81,10 @@ void QVTMain::RestorePlacement() {
     if (p.top) at.setY(pixels(*p.top));
     move(at);
   }
-  // With nothing saved (the first start) the window system places it.
-  if (p.width || p.height || p.top || p.left) {
-    FitOnItsScreen(this);
-    FitOnItsScreenWhenShown(this);
-  }
+  // With nothing saved (the first start) the window system places it; its
+  // frame goes on the screen all the same once the window system has put it.
+  if (p.width || p.height || p.top || p.left) FitOnItsScreen(this);
+  KeepFrameOnScreen(this);
   if (p.state && *p.state == 2) setWindowState(windowState() | Qt::WindowMaximized);
 }
 

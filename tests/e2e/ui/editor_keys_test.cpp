@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <functional>
+#include <optional>
 
 #include "editors/ui/editor_form.h"
 #include "shell/ui/editor_window.h"
@@ -130,6 +132,92 @@ TEST_F(EditorKeysTest, EveryEditorsTabOrderEndsWithApplyAndCancelChanges) {
     }
   }
   EXPECT_EQ(lists, 5);  // ID's vocabulary and CW lists, Messages', Macros' and DTMF's
+}
+
+// A box showing "NONE STORED" empties itself as the user moves into it.  The
+// main window's menus opened by key take the focus to the menu bar and give
+// it back, and an operation takes the focus away and gives it back: none of
+// these leaves or enters the box.  So once Alt+A has applied, a command
+// chosen from the menus by key goes ahead, as it does when chosen by mouse.
+TEST_F(EditorKeysTest, MenusOpenedByKeyNeitherLeaveNorEnterAnEmptyBox) {
+  std::string dat = E2eData("e2e_rtc.dat");
+  const std::string stored = "DTMF(1)=1 2 3 4";
+  const auto at = dat.find(stored);
+  ASSERT_NE(at, std::string::npos);
+  dat.replace(at, stored.size(), "DTMF(1)=NONE STORED");
+  qvt::testing::WriteBytes(dir / "site.dat", dat);
+  Start();
+  dialogs.answerOpenFile((dir / "site.dat").string());
+  Action("mnuFileOpen")->trigger();
+  ASSERT_TRUE(s().FileLoaded);
+  main().tabStrip()->setCurrentIndex(TabOf(EditorId::DTMF));
+  auto* memory = main().findChild<QLineEdit*>(QStringLiteral("DTMFSet(1)"));
+  ASSERT_TRUE(memory && memory->isVisible());
+  ASSERT_EQ(memory->text(), "NONE STORED");
+  QTest::mouseClick(memory, Qt::LeftButton);
+  ASSERT_EQ(memory->text(), "");
+  ASSERT_NE(s().DTMFEditState, -1);
+  // Applied with the box still focused: it shows "NONE STORED" again.
+  QTest::keyClick(memory, Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s().DTMFEditState == -1; }, 5000));
+  ASSERT_EQ(memory->text(), "NONE STORED");
+  ASSERT_EQ(QApplication::focusWidget(), memory);
+
+  // Each key goes to what has the keyboard: an open menu, else the focus.
+  auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+    ASSERT_NE(to, nullptr);
+    QTest::keyClick(to, key, modifiers);
+    QApplication::processEvents();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> run;
+  } roads[] = {
+      {"a menu opened by its access key and closed",
+       [&] {
+         press(Qt::Key_V, Qt::AltModifier);
+         press(Qt::Key_Escape);  // back to the menu bar
+         press(Qt::Key_Escape);
+       }},
+      {"the menu bar entered with Alt, a menu opened and both closed",
+       [&] {
+         press(Qt::Key_Alt);
+         press(Qt::Key_Down);
+         press(Qt::Key_Escape);
+         press(Qt::Key_Escape);
+       }},
+      {"an About window opened from its menu by key", [&] {
+         press(Qt::Key_H, Qt::AltModifier);
+         press(Qt::Key_Return);
+         // Back to the main window once it has closed, as the window system does.
+         main().activateWindow();
+         EXPECT_TRUE(QTest::qWaitForWindowActive(&main()));
+       }},
+      {"Set Clock from the toolbar", [&] {
+         dialogs.answerOk();
+         Action("tbClock")->trigger();
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    road.run();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == memory; }, 5000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_EQ(memory->text(), "NONE STORED");
+    EXPECT_EQ(s().DTMFEditState, -1);
+  }
+
+  // Import from its menu by key: the file dialog, nothing unapplied.
+  dialogs.answerOpenFile(std::nullopt);
+  press(Qt::Key_V, Qt::AltModifier);
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);
+  press(Qt::Key_Return);
+  ASSERT_EQ(dialogs.callsOf(ScriptedDialogs::Kind::OpenFile).size(), 2u);
+  EXPECT_EQ(dialogs.callsOf(ScriptedDialogs::Kind::OpenFile).back().file.title,
+            "Open Linux VX-863 memory download file");
+  for (const auto& box : dialogs.messageBoxes()) EXPECT_EQ(box.title, "Done") << box.text;
 }
 
 }  // namespace

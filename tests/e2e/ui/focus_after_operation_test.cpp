@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <functional>
 
 #include "e2e/ui/program_fixture.h"
 #include "editors/logic/ui/special_codes_window.h"
@@ -134,6 +135,42 @@ TEST_F(FocusAfterOperationTest, TheUnlockWindowsSendGivesTheFocusBackThere) {
   EXPECT_TRUE(sentTwice);
   ASSERT_NO_FATAL_FAILURE(BackToMain());
   ExpectFocusKept(EditorId::SpecialCodes, special->cmdUnlock);
+}
+
+// An operation that hid or disabled the control that had the focus hands the
+// focus on to a control of the editor in front, so that the keys work at once
+// (Enter, typing), not only after the user has pressed Tab or clicked.
+TEST_F(FocusAfterOperationTest, AControlTheOperationHidOrDisabledHandsTheFocusOnInItsEditor) {
+  const struct {
+    const char* what;
+    std::function<void(QWidget&)> take;
+  } cases[] = {
+      {"hidden", [](QWidget& w) { w.hide(); }},
+      {"disabled", [](QWidget& w) { w.setEnabled(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(StartWithFile());
+    auto* hang = main().findChild<QLineEdit*>(QStringLiteral("HangTimer(1)"));
+    ASSERT_NE(hang, nullptr);
+    QTest::mouseClick(hang, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), hang);
+    onPump = [&] {
+      if (main().operationRunning()) c.take(*hang);
+    };
+    dialogs.answerOk();
+    Action("tbClock")->trigger();
+    onPump = nullptr;
+    ASSERT_EQ(dialogs.messageBoxes().back().text, "Clock and Calendar have been successfully set");
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) {
+      ADD_FAILURE() << "no control has the focus";
+      continue;
+    }
+    EXPECT_NE(focus, hang);
+    EXPECT_TRUE(main().editorFrame(EditorId::Timers)->isAncestorOf(focus)) << focus->objectName().toStdString();
+    EXPECT_TRUE(focus->isVisible() && focus->isEnabled()) << focus->objectName().toStdString();
+  }
 }
 
 }  // namespace

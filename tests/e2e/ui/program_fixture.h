@@ -92,9 +92,10 @@ class ProgramTest : public ::testing::Test {
     program = std::make_unique<Program>();
     std::array<std::string, kComPorts> devices;
     devices.fill(sim.devicePath());
-    program->link = std::make_unique<LinkContext>(program->s, dialogs, PosixSerialPort::factory(sim.byteTime()), ptt, audio, clock,
+    UserDialogs& boxes = shownDialogs ? *shownDialogs : dialogs;
+    program->link = std::make_unique<LinkContext>(program->s, boxes, PosixSerialPort::factory(sim.byteTime()), ptt, audio, clock,
                                                   [this] { OnPump(); }, ComPortMap(devices));
-    program->main = std::make_unique<QVTMain>(program->s, dialogs);
+    program->main = std::make_unique<QVTMain>(program->s, boxes);
     QVTMain& m = *program->main;
     if (!ownDevices) m.setLinkContext(program->link.get());
     m.setModalHook([this](QDialog& window) {
@@ -188,6 +189,8 @@ class ProgramTest : public ::testing::Test {
   // The program's own link on the Qt serial port, the system clock and Qt's
   // event loop, as main.cpp starts it, instead of the test devices.
   bool ownDevices = false;
+  // The dialogs the program shows, when not the scripted ones.
+  UserDialogs* shownDialogs = nullptr;
   std::vector<std::string> shown;
   std::function<void(QDialog&)> drive;
 };

@@ -1,0 +1,168 @@
+// The main window on a small laptop screen (1046x650) under a window manager
+// whose frame adds 1, 1, 20 and 5 pixels: once the window manager has put its
+// frame around the window, the whole frame lies on the screen's free area, on
+// the first start, with a place saved on a larger screen and after leaving
+// the maximised state; and every editor's buttons are on the screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "editors/ui/editor_form.h"
+#include "link/link_context.h"
+#include "model/dat_fixture.h"
+#include "model/settings.h"
+#include "platform/app_paths.h"
+#include "platform/posix_serial_port.h"
+#include "shell/ui/qvt_main.h"
+#include "support/desktop/desktop.h"
+#include "support/fake_link_devices.h"
+#include "support/temp_dir.h"
+#include "support/test_dialogs.h"
+
+namespace qvt {
+namespace {
+
+constexpr int kScreenWidth = 1046;
+constexpr int kScreenHeight = 650;
+// Long enough for any window manager on a machine whose every core is busy.
+constexpr int kBoundMs = 30000;
+
+std::string Describe(const QRect& r) {
+  std::ostringstream out;
+  out << r.width() << "x" << r.height() << " at " << r.x() << "," << r.y();
+  return out.str();
+}
+
+// Twips of a place saved on a 1920x1080 screen, as large as that screen.
+std::string SavedOnALargeScreen(int state) {
+  return "[Main]\r\nWindow Width=28800\r\nWindow Height=16200\r\nWindow Top=0\r\nWindow Left=0\r\nWindow State=" +
+         std::to_string(state) + "\r\n";
+}
+
+class MainWindowOnASmallScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QVT_USE_DESKTOP(kScreenWidth, kScreenHeight);
+    AppPaths::setProgramFolder(dir.path());
+    link = std::make_unique<LinkContext>(s, dialogs, PosixSerialPort::factory(), ptt, audio, clock,
+                                         [] { QApplication::processEvents(); }, ComPortMap());
+  }
+  void TearDown() override { main.reset(); }
+
+  void Start(const std::string& ini) {
+    main.reset();
+    if (!ini.empty()) testing::WriteBytes(dir / "qvt.ini", ini);
+    main = std::make_unique<QVTMain>(s, dialogs);
+    main->setLinkContext(link.get());
+    main->MDIForm_Load();
+    main->show();
+  }
+
+  static QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+  // The window manager has put its frame around the window, and the whole
+  // frame lies on the screen's free area.
+  ::testing::AssertionResult FramedOnTheScreen() {
+    const auto framed = [&] {
+      const QRect frame = main->frameGeometry();
+      return frame != main->geometry() && Area().contains(frame);
+    };
+    if (QTest::qWaitFor(framed, kBoundMs)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the frame is " << Describe(main->frameGeometry()) << " around "
+                                         << Describe(main->geometry()) << " on a free area of "
+                                         << Describe(Area());
+  }
+
+  testing::TempDir dir;
+  Settings s;
+  testing::TestDialogs dialogs;
+  test::ManualClock clock;
+  test::FakePttLine ptt{clock};
+  test::CapturingAudio audio{clock};
+  std::unique_ptr<LinkContext> link;
+  std::unique_ptr<QVTMain> main;
+};
+
+TEST_F(MainWindowOnASmallScreen, TheWholeFrameLiesOnTheScreen) {
+  const struct {
+    const char* what;
+    std::string ini;
+  } starts[] = {
+      {"the first start", ""},
+      {"a place saved on a larger screen", SavedOnALargeScreen(0)},
+      {"a place saved partly off this screen",
+       "[Main]\r\nWindow Width=13500\r\nWindow Height=7500\r\nWindow Top=6000\r\nWindow Left=9000\r\n"},
+  };
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.what);
+    Start(start.ini);
+    EXPECT_TRUE(FramedOnTheScreen());
+  }
+  // As large as the screen lets it be, when it was larger.
+  Start(SavedOnALargeScreen(0));
+  ASSERT_TRUE(FramedOnTheScreen());
+  EXPECT_EQ(main->frameGeometry(), Area());
+}
+
+TEST_F(MainWindowOnASmallScreen, TheFrameLiesOnTheScreenOnceNoLongerMaximised) {
+  Start(SavedOnALargeScreen(2));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main->isMaximized() && main->frameGeometry() != main->geometry(); },
+                              kBoundMs));
+  const QRect maximised = main->geometry();
+  main->showNormal();
+  // Once the window manager has given the window its own place back.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isMaximized() && main->geometry() != maximised; }, kBoundMs));
+  EXPECT_TRUE(FramedOnTheScreen());
+}
+
+TEST_F(MainWindowOnASmallScreen, EveryEditorsButtonsAreOnTheScreen) {
+  Start(SavedOnALargeScreen(0));
+  ASSERT_TRUE(FramedOnTheScreen());
+  // The largest file there is: the RTC option shows every table whole.
+  testing::FillValid(s);
+  s.FileLoaded = true;
+  main->ShowLoadedFile();
+  QMdiArea* area = main->mdiArea();
+  for (int tab = 0; tab < kEditorCount; ++tab) {
+    main->tabStrip()->setCurrentIndex(tab);
+    auto* editor = qobject_cast<EditorForm*>(main->editor(static_cast<EditorId>(tab)));
+    ASSERT_NE(editor, nullptr);
+    SCOPED_TRACE(editor->objectName().toStdString());
+    ASSERT_EQ(area->activeSubWindow(), main->editorFrame(static_cast<EditorId>(tab)));
+    const QRect room(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+    // Apply, Cancel Changes and the window's other buttons beside them.
+    const QList<QPushButton*> buttons = editor->applyButton()->parentWidget()->findChildren<QPushButton*>();
+    ASSERT_GE(buttons.size(), 2);
+    for (QPushButton* button : buttons) {
+      const auto shown = [&] {
+        const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+        return button->isVisible() && room.contains(at) && Area().contains(at);
+      };
+      EXPECT_TRUE(QTest::qWaitFor(shown, kBoundMs))
+          << button->text().toStdString() << " at " << Describe({button->mapToGlobal(QPoint(0, 0)), button->size()})
+          << ", the work area " << Describe(room);
+    }
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    // A first control that shows "NONE STORED" empties itself as the editor
+    // gives it the focus: cancelled, so that the next tab can be chosen.
+    if (editor->editState() != -1) {
+      dialogs.answerMsgBox(DialogAnswer::Yes);
+      editor->CancelChanges_Click();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qvt
