@@ -216,41 +216,63 @@ Drained DrainUntilSent(LinkContext& ctx, Verdict& v, std::string& heard) {
   }
 }
 
+// How a command written takes part in the count of answers.
+enum class Counting {
+  Answered,     // the controller answers it (the wake-up CR, "", perhaps)
+  Unanswered,   // the controller never answers it: not counted
+  AlwaysWrite,  // unanswered, and written even when a refusal is waiting
+};
+
 // Writes one command (or the wake-up CR, command "") and sees it leave the
 // port, judging every answer that comes before it.  False, with CommError set
-// and the box shown, when the line failed or the controller refused.
+// and the box shown, when the line failed or the controller refused; what had
+// arrived before is judged first, and a refusal there stops the command
+// unwritten unless it is Counting::AlwaysWrite.
 // wakeUpRefused: set, with no box, when the port would not take the wake-up
 // CR or it never left (a stalled adapter), which the caller reports as a port
 // that cannot be used.
 bool WriteCommand(LinkContext& ctx, std::string_view text, const std::string& procedure,
-                  bool* wakeUpRefused = nullptr) {
+                  Counting counting = Counting::Answered, bool* wakeUpRefused = nullptr) {
   Settings& s = ctx.settings;
   SerialTally& t = ctx.tally;
   SerialPort* port = OpenPort(ctx);
+  const std::string name = text == "\r" ? std::string() : WithoutCr(text);
   Verdict v;
   // What came in since the last look answers commands already sent.
   std::string stale = std::exchange(t.fresh, {});
   if (!port->read(stale)) {
-    LineLost(ctx, *port, WithoutCr(text), stale, procedure, "");
+    LineLost(ctx, *port, name, stale, procedure, "");
     s.CommError = true;
     return false;
   }
-  Judge(t, stale, t.left, false, v);
-  if (v.failed()) {
-    ReportFailure(ctx, v, stale, procedure);
-    return false;
+  const bool writeFirst = counting == Counting::AlwaysWrite;
+  if (!writeFirst) {
+    Judge(t, stale, t.left, false, v);
+    if (v.failed()) {
+      ReportFailure(ctx, v, stale, procedure);
+      return false;
+    }
   }
   if (!port->write(text)) {
     if (wakeUpRefused) {
       *wakeUpRefused = true;
       return false;
     }
-    LineLost(ctx, *port, WithoutCr(text), "", procedure, "");
+    LineLost(ctx, *port, name, "", procedure, "");
     s.CommError = true;
     return false;
   }
-  t.commands.push_back(text == "\r" ? std::string() : WithoutCr(text));
+  // A command that gets no answer is not counted: what arrives after it
+  // answers the commands before.
+  if (counting == Counting::Answered) t.commands.push_back(name);
   std::string heard;
+  if (writeFirst) {
+    Judge(t, stale, t.left, false, v);
+    if (v.failed()) {
+      ReportFailure(ctx, v, stale, procedure);
+      return false;
+    }
+  }
   switch (DrainUntilSent(ctx, v, heard)) {
     case Drained::Sent:
       return true;
@@ -262,15 +284,30 @@ bool WriteCommand(LinkContext& ctx, std::string_view text, const std::string& pr
         *wakeUpRefused = true;
         return false;
       }
-      ShowCommunicationsError(ctx, kTimeoutMessage, t.commands.back(), heard, Location(procedure, "Wait until sent"));
+      ShowCommunicationsError(ctx, kTimeoutMessage, name, heard, Location(procedure, "Wait until sent"));
       s.CommError = true;
       return false;
     case Drained::Lost:
-      if ((port = OpenPort(ctx)) != nullptr) LineLost(ctx, *port, t.commands.back(), heard, procedure, "");
+      if ((port = OpenPort(ctx)) != nullptr) LineLost(ctx, *port, name, heard, procedure, "");
       s.CommError = true;
       return false;
   }
   return false;
+}
+
+// SendStr and SendUnanswered: the wait comes after the command has left the
+// port, so that it cannot hide which answers came before.
+void Send(LinkContext& ctx, std::string_view text, Counting counting) {
+  if (ctx.refuseSecondOperation()) return;
+  Settings& s = ctx.settings;
+  SerialTally& t = ctx.tally;
+  t.sendFailed = true;
+  if (!OpenPort(ctx)) {
+    s.CommError = true;
+  } else if (WriteCommand(ctx, text, "SendStr", counting)) {
+    t.sendFailed = false;
+  }
+  Wait(ctx, s.SerialDelay);
 }
 
 }  // namespace
@@ -302,7 +339,7 @@ void OpenSerialPort(LinkContext& ctx) {
   if (SerialPort* port = OpenPort(ctx)) {
     ctx.tally.firstDoubtful = INT_MAX;
     bool wakeUpRefused = false;
-    if (!WriteCommand(ctx, "\r", "OpenSerialPort", &wakeUpRefused)) {
+    if (!WriteCommand(ctx, "\r", "OpenSerialPort", Counting::Answered, &wakeUpRefused)) {
       if (wakeUpRefused) {
         // A port that cannot take the wake-up, or does not send it, is no
         // use.
@@ -325,19 +362,10 @@ void OpenSerialPort(LinkContext& ctx) {
   s.PortOpenFailed = false;
 }
 
-void SendStr(LinkContext& ctx, std::string_view text) {
-  if (ctx.refuseSecondOperation()) return;
-  Settings& s = ctx.settings;
-  SerialTally& t = ctx.tally;
-  t.sendFailed = true;
-  if (!OpenPort(ctx)) {
-    s.CommError = true;
-  } else if (WriteCommand(ctx, text, "SendStr")) {
-    t.sendFailed = false;
-  }
-  // The wait comes after the command has left the port, so that it cannot
-  // hide which answers came before.
-  Wait(ctx, s.SerialDelay);
+void SendStr(LinkContext& ctx, std::string_view text) { Send(ctx, text, Counting::Answered); }
+
+void SendUnanswered(LinkContext& ctx, std::string_view text, bool evenAfterARefusal) {
+  Send(ctx, text, evenAfterARefusal ? Counting::AlwaysWrite : Counting::Unanswered);
 }
 
 void CheckInput(LinkContext& ctx, const std::string& sent) {

@@ -43,6 +43,14 @@ void OpenSerialPort(LinkContext& ctx);
 // (the line has gone), a refusal or an answer too many also show the box.
 void SendStr(LinkContext& ctx, std::string_view text);
 
+// Writes a command that the controller never answers (the voice recorder's
+// "G" and "S") as SendStr does, but it is not counted among the commands: an
+// answer that comes after it belongs to an earlier one.  A refusal heard
+// before it stops it unwritten, unless evenAfterARefusal: a command that
+// must go out whatever was heard (the recorder's stop) is written first and
+// what had arrived judged after.
+void SendUnanswered(LinkContext& ctx, std::string_view text, bool evenAfterARefusal = false);
+
 // Waits for the controller's answer to the command just sent (sent is its
 // text, for the error box): the first answer after it left, "+", clears
 // CommError; "-" or nine seconds of silence show "VX863 Communications
