@@ -2,7 +2,6 @@
 #include "link/serial_link.h"
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 #include "link/link_boxes.h"
@@ -62,10 +61,8 @@ std::string WithoutCr(std::string_view text) {
 // What the answers heard so far say about the commands.
 struct Verdict {
   enum Kind { None, Taken, Refused, OutOfStep } kind = None;
-  // Commands that had left the port when the refusal came, and the answers
-  // counted by then, the "-" included.
+  // Commands that had left the port when the refusal came.
   std::size_t leftAtRefusal = 0;
-  std::size_t answersAtRefusal = 0;
   // Answers heard after the refusal (or the answer too many): what the
   // controller still owed for later commands.
   std::size_t after = 0;
@@ -90,7 +87,6 @@ void Judge(SerialTally& t, std::string_view got, std::size_t left, bool awaiting
       if (!RealCommandAmong(t, left)) continue;
       v.kind = Verdict::Refused;
       v.leftAtRefusal = left;
-      v.answersAtRefusal = t.answers;
       v.after = 0;
     } else if (v.failed()) {
       ++v.after;
@@ -129,8 +125,9 @@ bool HearOut(LinkContext& ctx, Verdict& v, std::string& lastResponse) {
   }
 }
 
-// A refusal, or an answer too many: the controller is heard out, the first
-// command it may not have taken is noted, and the box names it.
+// A refusal, or an answer too many: the controller is heard out, and the box
+// names the command the count back points at (noted as tally.refused for a
+// refusal).
 void ReportFailure(LinkContext& ctx, Verdict v, std::string lastResponse, const std::string& procedure) {
   SerialTally& t = ctx.tally;
   HearOut(ctx, v, lastResponse);
@@ -139,24 +136,10 @@ void ReportFailure(LinkContext& ctx, Verdict v, std::string lastResponse, const 
   // less far.  The box names that command.
   const std::size_t total = t.commands.size();
   std::size_t counted = total > v.after ? total - v.after : 1;
-  std::size_t first = counted;
-  if (v.kind == Verdict::Refused) {
-    // A "-" answers a command that had left the port when it came.
-    counted = std::min(counted, std::max<std::size_t>(v.leftAtRefusal, 1));
-    // The count back holds only if every later answer has come; one may
-    // still be on its way (the controller has the whole answer time), so
-    // the command before is in doubt too.  Counted forward, the "-" is the
-    // a-th answer: had the wake-up CR been answered, it refused the a-th
-    // command, and a spare "+" taken for an answer moves it further back.
-    // The first doubtful command is the earlier of the two.
-    first = std::min(counted > 1 ? counted - 1 : 1, std::max<std::size_t>(v.answersAtRefusal, 1));
-  }
-  const auto skipWakeUps = [&t, total](std::size_t k) {
-    while (k < total && t.commands[k - 1].empty()) ++k;
-    return k;
-  };
-  counted = skipWakeUps(counted);
-  t.firstDoubtful = static_cast<int>(skipWakeUps(first));
+  // A "-" answers a command that had left the port when it came.
+  if (v.kind == Verdict::Refused) counted = std::min(counted, std::max<std::size_t>(v.leftAtRefusal, 1));
+  while (counted < total && t.commands[counted - 1].empty()) ++counted;  // no wake-up CR is refused
+  if (v.kind == Verdict::Refused) t.refused = counted;
   const std::string named = counted <= total ? t.commands[counted - 1] : std::string();
   if (v.kind == Verdict::Refused) {
     ShowCommunicationsError(ctx, kNackMessage, named, lastResponse, Location(procedure, "Check for NACK"));
@@ -337,7 +320,7 @@ void OpenSerialPort(LinkContext& ctx) {
     ctx.serial->discardInput();
   }
   if (SerialPort* port = OpenPort(ctx)) {
-    ctx.tally.firstDoubtful = INT_MAX;
+    ctx.tally.refused = 0;
     bool wakeUpRefused = false;
     if (!WriteCommand(ctx, "\r", "OpenSerialPort", Counting::Answered, &wakeUpRefused)) {
       if (wakeUpRefused) {

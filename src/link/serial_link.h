@@ -30,11 +30,10 @@ void OpenSerialPort(LinkContext& ctx);
 // step: either ends the operation with "VX863 Communications Error" and
 // CommError, after the controller has been heard out (what it still owes
 // tells how far back the refused command lies).  The NACK box names the
-// command the count back points at; tally.firstDoubtful names the first
-// command that the controller may not have taken although a "+" was taken for
-// it, which is earlier where the counts leave a command in doubt (an answer
-// still on its way, or the wake-up's optional answer): a setting may be sent
-// twice, never skipped.
+// command the count back points at, the one the controller most likely
+// refused, and tally.refused notes it.  Which of the commands before it the
+// controller took, the counts cannot pin: an answer repeated where another
+// is missing looks like two answers (see fSendUpdate).
 
 // Writes a command, whole, and reads until it has left the port (no event
 // pump meanwhile unless much is still to leave or the port has stalled; the
