@@ -720,12 +720,13 @@ TEST_F(UploadTest, ACodeRefusedAfterASpareAnswerIsNotSwappedIn) {
   EXPECT_EQ(DatKey("NewPortUnlock(1)"), fresh);
 }
 
-// A code answered "+" at once and the command right after it refused: the
-// box names that command, and the code the controller took stays current in
-// the model and in the DAT file, after the box and after the changes-only
-// retry (which sends no code).  A code answered "+" and, once the next
-// command has gone, "-": the box names the code, which goes back to pending
-// in both, and the retry leaves it so.
+// A code answered "+" at once and the command right after it refused (the
+// box names that command), or answered "+" three times (answers too many):
+// the code the controller took stays current in the model and in the DAT
+// file, after the box and after the changes-only retry (which sends no
+// code).  A code answered "+" and, once the next command has gone, "-": the
+// box names the code, which goes back to pending in both, and the retry
+// leaves it so.
 TEST_F(UploadTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
   ASSERT_TRUE(loaded);
   const auto golden = LoadSerialGolden(false);
@@ -750,8 +751,12 @@ TEST_F(UploadTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
       {"lock code", "1*9010*9", "1*9010*9", &Settings::Lock, &Settings::NewLock, 0, "Lock", "NewLock"},
   };
   for (const Code& c : codes) {
-    for (const bool named : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (named ? ", named by the box" : ", the next command refused"));
+    enum Answer { kNextRefused, kAnswersTooMany, kNamed };
+    for (const Answer answer : {kNextRefused, kAnswersTooMany, kNamed}) {
+      const bool named = answer == kNamed;
+      static const char* const kHow[] = {", the next command refused", ", answered \"+\" three times",
+                                         ", named by the box"};
+      SCOPED_TRACE(std::string(c.name) + kHow[answer]);
       std::string error;
       ASSERT_TRUE(LoadUploadModel(s, error)) << error;
       WriteBytes(s.DatFile, unlockSection);
@@ -763,8 +768,10 @@ TEST_F(UploadTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
           golden.begin());
       ASSERT_LT(at + 1, golden.size());
       for (size_t k = 0; k < at; ++k) sim.queueReply(Reply::Ack());
-      if (named) {
+      if (answer == kNamed) {
         sim.queueReply(Reply::Split({"+", "-"}, 30ms));  // the next command's own "+" follows
+      } else if (answer == kAnswersTooMany) {
+        sim.queueReply(Reply::Split({"+", "+", "+"}, 30ms));
       } else {
         sim.queueReply(Reply::Ack());
         sim.queueReply(Reply::Nack());
@@ -773,9 +780,10 @@ TEST_F(UploadTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
       dialogs.answerOk();
       EXPECT_EQ(Run(true), 8);
       ASSERT_EQ(boxes().size(), before + 1);
-      const bool boxNamesTheCode =
-          boxes().back().text.find("The command string send was: \r\n" + c.ack + "\r\n") != std::string::npos;
-      EXPECT_EQ(boxNamesTheCode, named) << boxes().back().text;
+      const std::string text = boxes().back().text;
+      EXPECT_EQ(text.find("The command string send was: \r\n" + c.ack + "\r\n") != std::string::npos, named)
+          << text;
+      EXPECT_EQ(text.starts_with("QVT received more answers"), answer == kAnswersTooMany) << text;
       const std::string now = named ? was : wasNew, pending = named ? wasNew : "";
       for (const char* when : {"after the box", "after the retry"}) {
         SCOPED_TRACE(when);
