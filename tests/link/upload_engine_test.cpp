@@ -801,9 +801,8 @@ TEST_F(UploadTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
 }
 
 // Interrupted after an item whose "+" was followed by a "-": the walk hears
-// the line out before it closes the port, and that item is kept, with the
-// one before it, which the counts leave in doubt (its "+" may have been a
-// spare answer, the wake-up CR's or a repeated one).
+// the line out before it closes the port, the box names that item, and it
+// is kept, with every item the walk had cleared, as after any failure.
 TEST_F(UploadTest, AnInterruptedWalkStillHearsALateRefusal) {
   ASSERT_TRUE(loaded);
   for (int p = 1; p <= kPorts; ++p) s.HangTimeChanged[p] = true;
