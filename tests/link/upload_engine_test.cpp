@@ -633,11 +633,11 @@ TEST_F(UploadWithTheWakeUpScripted, ARefusalHeardAfterASpareAnswerIsSentAgainWha
   EXPECT_EQ(retried, Six());
 }
 
-// A silence or a refusal after answers that may hold spares: the spares pass
-// for the answers of commands that the controller never answered, so no "+"
-// before the failure can be tied to its command.  Every item keeps its flag
-// or gets it back and the retry sends all six, whichever command the box
-// names (the wake-up CR is not answered).
+// A silence or a refusal after answers that may hold spares: each spare
+// comes once the next command has gone, and passes for the answer of a
+// command that the controller never answered, so no "+" before the failure
+// can be tied to its command.  Every item keeps its flag or gets it back and
+// the retry sends all six (the wake-up CR is not answered).
 TEST_F(UploadWithTheWakeUpScripted, AfterASilenceOrARefusalTheRetrySendsEveryItem) {
   ASSERT_TRUE(loaded);
   const Reply none = Reply::Silence();
@@ -649,13 +649,14 @@ TEST_F(UploadWithTheWakeUpScripted, AfterASilenceOrARefusalTheRetrySendsEveryIte
     size_t named;  // the command of the six that the box names
   } cases[] = {
       {"command 2 silent", {none, Reply::Ack(), none}, kSilence, 1},
-      {"a spare \"+\", commands 2 and 3 silent", {none, Reply::Split({"+", "+"}, 30ms), none, none}, kSilence, 2},
+      {"a spare \"+\", commands 2 and 3 silent", {none, Reply::SplitAcrossLines({"+", "+"}, 30ms), none, none},
+       kSilence, 2},
       {"two spares, the second with a \"-\", commands 2 and 3 silent",
-       {none, Reply::Split({"+", "+", "+-"}, 30ms), none, none}, kNack, 2},
+       {none, Reply::SplitAcrossLines({"+", "+", "+-"}, 30ms), none, none}, kNack, 2},
       {"three spares, the third with a \"-\", commands 2 to 4 silent",
-       {none, Reply::Split({"+", "+", "+", "+-"}, 30ms), none, none, none}, kNack, 3},
+       {none, Reply::SplitAcrossLines({"+", "+", "+", "+-"}, 30ms), none, none, none}, kNack, 3},
       {"two spares, commands 2 and 3 silent, command 4 refused",
-       {none, Reply::Split({"+", "+", "+"}, 30ms), none, none, Reply::Nack()}, kNack, 3},
+       {none, Reply::SplitAcrossLines({"+", "+", "+"}, 30ms), none, none, Reply::Nack()}, kNack, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
