@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 
 class VoiceTrackTest : public LinkTest {
  protected:
-  VoiceTrackTest() {
+  explicit VoiceTrackTest(sim::Vx863Sim::Options line = sim::Vx863Sim::Options::FastLine()) : LinkTest(line) {
     s.CurrentPortUnlock[1] = "123";
     s.Lock = "456";
     s.Terminator = "#";
@@ -261,6 +261,30 @@ TEST_F(VoiceTrackTest, ALateRefusalOrAnAnswerTooManyIsNoRecordingAndNamesTheReco
     EXPECT_FALSE(s.CommError);
     std::this_thread::sleep_for(150ms);  // the last spares
   }
+}
+
+// A controller that answers the wake-up CR: then a single spare "+" after
+// "*7001" is an answer too many, since "G" and "S" take none.
+class VoiceTrackWithTheWakeUpAnswered : public VoiceTrackTest {
+ protected:
+  VoiceTrackWithTheWakeUpAnswered() : VoiceTrackTest({sim::kFastByteTime, false, true}) {}
+};
+
+TEST_F(VoiceTrackWithTheWakeUpAnswered, OneSpareAnswerIsTheBox) {
+  const std::string wav = Sox("voice.wav", 8000, 1, 16);
+  sim.queueReply(sim::Reply::Ack());  // the wake-up CR
+  sim.queueReply(sim::Reply::Ack());
+  sim.queueReply(sim::Reply::Split({"+", "+"}, 30ms));
+  sim.setDefaultReply(sim::Reply::Silence());
+  dialogs.answerOk();
+  EXPECT_EQ(RecordVoiceTrack(*ctx, 4, wav), 8);
+  sim.waitForBytes(19, 2s);
+  EXPECT_EQ(sim.received(), "\r1*70024\r1*70014\rGS");
+  EXPECT_EQ(Titles(), "[VX863 Communications Error]");
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_TRUE(boxes()[0].text.starts_with("QVT received more answers from the VX863 than it sent command strings"))
+      << boxes()[0].text;
+  EXPECT_FALSE(SerialPortOpen(*ctx));
 }
 
 // The controller is told to stop recording even when the sound failed; the
