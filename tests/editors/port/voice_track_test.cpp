@@ -285,6 +285,7 @@ TEST_F(VoiceTrackWithTheWakeUpAnswered, OneSpareAnswerIsTheBox) {
   EXPECT_TRUE(boxes()[0].text.starts_with("QVT received more answers from the VX863 than it sent command strings"))
       << boxes()[0].text;
   EXPECT_FALSE(SerialPortOpen(*ctx));
+  EXPECT_FALSE(s.CommError);
 }
 
 // The controller is told to stop recording even when the sound failed; the
