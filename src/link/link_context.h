@@ -4,7 +4,6 @@
 // QVTMain owns one; the upload, download and editor code pass it on.
 #pragma once
 
-#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,10 +39,10 @@ struct SerialTally {
   // The last SendStr did not get its command out (CheckInput then waits for
   // nothing).
   bool sendFailed = false;
-  // After a failure: the first command (1-based) that the controller may not
-  // have taken although its answer was taken for a "+"; the caller raises
-  // again what it cleared from there on.  INT_MAX when there is none.
-  int firstDoubtful = INT_MAX;
+  // After a refusal: the command (1-based) that the box names, the one the
+  // count back from the end says the controller refused; 0 when none was
+  // named so (no failure, a silence, answers too many).
+  std::size_t refused = 0;
 };
 
 class LinkContext {

@@ -2,7 +2,6 @@
 #include "link/serial_link.h"
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 #include "link/link_boxes.h"
@@ -62,10 +61,8 @@ std::string WithoutCr(std::string_view text) {
 // What the answers heard so far say about the commands.
 struct Verdict {
   enum Kind { None, Taken, Refused, OutOfStep } kind = None;
-  // Commands that had left the port when the refusal came, and the answers
-  // counted by then, the "-" included.
+  // Commands that had left the port when the refusal came.
   std::size_t leftAtRefusal = 0;
-  std::size_t answersAtRefusal = 0;
   // Answers heard after the refusal (or the answer too many): what the
   // controller still owed for later commands.
   std::size_t after = 0;
@@ -90,7 +87,6 @@ void Judge(SerialTally& t, std::string_view got, std::size_t left, bool awaiting
       if (!RealCommandAmong(t, left)) continue;
       v.kind = Verdict::Refused;
       v.leftAtRefusal = left;
-      v.answersAtRefusal = t.answers;
       v.after = 0;
     } else if (v.failed()) {
       ++v.after;
@@ -129,8 +125,9 @@ bool HearOut(LinkContext& ctx, Verdict& v, std::string& lastResponse) {
   }
 }
 
-// A refusal, or an answer too many: the controller is heard out, the first
-// command it may not have taken is noted, and the box names it.
+// A refusal, or an answer too many: the controller is heard out, and the box
+// names the command the count back points at (noted as tally.refused for a
+// refusal).
 void ReportFailure(LinkContext& ctx, Verdict v, std::string lastResponse, const std::string& procedure) {
   SerialTally& t = ctx.tally;
   HearOut(ctx, v, lastResponse);
@@ -139,24 +136,10 @@ void ReportFailure(LinkContext& ctx, Verdict v, std::string lastResponse, const 
   // less far.  The box names that command.
   const std::size_t total = t.commands.size();
   std::size_t counted = total > v.after ? total - v.after : 1;
-  std::size_t first = counted;
-  if (v.kind == Verdict::Refused) {
-    // A "-" answers a command that had left the port when it came.
-    counted = std::min(counted, std::max<std::size_t>(v.leftAtRefusal, 1));
-    // The count back holds only if every later answer has come; one may
-    // still be on its way (the controller has the whole answer time), so
-    // the command before is in doubt too.  Counted forward, the "-" is the
-    // a-th answer: had the wake-up CR been answered, it refused the a-th
-    // command, and a spare "+" taken for an answer moves it further back.
-    // The first doubtful command is the earlier of the two.
-    first = std::min(counted > 1 ? counted - 1 : 1, std::max<std::size_t>(v.answersAtRefusal, 1));
-  }
-  const auto skipWakeUps = [&t, total](std::size_t k) {
-    while (k < total && t.commands[k - 1].empty()) ++k;
-    return k;
-  };
-  counted = skipWakeUps(counted);
-  t.firstDoubtful = static_cast<int>(skipWakeUps(first));
+  // A "-" answers a command that had left the port when it came.
+  if (v.kind == Verdict::Refused) counted = std::min(counted, std::max<std::size_t>(v.leftAtRefusal, 1));
+  while (counted < total && t.commands[counted - 1].empty()) ++counted;  // no wake-up CR is refused
+  if (v.kind == Verdict::Refused) t.refused = counted;
   const std::string named = counted <= total ? t.commands[counted - 1] : std::string();
   if (v.kind == Verdict::Refused) {
     ShowCommunicationsError(ctx, kNackMessage, named, lastResponse, Location(procedure, "Check for NACK"));
@@ -216,41 +199,63 @@ Drained DrainUntilSent(LinkContext& ctx, Verdict& v, std::string& heard) {
   }
 }
 
+// How a command written takes part in the count of answers.
+enum class Counting {
+  Answered,     // the controller answers it (the wake-up CR, "", perhaps)
+  Unanswered,   // the controller never answers it: not counted
+  AlwaysWrite,  // unanswered, and written even when a refusal is waiting
+};
+
 // Writes one command (or the wake-up CR, command "") and sees it leave the
 // port, judging every answer that comes before it.  False, with CommError set
-// and the box shown, when the line failed or the controller refused.
+// and the box shown, when the line failed or the controller refused; what had
+// arrived before is judged first, and a refusal there stops the command
+// unwritten unless it is Counting::AlwaysWrite.
 // wakeUpRefused: set, with no box, when the port would not take the wake-up
 // CR or it never left (a stalled adapter), which the caller reports as a port
 // that cannot be used.
 bool WriteCommand(LinkContext& ctx, std::string_view text, const std::string& procedure,
-                  bool* wakeUpRefused = nullptr) {
+                  Counting counting = Counting::Answered, bool* wakeUpRefused = nullptr) {
   Settings& s = ctx.settings;
   SerialTally& t = ctx.tally;
   SerialPort* port = OpenPort(ctx);
+  const std::string name = text == "\r" ? std::string() : WithoutCr(text);
   Verdict v;
   // What came in since the last look answers commands already sent.
   std::string stale = std::exchange(t.fresh, {});
   if (!port->read(stale)) {
-    LineLost(ctx, *port, WithoutCr(text), stale, procedure, "");
+    LineLost(ctx, *port, name, stale, procedure, "");
     s.CommError = true;
     return false;
   }
-  Judge(t, stale, t.left, false, v);
-  if (v.failed()) {
-    ReportFailure(ctx, v, stale, procedure);
-    return false;
+  const bool writeFirst = counting == Counting::AlwaysWrite;
+  if (!writeFirst) {
+    Judge(t, stale, t.left, false, v);
+    if (v.failed()) {
+      ReportFailure(ctx, v, stale, procedure);
+      return false;
+    }
   }
   if (!port->write(text)) {
     if (wakeUpRefused) {
       *wakeUpRefused = true;
       return false;
     }
-    LineLost(ctx, *port, WithoutCr(text), "", procedure, "");
+    LineLost(ctx, *port, name, "", procedure, "");
     s.CommError = true;
     return false;
   }
-  t.commands.push_back(text == "\r" ? std::string() : WithoutCr(text));
+  // A command that gets no answer is not counted: what arrives after it
+  // answers the commands before.
+  if (counting == Counting::Answered) t.commands.push_back(name);
   std::string heard;
+  if (writeFirst) {
+    Judge(t, stale, t.left, false, v);
+    if (v.failed()) {
+      ReportFailure(ctx, v, stale, procedure);
+      return false;
+    }
+  }
   switch (DrainUntilSent(ctx, v, heard)) {
     case Drained::Sent:
       return true;
@@ -262,15 +267,30 @@ bool WriteCommand(LinkContext& ctx, std::string_view text, const std::string& pr
         *wakeUpRefused = true;
         return false;
       }
-      ShowCommunicationsError(ctx, kTimeoutMessage, t.commands.back(), heard, Location(procedure, "Wait until sent"));
+      ShowCommunicationsError(ctx, kTimeoutMessage, name, heard, Location(procedure, "Wait until sent"));
       s.CommError = true;
       return false;
     case Drained::Lost:
-      if ((port = OpenPort(ctx)) != nullptr) LineLost(ctx, *port, t.commands.back(), heard, procedure, "");
+      if ((port = OpenPort(ctx)) != nullptr) LineLost(ctx, *port, name, heard, procedure, "");
       s.CommError = true;
       return false;
   }
   return false;
+}
+
+// SendStr and SendUnanswered: the wait comes after the command has left the
+// port, so that it cannot hide which answers came before.
+void Send(LinkContext& ctx, std::string_view text, Counting counting) {
+  if (ctx.refuseSecondOperation()) return;
+  Settings& s = ctx.settings;
+  SerialTally& t = ctx.tally;
+  t.sendFailed = true;
+  if (!OpenPort(ctx)) {
+    s.CommError = true;
+  } else if (WriteCommand(ctx, text, "SendStr", counting)) {
+    t.sendFailed = false;
+  }
+  Wait(ctx, s.SerialDelay);
 }
 
 }  // namespace
@@ -300,9 +320,9 @@ void OpenSerialPort(LinkContext& ctx) {
     ctx.serial->discardInput();
   }
   if (SerialPort* port = OpenPort(ctx)) {
-    ctx.tally.firstDoubtful = INT_MAX;
+    ctx.tally.refused = 0;
     bool wakeUpRefused = false;
-    if (!WriteCommand(ctx, "\r", "OpenSerialPort", &wakeUpRefused)) {
+    if (!WriteCommand(ctx, "\r", "OpenSerialPort", Counting::Answered, &wakeUpRefused)) {
       if (wakeUpRefused) {
         // A port that cannot take the wake-up, or does not send it, is no
         // use.
@@ -325,19 +345,10 @@ void OpenSerialPort(LinkContext& ctx) {
   s.PortOpenFailed = false;
 }
 
-void SendStr(LinkContext& ctx, std::string_view text) {
-  if (ctx.refuseSecondOperation()) return;
-  Settings& s = ctx.settings;
-  SerialTally& t = ctx.tally;
-  t.sendFailed = true;
-  if (!OpenPort(ctx)) {
-    s.CommError = true;
-  } else if (WriteCommand(ctx, text, "SendStr")) {
-    t.sendFailed = false;
-  }
-  // The wait comes after the command has left the port, so that it cannot
-  // hide which answers came before.
-  Wait(ctx, s.SerialDelay);
+void SendStr(LinkContext& ctx, std::string_view text) { Send(ctx, text, Counting::Answered); }
+
+void SendUnanswered(LinkContext& ctx, std::string_view text, bool evenAfterARefusal) {
+  Send(ctx, text, evenAfterARefusal ? Counting::AlwaysWrite : Counting::Unanswered);
 }
 
 void CheckInput(LinkContext& ctx, const std::string& sent) {

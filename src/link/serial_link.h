@@ -30,11 +30,10 @@ void OpenSerialPort(LinkContext& ctx);
 // step: either ends the operation with "VX863 Communications Error" and
 // CommError, after the controller has been heard out (what it still owes
 // tells how far back the refused command lies).  The NACK box names the
-// command the count back points at; tally.firstDoubtful names the first
-// command that the controller may not have taken although a "+" was taken for
-// it, which is earlier where the counts leave a command in doubt (an answer
-// still on its way, or the wake-up's optional answer): a setting may be sent
-// twice, never skipped.
+// command the count back points at, the one the controller most likely
+// refused, and tally.refused notes it.  Which of the commands before it the
+// controller took, the counts cannot pin: an answer repeated where another
+// is missing looks like two answers (see fSendUpdate).
 
 // Writes a command, whole, and reads until it has left the port (no event
 // pump meanwhile unless much is still to leave or the port has stalled; the
@@ -42,6 +41,14 @@ void OpenSerialPort(LinkContext& ctx);
 // judged first.  A closed port sets CommError; a port that fails the write
 // (the line has gone), a refusal or an answer too many also show the box.
 void SendStr(LinkContext& ctx, std::string_view text);
+
+// Writes a command that the controller never answers (the voice recorder's
+// "G" and "S") as SendStr does, but it is not counted among the commands: an
+// answer that comes after it belongs to an earlier one.  A refusal heard
+// before it stops it unwritten, unless evenAfterARefusal: a command that
+// must go out whatever was heard (the recorder's stop) is written first and
+// what had arrived judged after.
+void SendUnanswered(LinkContext& ctx, std::string_view text, bool evenAfterARefusal = false);
 
 // Waits for the controller's answer to the command just sent (sent is its
 // text, for the error box): the first answer after it left, "+", clears

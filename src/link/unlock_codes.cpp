@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <utility>
+#include <vector>
 
 #include "link/audio_stream.h"
 #include "link/dtmf_link.h"
@@ -194,56 +195,73 @@ void UnlockCodes::SendUnlockChanges() {
     if (!s_.PortOpenFailed) LinkPause(link_, s_.TxDelay);
   }
 
-  // A code becomes current only once the controller has taken it: over
-  // serial, the line is heard out first, so that a refusal coming after a
-  // repeated "+" is not missed.
-  const auto taken = [&] { return !s_.CommError && (!serial || FinishSerialCommands(link_)); };
+  // The codes in the order they are sent: each with its flag, its new and
+  // current value, the upload table's row that programs it, the port it
+  // goes to, its DAT keys and its DTMF command.
+  struct Code {
+    bool& changed;
+    std::string& fresh;
+    std::string& current;
+    std::string_view row;
+    int port;
+    std::string currentKey, newKey;
+    void (*dtmf)(LinkContext&, std::string_view);
+  };
+  std::vector<Code> codes;
+  for (int p = 1; p <= kPorts; ++p)
+    codes.push_back({s_.PortUnlockChanged[p], s_.NewPortUnlock[p], s_.CurrentPortUnlock[p], "Q.1", p,
+                     PortKey("CurrentPortUnlock", p), PortKey("NewPortUnlock", p), SendPortUnlockCommandDtmf});
+  codes.push_back({s_.LockChanged, s_.NewLock, s_.Lock, "Q.2", 1, "Lock", "NewLock", SendLockCommandDtmf});
+  codes.push_back({s_.TerminatorChanged, s_.NewTerminator, s_.Terminator, "A.1", 1, "Terminator", "NewTerminator",
+                   SendTerminatorCommandDtmf});
+
+  // A code becomes current once the controller has taken it.  Over serial
+  // the line is heard out first, so that a refusal coming after a repeated
+  // "+" is not missed.  As in the upload, a code answered "+" stays current
+  // after a failure unless the box names its command as the refused one;
+  // one made current earlier in this send and named so goes back to
+  // pending, in the model and in the DAT file.
+  struct Made {
+    std::size_t command;
+    Code* code;
+    std::string was;
+  };
+  std::vector<Made> made;
+  const auto namedBack = [&] {
+    if (!serial) return;
+    for (const Made& m : made) {
+      if (m.command != link_.tally.refused) continue;
+      Code& c = *m.code;
+      c.changed = true;
+      c.fresh = c.current;
+      c.current = m.was;
+      WriteDatKeys({{c.currentKey, c.current}, {c.newKey, c.fresh}});
+    }
+  };
   // Nothing is sent, and nothing becomes current, through a port that did
   // not open.
   const auto run = [&] {
     if (s_.PortOpenFailed) return;
-    for (int p = 1; p <= kPorts; ++p) {
-      if (!s_.PortUnlockChanged[p]) continue;
+    for (Code& c : codes) {
+      if (!c.changed) continue;
       if (serial) {
-        SendCodeCommandSerial(link_, "Q.1", p, s_.NewPortUnlock[p]);
+        SendCodeCommandSerial(link_, c.row, c.port, c.fresh);
       } else {
-        SendUnlockDtmf(link_, std::to_string(p));
-        SendPortUnlockCommandDtmf(link_, s_.NewPortUnlock[p]);
+        SendUnlockDtmf(link_, std::to_string(c.port));
+        c.dtmf(link_, c.fresh);
       }
-      if (!taken()) return;
-      s_.PortUnlockChanged[p] = false;
-      if (!serial) SendLockSequence(link_);
-      s_.CurrentPortUnlock[p] = s_.NewPortUnlock[p];
-      s_.NewPortUnlock[p].clear();
-      WriteDatKeys({{PortKey("CurrentPortUnlock", p), s_.CurrentPortUnlock[p]}, {PortKey("NewPortUnlock", p), ""}});
-    }
-    if (s_.LockChanged) {
-      if (serial) {
-        SendCodeCommandSerial(link_, "Q.2", 1, s_.NewLock);
-      } else {
-        SendUnlockDtmf(link_, "1");
-        SendLockCommandDtmf(link_, s_.NewLock);
-      }
-      if (!taken()) return;
-      s_.LockChanged = false;
-      if (!serial) SendLockSequence(link_);  // still the old lock code
-      s_.Lock = s_.NewLock;
-      s_.NewLock.clear();
-      WriteDatKeys({{"Lock", s_.Lock}, {"NewLock", ""}});
-    }
-    if (s_.TerminatorChanged) {
-      if (serial) {
-        SendCodeCommandSerial(link_, "A.1", 1, s_.NewTerminator);
-      } else {
-        SendUnlockDtmf(link_, "1");
-        SendTerminatorCommandDtmf(link_, s_.NewTerminator);
-      }
-      if (!taken()) return;
-      s_.TerminatorChanged = false;
-      if (!serial) SendLockSequence(link_);  // still the old terminator
-      s_.Terminator = s_.NewTerminator;
-      s_.NewTerminator.clear();
-      WriteDatKeys({{"Terminator", s_.Terminator}, {"NewTerminator", ""}});
+      const std::size_t command = link_.tally.commands.size();
+      // Refused, unanswered, or the line has gone: not taken.
+      if (s_.CommError) return namedBack();
+      const bool heardOut = !serial || FinishSerialCommands(link_);
+      if (!heardOut && link_.tally.refused == command) return namedBack();
+      c.changed = false;
+      if (!serial) SendLockSequence(link_);  // still the old lock code and terminator
+      made.push_back({command, &c, c.current});
+      c.current = c.fresh;
+      c.fresh.clear();
+      WriteDatKeys({{c.currentKey, c.current}, {c.newKey, ""}});
+      if (!heardOut) return namedBack();
     }
   };
   run();

@@ -1,7 +1,6 @@
 // The upload walk over the command table.
 #include "link/upload_engine.h"
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -40,7 +39,7 @@ class Walk {
     } else if (!SerialPortOpen(ctx_)) {
       OpenSerialPort(ctx_);
     }
-    ctx_.tally.firstDoubtful = INT_MAX;
+    ctx_.tally.refused = 0;
     return !s_.PortOpenFailed;
   }
 
@@ -176,8 +175,8 @@ class Walk {
     const std::string suffix = code.perPort ? "(" + std::to_string(ix.p) + ")" : "";
     const std::string currentKey = std::string(code.currentKey) + suffix;
     const std::string newKey = std::string(code.newKey) + suffix;
-    // Should the controller turn out not to have taken it, the codes go back
-    // to what they were.
+    // Should a later refusal turn out to be this code's after all, the codes
+    // go back to what they were.
     noteTaken(row, ix, [this, &current, &newCode, currentKey, newKey, was = current, wasNew = newCode] {
       current = was;
       newCode = wasNew;
@@ -217,17 +216,20 @@ class Walk {
     if (!dtmf_) taken_.push_back({ctx_.tally.commands.size(), &row, ix, std::move(undo)});
   }
 
-  // After a refusal or answers out of step: every item from the first
-  // command the controller may not have taken is raised again, so that the
-  // next changes-only upload sends it first.
+  // After any failure (a refusal, a silence, answers out of step, a lost
+  // line) every item the walk cleared is raised again, so that the next
+  // changes-only upload sends it: twice, perhaps, but never skipped.  The
+  // counts cannot pin which commands the controller took: one that answers a
+  // command three times, the next two not at all and refuses the fourth
+  // sends the very answers of one that takes three commands and refuses the
+  // fourth.  A code that was answered "+" stays current, in the model and in
+  // the DAT file, unless the box named its command as the refused one.
   void keepDoubtful() {
-    const int first = ctx_.tally.firstDoubtful;
     for (auto it = taken_.rbegin(); it != taken_.rend(); ++it) {
-      if (static_cast<long long>(it->lastCommand) < first) break;
       for (const FlagRef& f : it->row->flags) {
         if (bool* flag = FlagAt(s_, f, it->ix)) *flag = true;
       }
-      if (it->undo) it->undo();
+      if (it->undo && it->lastCommand == ctx_.tally.refused) it->undo();
     }
     taken_.clear();
   }

@@ -7,8 +7,10 @@
 // its changed flag once the controller has taken it, and closes the link
 // again, whatever happened.  It stops at the first refused, unanswered or
 // unplayable command, at a port that goes away, and at an interrupt; the
-// flags of everything not sent stay raised, so the next changes-only upload
-// sends exactly what is still missing.
+// flags of everything not sent stay raised.  After a failure over serial the
+// flags the walk cleared are raised again too, since no answer can then be
+// tied to its command for certain: the next changes-only upload sends
+// everything that may be missing, some of it perhaps twice.
 #pragma once
 
 #include <functional>
@@ -40,7 +42,8 @@ struct UploadControl {
 // end, else 8.  A code the controller took replaces the current one at once
 // and both its DAT keys (section "Unlock") are written into DatFile; when
 // that file cannot be written DataSaved is cleared, so the user is asked to
-// save before the new code could be lost.  CommError and UploadInterrupted
+// save before the new code could be lost.  It goes back only when a later
+// refusal's box names its command.  CommError and UploadInterrupted
 // are clear when it returns.
 int fSendUpdate(LinkContext& ctx, bool complete, UploadControl* control = nullptr);
 

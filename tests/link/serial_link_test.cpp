@@ -152,7 +152,7 @@ TEST_F(SerialLinkTest, ARefusalLeftInTheInputRefusesTheCommandBeforeAndNothingMo
   EXPECT_TRUE(boxes()[0].text.starts_with("QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
                                           "The command string send was: \r\n1*9999\r\n"))
       << boxes()[0].text;
-  EXPECT_EQ(ctx->tally.firstDoubtful, 2);  // the wake-up CR is the first
+  EXPECT_EQ(ctx->tally.refused, 2u);  // the wake-up CR is the first
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "1*9999"}));
 }
@@ -192,14 +192,14 @@ TEST_F(SerialLinkOnAPacedLine, ADoubledAnswerIsNotTakenForTheNextCommandsAnswer)
 }
 
 // A "-" that comes while the next command is still leaving the port answers
-// a command that had left: the box names that one, and the raised items
-// start there.
+// a command that had left: the box names that one, and notes it as the
+// refused command.
 TEST_F(SerialLinkOnAPacedLine, ARefusalWhileTheNextCommandLeavesNamesACommandThatHadLeft) {
   const std::string box = BoxAfterALongCommand(Reply::Split({"+", "-"}, 250ms), Reply::Silence(), 800);
   EXPECT_TRUE(box.starts_with("QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
                               "The command string send was: \r\n2*100050\r\n"))
       << box;
-  EXPECT_EQ(ctx->tally.firstDoubtful, 2);
+  EXPECT_EQ(ctx->tally.refused, 2u);
   CloseSerialPort(*ctx);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
 #include "link/link_test_fixture.h"
@@ -24,14 +25,26 @@ class UnlockCodesTest : public LinkTest {
  protected:
   UnlockCodesTest() {
     pumpAdvance = 250ms;
+    Reset();
+  }
+
+  // Codes 111, 222, 333, lock "#" and terminator "D", nothing pending, in
+  // the model and the DAT file; the window loaded.
+  void Reset() {
     s.DatFile = (dir / "site.dat").string();
     qvt::testing::WriteBytes(s.DatFile,
                              "[Unlock]\r\nCurrentPortUnlock(1)=111\r\nCurrentPortUnlock(2)=222\r\n"
                              "CurrentPortUnlock(3)=333\r\nNewPortUnlock(1)=\r\nNewPortUnlock(2)=\r\n"
                              "NewPortUnlock(3)=\r\nLock=#\r\nNewLock=\r\nTerminator=D\r\nNewTerminator=\r\n");
-    for (int p = 1; p <= 3; ++p) s.CurrentPortUnlock[p] = std::string(3, static_cast<char>('0' + p));
+    for (int p = 1; p <= 3; ++p) {
+      s.CurrentPortUnlock[p] = std::string(3, static_cast<char>('0' + p));
+      s.NewPortUnlock[p].clear();
+      s.PortUnlockChanged[p] = false;
+    }
     s.Lock = "#";
     s.Terminator = "D";
+    s.NewLock = s.NewTerminator = "";
+    s.LockChanged = s.TerminatorChanged = false;
     codes.load();
   }
 
@@ -144,6 +157,69 @@ TEST_F(UnlockCodesTest, ACodeRefusedRightAfterAPlusStaysPending) {
   EXPECT_TRUE(s.PortUnlockChanged[2]);
   EXPECT_EQ(DatKey("CurrentPortUnlock(2)"), "222");
   EXPECT_EQ(s.Lock, "#");
+}
+
+// The five codes sent at once, answered as scripted: a code answered "+"
+// stays current when a later code is refused, or when answers too many
+// follow it, as in the upload; one the box names as refused stays pending,
+// also when it had been made current before the refusal came.  The model
+// and the DAT file agree.
+TEST_F(UnlockCodesTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
+  const char* nack = "QVT receive a NACK from the VX863 after sending it a command string";
+  const char* tooMany = "QVT received more answers from the VX863 than it sent command strings";
+  const Reply ack = Reply::Ack(), refused = Reply::Nack();
+  const struct {
+    const char* name;
+    std::vector<Reply> replies;
+    const char* message;
+    const char* named;
+    std::array<bool, Box::kBoxes> current;  // ports 1-3, lock, terminator
+  } cases[] = {
+      {"port 1's code taken, port 2's refused", {ack, refused}, nack, "2*900042", {true, false, false, false, false}},
+      {"port 3's code taken, the lock refused", {ack, ack, ack, refused}, nack, "1*90109",
+       {true, true, true, false, false}},
+      {"the lock taken, the terminator refused", {ack, ack, ack, ack, refused}, nack, "*9020C",
+       {true, true, true, true, false}},
+      {"port 2's code answered \"+\" three times", {ack, Reply::Split({"+", "+", "+"}, 30ms)}, tooMany, "2*900042",
+       {true, true, false, false, false}},
+      {"port 2's code answered \"+\" and then \"-\"", {ack, Reply::Split({"+", "-"}, 40ms)}, nack, "2*900042",
+       {true, false, false, false, false}},
+      {"port 2's code refused and a \"+\" after, which names port 1's", {ack, Reply::Split({"-", "+"}, 30ms)}, nack,
+       "1*900041", {false, false, false, false, false}},
+  };
+  const std::string typed[] = {"", "41", "42", "43", "9", "C"};
+  const char* currentKeys[] = {"", "CurrentPortUnlock(1)", "CurrentPortUnlock(2)", "CurrentPortUnlock(3)", "Lock",
+                               "Terminator"};
+  const char* newKeys[] = {"", "NewPortUnlock(1)", "NewPortUnlock(2)", "NewPortUnlock(3)", "NewLock",
+                           "NewTerminator"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    const std::string old[] = {"", "111", "222", "333", "#", "D"};
+    for (int box = 1; box <= Box::kBoxes; ++box) ASSERT_TRUE(Type(box, typed[box]));
+    for (const Reply& r : c.replies) sim.queueReply(r);
+    const std::size_t before = boxes().size();
+    AnswerSendYes();
+    dialogs.answerOk();
+    codes.cmdSend_Click();
+    ASSERT_EQ(boxes().size(), before + 2);
+    const auto box = boxes().back();
+    EXPECT_EQ(box.title, "VX863 Communications Error");
+    EXPECT_TRUE(box.text.starts_with(c.message)) << box.text;
+    EXPECT_NE(box.text.find("The command string send was: \r\n" + std::string(c.named) + "\r\n"), std::string::npos)
+        << box.text;
+    for (int b = 1; b <= Box::kBoxes; ++b) {
+      SCOPED_TRACE(currentKeys[b]);
+      const bool made = c.current[static_cast<std::size_t>(b - 1)];
+      const std::string now = made ? typed[b] : old[b], pending = made ? "" : typed[b];
+      EXPECT_EQ(codes.currentText(b), now);
+      EXPECT_EQ(codes.newText(b), pending);
+      EXPECT_EQ(DatKey(currentKeys[b]), now);
+      EXPECT_EQ(DatKey(newKeys[b]), pending);
+    }
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    std::this_thread::sleep_for(100ms);  // the last answers
+  }
 }
 
 TEST_F(UnlockCodesTest, APortThatCannotBeOpenedMakesNoCodeCurrent) {

@@ -308,23 +308,15 @@ TEST_F(UploadTest, APortLeftOpenIsUsedWithoutASecondWakeUpAndClosedAtTheEnd) {
 }
 
 // A fault at golden command k of a complete upload with every flag raised:
-// the walk stops there; what went before stays sent, that item and all after
-// it (and, for a refusal, the item before) stay raised; a changes-only upload
-// then sends exactly the rest.
+// the walk stops there with the box.  The answers before it cannot be tied
+// to their commands for certain, so every item is raised again, those the
+// walk had cleared too, and a changes-only upload then sends every item
+// again but the rows that only a complete upload sends.
 class UploadFaultTest : public UploadTest {
  protected:
   void FaultAt(size_t k, bool silent) {
     const auto golden = LoadSerialGolden(false);
     ASSERT_LT(k, golden.size());
-    // A refusal leaves the command before it in doubt (its "+" may have been
-    // the wake-up CR's answer, the controller's own still to come): its item
-    // is raised again too.  The item of that command starts where its run of
-    // commands with the same flags starts (a row of several commands is one
-    // item).
-    const size_t from = !silent && k > 0 && !golden[k - 1].flags.empty() ? k - 1 : k;
-    size_t item = from;
-    while (!golden[from].flags.empty() && item > 0 && golden[item - 1].flags == golden[from].flags) --item;
-
     std::string error;
     ASSERT_TRUE(LoadUploadModel(s, error));
     WriteBytes(s.DatFile, "");
@@ -341,36 +333,23 @@ class UploadFaultTest : public UploadTest {
     dialogs.answerOk();
     EXPECT_EQ(Run(true), 8);
     onPumpClock = nullptr;
-    const auto first = Received();
-    EXPECT_EQ(first, Texts(golden, 0, k + 1));
+    EXPECT_EQ(Received(), Texts(golden, 0, k + 1));
     const auto box = boxes().back();
     EXPECT_EQ(box.title, "VX863 Communications Error");
     EXPECT_NE(box.text.find(silent ? "did not receive a valid response" : "receive a NACK"), std::string::npos);
     EXPECT_FALSE(SerialPortOpen(*ctx));
     EXPECT_FALSE(s.CommError);
 
-    // Nothing before the item is raised again; the item and all after it are.
-    EXPECT_EQ(RaisedOf(golden, 0, item), std::set<std::string>{});
-    std::set<std::string> later;
-    for (size_t j = item; j < golden.size(); ++j) later.insert(golden[j].flags.begin(), golden[j].flags.end());
-    EXPECT_EQ(RaisedOf(golden, item, golden.size()), later);
-
+    std::set<std::string> every;
+    std::vector<std::string> changes;
+    for (const GoldenCommand& c : golden) {
+      every.insert(c.flags.begin(), c.flags.end());
+      if (!c.flags.empty()) changes.push_back(c.text);
+    }
+    EXPECT_EQ(RaisedOf(golden, 0, golden.size()), every);
     EXPECT_EQ(Run(false), 0);
-    std::vector<std::string> rest;
-    for (size_t j = item; j < golden.size(); ++j)
-      if (!golden[j].flags.empty()) rest.push_back(golden[j].text);
-    const auto second = Received();
-    EXPECT_EQ(second, rest);
+    EXPECT_EQ(Received(), changes);
     EXPECT_EQ(RaisedOf(golden, 0, golden.size()), std::set<std::string>{});
-
-    // Together the two runs sent the complete list, but for the rows that
-    // only a complete upload sends, after the fault.
-    std::vector<std::string> both(first.begin(), first.begin() + static_cast<long>(item));
-    both.insert(both.end(), second.begin(), second.end());
-    std::vector<std::string> complete;
-    for (size_t j = 0; j < golden.size(); ++j)
-      if (j < item || !golden[j].flags.empty()) complete.push_back(golden[j].text);
-    EXPECT_EQ(both, complete);
   }
 
   void FaultInEveryGroup(bool silent);
@@ -441,8 +420,10 @@ TEST_F(UploadTest, APortThatGoesAwayMidWalkIsAFailureNotASilentSuccess) {
   ASSERT_LT(sent.size(), golden.size());
   EXPECT_EQ(sent, Texts(golden, 0, sent.size()));
   EXPECT_EQ(steps, 40);
-  EXPECT_EQ(RaisedOf(golden, 0, sent.size()), std::set<std::string>{});
-  EXPECT_EQ(RaisedOf(golden, sent.size(), sent.size() + 1), golden[sent.size()].flags);
+  // What had gone is raised again too, as after any failure.
+  std::set<std::string> gone;
+  for (size_t k = 0; k <= sent.size(); ++k) gone.insert(golden[k].flags.begin(), golden[k].flags.end());
+  EXPECT_EQ(RaisedOf(golden, 0, sent.size() + 1), gone);
 }
 
 TEST_F(UploadTest, AnInterruptStopsAfterTheCurrentItem) {
@@ -549,9 +530,9 @@ struct LateAnswerCase {
 // A spare "+" that comes after the next command has left the port passes for
 // that command's answer; the controller's "-" for it comes later, while the
 // command after is leaving or waiting.  Whatever the delays and wherever it
-// happens, the refused item keeps its flag, everything after it too, and so
-// does the item before it, which the counts leave in doubt (an answer of its
-// may be the spare); a changes-only upload sends them first.
+// happens, the box names the refused command, every item keeps its flag or
+// gets it back (the spare shows that the answers cannot be tied to their
+// commands), and a changes-only upload sends them all.
 TEST_F(UploadOnAPacedLine, ARefusalAfterASpareAnswerKeepsTheRefusedItemForTheRetry) {
   ASSERT_TRUE(loaded);
   const Reply ack = Reply::Ack(), nack = Reply::Nack();
@@ -584,16 +565,12 @@ TEST_F(UploadOnAPacedLine, ARefusalAfterASpareAnswerKeepsTheRefusedItemForTheRet
         "QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
         "The command string send was: \r\n" + six[c.refused] + "\r\n"))
         << boxes().back().text;
-    const size_t inDoubt = c.refused - 1;
-    std::vector<bool> expected(six.size(), true);
-    for (size_t k = 0; k < inDoubt; ++k) expected[k] = false;
-    EXPECT_EQ(Flags(), expected);
+    EXPECT_EQ(Flags(), std::vector<bool>(six.size(), true));
     EXPECT_FALSE(SerialPortOpen(*ctx));
 
-    // The retry starts with the command before the refused one.
     sim.setDefaultReply(ack);
     EXPECT_EQ(Run(false), 0);
-    EXPECT_EQ(ReceivedNow(), std::vector<std::string>(six.begin() + static_cast<long>(inDoubt), six.end()));
+    EXPECT_EQ(ReceivedNow(), six);
     EXPECT_EQ(Flags(), std::vector<bool>(six.size(), false));
     if (HasFatalFailure()) return;
   }
@@ -606,39 +583,90 @@ class UploadWithTheWakeUpScripted : public UploadOnAPacedLine {
   UploadWithTheWakeUpScripted() : UploadOnAPacedLine({sim::kByteTime, true, true}) {}
 
   // Runs a changes-only upload of the six that the controller answers as
-  // scripted (the wake-up CR first), fails with the NACK box, and retries
-  // with every answer "+": what the retry sent.
-  std::vector<std::string> RefusedThenRetried(const std::vector<Reply>& script) {
+  // scripted (the wake-up CR first), fails with the box that starts with
+  // `message`, and retries with every answer "+": what the retry sent.  A
+  // silence is given up once the whole script has been answered and the
+  // silent command has arrived, the clock then running a second a pump.
+  std::vector<std::string> FailedThenRetried(const std::vector<Reply>& script, const std::string& message,
+                                             size_t silentCommand = 0) {
     RaiseSix();
-    for (const Reply& r : script) sim.queueReply(r);
+    size_t scriptBytes = sim.bytesSent();
+    for (const Reply& r : script) {
+      sim.queueReply(r);
+      for (const std::string& piece : r.pieces) scriptBytes += piece.size();
+    }
     sim.setDefaultReply(Reply::Ack());
+    if (silentCommand > 0) {
+      onPump = [this, scriptBytes, silentCommand] {
+        if (sim.bytesSent() >= scriptBytes && sim.waitForLines(silentCommand + 1, 0ms)) clock.advance(1s);
+      };
+    }
     const size_t before = boxes().size();
     dialogs.answerOk();
     EXPECT_EQ(Run(false), 8);
+    onPump = nullptr;
     EXPECT_EQ(boxes().size(), before + 1);
     if (boxes().size() == before + 1) {
-      EXPECT_TRUE(boxes().back().text.starts_with("QVT receive a NACK from the VX863 after sending it a command string"))
-          << boxes().back().text;
+      EXPECT_TRUE(boxes().back().text.starts_with(message)) << boxes().back().text;
     }
+    EXPECT_EQ(Flags(), std::vector<bool>(6, true));
     std::this_thread::sleep_for(400ms);  // the late answers are gone
     EXPECT_EQ(Run(false), 0);
     return ReceivedNow();
   }
-  std::vector<std::string> SixFrom(size_t k) const {
-    const auto six = Six();
-    return {six.begin() + static_cast<long>(k), six.end()};
+  std::vector<std::string> RefusedThenRetried(const std::vector<Reply>& script) {
+    return FailedThenRetried(script, kNack);
   }
+  static constexpr const char* kNack = "QVT receive a NACK from the VX863 after sending it a command string";
+  static constexpr const char* kSilence =
+      "QVT did not receive a valid response from the VX863 after sending it a command string";
 };
 
 // Command 1 answered "+" twice, command 2's "-" only once command 3 has
 // left, and command 3's own "+" 300 ms after that: the spare "+" passed for
 // command 2's answer, and the answer still on its way cannot be counted back.
-// Command 2 keeps its flag and the retry sends it (command 1 perhaps too).
+// Command 2 keeps its flag and the retry sends it, and command 1 too.
 TEST_F(UploadWithTheWakeUpScripted, ARefusalHeardAfterASpareAnswerIsSentAgainWhateverComesLate) {
   ASSERT_TRUE(loaded);
   const auto retried = RefusedThenRetried({Reply::Silence(), Reply::Split({"+", "+"}, 30ms),
                                            Reply::Split({"", "-"}, 30ms), Reply::Split({"", "+"}, 300ms)});
-  EXPECT_TRUE(retried == SixFrom(1) || retried == SixFrom(0)) << ::testing::PrintToString(retried);
+  EXPECT_EQ(retried, Six());
+}
+
+// A silence or a refusal after answers that may hold spares: each spare
+// comes once the next command has gone, and passes for the answer of a
+// command that the controller never answered, so no "+" before the failure
+// can be tied to its command.  Every item keeps its flag or gets it back and
+// the retry sends all six (the wake-up CR is not answered).
+TEST_F(UploadWithTheWakeUpScripted, AfterASilenceOrARefusalTheRetrySendsEveryItem) {
+  ASSERT_TRUE(loaded);
+  const Reply none = Reply::Silence();
+  const auto six = Six();
+  const struct {
+    const char* name;
+    std::vector<Reply> script;
+    const char* message;
+    size_t named;  // the command of the six that the box names
+  } cases[] = {
+      {"command 2 silent", {none, Reply::Ack(), none}, kSilence, 1},
+      {"a spare \"+\", commands 2 and 3 silent", {none, Reply::SplitAcrossLines({"+", "+"}, 30ms), none, none},
+       kSilence, 2},
+      {"two spares, the second with a \"-\", commands 2 and 3 silent",
+       {none, Reply::SplitAcrossLines({"+", "+", "+-"}, 30ms), none, none}, kNack, 2},
+      {"three spares, the third with a \"-\", commands 2 to 4 silent",
+       {none, Reply::SplitAcrossLines({"+", "+", "+", "+-"}, 30ms), none, none, none}, kNack, 3},
+      {"two spares, commands 2 and 3 silent, command 4 refused",
+       {none, Reply::SplitAcrossLines({"+", "+", "+"}, 30ms), none, none, Reply::Nack()}, kNack, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t silent = c.message == kSilence ? c.named + 1 : 0;
+    EXPECT_EQ(FailedThenRetried(c.script, c.message, silent), six);
+    EXPECT_NE(boxes().back().text.find("The command string send was: \r\n" + six[c.named] + "\r\n"),
+              std::string::npos)
+        << boxes().back().text;
+    if (HasFatalFailure()) return;
+  }
 }
 
 // `1*1000101` (the first of the six) answered "+" and then "-" 30 ms later,
@@ -659,7 +687,7 @@ TEST_F(UploadWithTheWakeUpScripted, ARefusalThatTheWakeUpsAnswerLeavesInDoubtIsS
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(RefusedThenRetried(c.script), SixFrom(0));
+    EXPECT_EQ(RefusedThenRetried(c.script), Six());
     if (HasFatalFailure()) return;
   }
 }
@@ -693,10 +721,89 @@ TEST_F(UploadTest, ACodeRefusedAfterASpareAnswerIsNotSwappedIn) {
   EXPECT_EQ(DatKey("NewPortUnlock(1)"), fresh);
 }
 
+// A code answered "+" at once and the command right after it refused (the
+// box names that command), or answered "+" three times (answers too many):
+// the code the controller took stays current in the model and in the DAT
+// file, after the box and after the changes-only retry (which sends no
+// code).  A code answered "+" and, once the next command has gone, "-": the
+// box names the code, which goes back to pending in both, and the retry
+// leaves it so.
+TEST_F(UploadTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
+  ASSERT_TRUE(loaded);
+  const auto golden = LoadSerialGolden(false);
+  const std::string unlockSection = "[Unlock]\r\nTerminator=D\r\nNewTerminator=C\r\nLock=#\r\nNewLock=*9\r\n";
+  struct Code {
+    const char* name;
+    std::string command, ack;
+    std::string Settings::*current;
+    std::string Settings::*fresh;
+    int port;  // 0: not a port's code
+    const char *currentKey, *newKey;
+  };
+  const Code codes[] = {
+      {"terminator", "1*9020C", "*9020C", &Settings::Terminator, &Settings::NewTerminator, 0, "Terminator",
+       "NewTerminator"},
+      {"port 1's unlock code", "1*90005674", "1*90005674", nullptr, nullptr, 1, "CurrentPortUnlock(1)",
+       "NewPortUnlock(1)"},
+      {"port 2's unlock code", "2*90006785", "2*90006785", nullptr, nullptr, 2, "CurrentPortUnlock(2)",
+       "NewPortUnlock(2)"},
+      {"port 3's unlock code", "3*90007896", "3*90007896", nullptr, nullptr, 3, "CurrentPortUnlock(3)",
+       "NewPortUnlock(3)"},
+      {"lock code", "1*9010*9", "1*9010*9", &Settings::Lock, &Settings::NewLock, 0, "Lock", "NewLock"},
+  };
+  for (const Code& c : codes) {
+    enum Answer { kNextRefused, kAnswersTooMany, kNamed };
+    for (const Answer answer : {kNextRefused, kAnswersTooMany, kNamed}) {
+      const bool named = answer == kNamed;
+      static const char* const kHow[] = {", the next command refused", ", answered \"+\" three times",
+                                         ", named by the box"};
+      SCOPED_TRACE(std::string(c.name) + kHow[answer]);
+      std::string error;
+      ASSERT_TRUE(LoadUploadModel(s, error)) << error;
+      WriteBytes(s.DatFile, unlockSection);
+      std::string& current = c.port ? s.CurrentPortUnlock[c.port] : s.*c.current;
+      std::string& fresh = c.port ? s.NewPortUnlock[c.port] : s.*c.fresh;
+      const std::string was = current, wasNew = fresh;
+      const size_t at = static_cast<size_t>(
+          std::find_if(golden.begin(), golden.end(), [&](const GoldenCommand& g) { return g.text == c.command; }) -
+          golden.begin());
+      ASSERT_LT(at + 1, golden.size());
+      for (size_t k = 0; k < at; ++k) sim.queueReply(Reply::Ack());
+      if (answer == kNamed) {
+        sim.queueReply(Reply::Split({"+", "-"}, 30ms));  // the next command's own "+" follows
+      } else if (answer == kAnswersTooMany) {
+        sim.queueReply(Reply::Split({"+", "+", "+"}, 30ms));
+      } else {
+        sim.queueReply(Reply::Ack());
+        sim.queueReply(Reply::Nack());
+      }
+      const size_t before = boxes().size();
+      dialogs.answerOk();
+      EXPECT_EQ(Run(true), 8);
+      ASSERT_EQ(boxes().size(), before + 1);
+      const std::string text = boxes().back().text;
+      EXPECT_EQ(text.find("The command string send was: \r\n" + c.ack + "\r\n") != std::string::npos, named)
+          << text;
+      EXPECT_EQ(text.starts_with("QVT received more answers"), answer == kAnswersTooMany) << text;
+      const std::string now = named ? was : wasNew, pending = named ? wasNew : "";
+      for (const char* when : {"after the box", "after the retry"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(current, now);
+        EXPECT_EQ(fresh, pending);
+        EXPECT_EQ(DatKey(c.currentKey), now);
+        EXPECT_EQ(DatKey(c.newKey), pending);
+        if (std::string(when) == "after the box") {
+          EXPECT_EQ(Run(false), 0);
+        }
+      }
+      std::this_thread::sleep_for(50ms);  // the last answers
+    }
+  }
+}
+
 // Interrupted after an item whose "+" was followed by a "-": the walk hears
-// the line out before it closes the port, and that item is kept, with the
-// one before it, which the counts leave in doubt (its "+" may have been a
-// spare answer, the wake-up CR's or a repeated one).
+// the line out before it closes the port, the box names that item, and it
+// is kept, with every item the walk had cleared, as after any failure.
 TEST_F(UploadTest, AnInterruptedWalkStillHearsALateRefusal) {
   ASSERT_TRUE(loaded);
   for (int p = 1; p <= kPorts; ++p) s.HangTimeChanged[p] = true;
@@ -742,8 +849,8 @@ TEST_F(UploadOnAPacedLine, EveryAnswerDoubledIsNeverASuccess) {
 
 // SerialDelay 1 and an event pump that takes 15-60 ms (a busy desktop): the
 // command's leaving is still seen before the windows get their turn, so a
-// spare "+" cannot pass for the refused command's answer; the item before it
-// is in doubt and kept too.
+// spare "+" cannot pass for the refused command's answer, and the box names
+// the refused command; every item is sent again.
 TEST_F(UploadOnAPacedLine, ASlowEventPumpWithSerialDelayOneStillKeepsTheRefusedItem) {
   ASSERT_TRUE(loaded);
   s.SerialDelay = 1;
@@ -769,9 +876,9 @@ TEST_F(UploadOnAPacedLine, ASlowEventPumpWithSerialDelayOneStillKeepsTheRefusedI
         "QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
         "The command string send was: \r\n" + six[3] + "\r\n"))
         << boxes().back().text;
-    EXPECT_EQ(Flags(), (std::vector<bool>{false, false, true, true, true, true}));
+    EXPECT_EQ(Flags(), std::vector<bool>(six.size(), true));
     EXPECT_EQ(Run(false), 0);
-    EXPECT_EQ(ReceivedNow(), std::vector<std::string>(six.begin() + 2, six.end()));
+    EXPECT_EQ(ReceivedNow(), six);
   }
   EXPECT_GT(pumps, 0);
 }

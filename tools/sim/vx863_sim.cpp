@@ -27,7 +27,11 @@ void Session::send(std::string_view text, std::size_t bytesPerWrite) { sim_.writ
 
 void Session::send(const Reply& reply) {
   for (std::size_t i = 0; i < reply.pieces.size(); ++i) {
-    if (i > 0) pause(reply.pause);
+    if (i > 0 && reply.untilLine) {
+      pauseUntilLine(reply.pause, std::chrono::seconds(5));
+    } else if (i > 0) {
+      pause(reply.pause);
+    }
     sim_.write(reply.pieces[i]);
   }
 }

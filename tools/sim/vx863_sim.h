@@ -39,6 +39,10 @@ inline constexpr std::chrono::nanoseconds kFastByteTime{1'042};
 struct Reply {
   std::vector<std::string> pieces;
   std::chrono::milliseconds pause{0};
+  // Each pause lasts until another line from the program has come in too
+  // (5 s at most): a piece after it comes in that line's wait for an answer,
+  // however slowly the program runs.
+  bool untilLine = false;
 
   static Reply Ack() { return {{"+"}, {}}; }
   static Reply Nack() { return {{"-"}, {}}; }
@@ -46,6 +50,9 @@ struct Reply {
   static Reply Text(std::string text) { return {{std::move(text)}, {}}; }
   static Reply Split(std::vector<std::string> pieces, std::chrono::milliseconds pause) {
     return {std::move(pieces), pause};
+  }
+  static Reply SplitAcrossLines(std::vector<std::string> pieces, std::chrono::milliseconds pause) {
+    return {std::move(pieces), pause, true};
   }
 };
 

@@ -38,12 +38,14 @@ bool RecordOverSerial(LinkContext& ctx, const std::string& n, WaveFile& wave) {
   if (!s.CommError) CheckInput(ctx, s.LastCommand);
   if (!s.CommError) {
     SendStr(ctx, "1*7001" + n + "\r");
-    if (!s.CommError) SendStr(ctx, "G");
+    // "G" and "S" get no answer: what comes after them answers "*7001".
+    if (!s.CommError) SendUnanswered(ctx, "G");
     if (!s.CommError) {
       const bool played = PlayWaveFile(ctx, wave);
-      // The controller records until it is told to stop, whatever the sound did.
+      // The controller records until it is told to stop, whatever the sound
+      // did and whatever the controller said meanwhile.
       s.CommError = false;
-      SendStr(ctx, "S");
+      SendUnanswered(ctx, "S", true);
       // A late refusal, or an answer too many, after the last command is no
       // recording.
       ok = played && !s.CommError && FinishSerialCommands(ctx);

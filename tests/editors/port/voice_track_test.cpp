@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 
 class VoiceTrackTest : public LinkTest {
  protected:
-  VoiceTrackTest() {
+  explicit VoiceTrackTest(sim::Vx863Sim::Options line = sim::Vx863Sim::Options::FastLine()) : LinkTest(line) {
     s.CurrentPortUnlock[1] = "123";
     s.Lock = "456";
     s.Terminator = "#";
@@ -208,17 +208,81 @@ TEST_F(VoiceTrackTest, ARefusedRecordCommandStopsBeforeTheSound) {
 }
 
 // The controller takes the record command and, a moment later, refuses it
-// (a "-" after its "+"), once "S" has gone: the send is heard out, and the
-// refusal is shown in place of the completion box.
-TEST_F(VoiceTrackTest, ALateRefusalAfterTheLastCommandIsNoRecording) {
+// (a "-" after its "+"): while the sound plays, or once "S" has gone.  "G"
+// and "S" get no answer, so the box names "1*70014", the command the
+// refusal belongs to; "S" still ends the recording, and the refusal is shown
+// in place of the completion box.  Answers too many are the box too: the
+// wake-up CR, which this controller does not answer, may take one spare
+// "+", so two are too many, wherever they come.
+TEST_F(VoiceTrackTest, ALateRefusalOrAnAnswerTooManyIsNoRecordingAndNamesTheRecordCommand) {
   const std::string wav = Sox("voice.wav", 8000, 1, 16);
+  const char* nack = "QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n";
+  const char* tooMany = "QVT received more answers from the VX863 than it sent command strings";
+  const struct {
+    const char* name;
+    sim::Reply reply;      // to "1*70014"
+    bool duringTheSound;   // the sound plays on only once the whole reply has come
+    const char* message;
+  } cases[] = {
+      {"a refusal while the sound plays", sim::Reply::Split({"+", "-"}, 30ms), true, nack},
+      {"a refusal once \"S\" has gone", sim::Reply::Split({"+", "-"}, 100ms), false, nack},
+      {"two spares while the sound plays", sim::Reply::Split({"+", "+", "+"}, 30ms), true, tooMany},
+      {"two spares once \"S\" has gone", sim::Reply::Split({"+", "+", "+"}, 100ms), false, tooMany},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.clearLog();
+    const std::size_t before = boxes().size();
+    const std::size_t sentBefore = sim.bytesSent();
+    const std::size_t replyBytes = c.reply.pieces.size();
+    onPump = [&] {
+      if (c.duringTheSound && audio.isOpen()) {
+        const auto giveUp = std::chrono::steady_clock::now() + 5s;
+        while (sim.bytesSent() < sentBefore + 1 + replyBytes && std::chrono::steady_clock::now() < giveUp)
+          std::this_thread::sleep_for(1ms);
+      }
+    };
+    // "G" and "S" end no line: the next wake-up CR ends the line "GS",
+    // which this controller does not answer.
+    sim.setDefaultReply(sim::Reply::Silence());
+    sim.onCommand("1*70024", [](sim::Session& session, const std::string&) { session.send("+"); });
+    sim.onCommand("1*70014", [&c](sim::Session& session, const std::string&) { session.send(c.reply); });
+    dialogs.answerOk();
+    EXPECT_EQ(RecordVoiceTrack(*ctx, 4, wav), 8);
+    onPump = nullptr;
+    sim.waitForBytes(19, 2s);
+    EXPECT_EQ(sim.received(), "\r1*70024\r1*70014\rGS");
+    ASSERT_EQ(boxes().size(), before + 1);
+    const auto box = boxes().back();
+    EXPECT_EQ(box.title, "VX863 Communications Error");
+    EXPECT_TRUE(box.text.starts_with(c.message)) << box.text;
+    EXPECT_NE(box.text.find("The command string send was: \r\n1*70014\r\n"), std::string::npos) << box.text;
+    EXPECT_FALSE(SerialPortOpen(*ctx));
+    EXPECT_FALSE(s.CommError);
+    std::this_thread::sleep_for(150ms);  // the last spares
+  }
+}
+
+// A controller that answers the wake-up CR: then a single spare "+" after
+// "*7001" is an answer too many, since "G" and "S" take none.
+class VoiceTrackWithTheWakeUpAnswered : public VoiceTrackTest {
+ protected:
+  VoiceTrackWithTheWakeUpAnswered() : VoiceTrackTest({sim::kFastByteTime, false, true}) {}
+};
+
+TEST_F(VoiceTrackWithTheWakeUpAnswered, OneSpareAnswerIsTheBox) {
+  const std::string wav = Sox("voice.wav", 8000, 1, 16);
+  sim.queueReply(sim::Reply::Ack());  // the wake-up CR
   sim.queueReply(sim::Reply::Ack());
-  sim.queueReply(sim::Reply::Split({"+", "-"}, 100ms));
+  sim.queueReply(sim::Reply::Split({"+", "+"}, 30ms));
+  sim.setDefaultReply(sim::Reply::Silence());
   dialogs.answerOk();
   EXPECT_EQ(RecordVoiceTrack(*ctx, 4, wav), 8);
+  sim.waitForBytes(19, 2s);
   EXPECT_EQ(sim.received(), "\r1*70024\r1*70014\rGS");
   EXPECT_EQ(Titles(), "[VX863 Communications Error]");
-  EXPECT_TRUE(boxes()[0].text.starts_with("QVT receive a NACK from the VX863 after sending it a command string"))
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_TRUE(boxes()[0].text.starts_with("QVT received more answers from the VX863 than it sent command strings"))
       << boxes()[0].text;
   EXPECT_FALSE(SerialPortOpen(*ctx));
   EXPECT_FALSE(s.CommError);
