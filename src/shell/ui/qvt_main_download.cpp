@@ -219,12 +219,20 @@ void QVTMain::mnuImportLinux_Click() {
           return;
         }
         step = std::string("convert Linux mem file");
-        bool refused = false;
-        const std::string converted = convert_Linux(dialogs_, chosen, listing, &refused);
+        ConvertOutcome outcome = ConvertOutcome::Converted;
+        const std::string converted = convert_Linux(dialogs_, chosen, listing, &outcome);
         // A listing of the other kind, or one whose line ends cannot be read
         // without guessing, was refused with a box naming the file and line.
-        if (refused) {
+        if (outcome == ConvertOutcome::Refused) {
           dialogs_.MsgBox(Proceed(decodeError, decodeProceed), kWarning, "Download error");
+          return;
+        }
+        // The listing was read, but its copy could not be written (the
+        // system-error box gave the reason): it is there all the same.
+        if (outcome == ConvertOutcome::CopyNotMade) {
+          dialogs_.MsgBox(Proceed(std::string("The CR LF copy of the Linux ") + which + " mem file could not be written",
+                                  proceed),
+                          kWarning, "Download error");
           return;
         }
         if (converted.empty()) {
