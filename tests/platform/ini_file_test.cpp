@@ -622,13 +622,21 @@ TEST_F(SwappedLink, TheTwoStepsOfASaveWithTheLinkSwappedInBetween) {
 }
 
 TEST_F(SwappedLink, FiveHundredSavesRacedAgainstTheSwapNeverCarryTheFilesBytes) {
-  // The other member swaps link and file in turn as fast as it can, and
-  // reads every file it finds at the name.
+  // The other member reads whatever file stands at the name (its own, or
+  // what a save made of it), then swaps its link in and its file back, as
+  // fast as it can.
   testing::OtherAccount swapper([this](int out) {
     const auto link = shared / "link";
     const auto own = shared / "own";
     (void)!::write(out, "R", 1);
     for (;;) {
+      if (const int seen = ::open(club.c_str(), O_RDONLY | O_NONBLOCK); seen >= 0) {
+        char text[4096];
+        const ssize_t n = ::read(seen, text, sizeof text);
+        ::close(seen);
+        if (n > 0 && std::string_view(text, static_cast<std::size_t>(n)).find("SECRETKEY") != std::string_view::npos)
+          (void)!::write(out, "X", 1);
+      }
       ::unlink(link.c_str());
       if (::symlink(secret.c_str(), link.c_str()) != 0) return 2;
       if (::rename(link.c_str(), club.c_str()) != 0) return 3;
@@ -638,22 +646,16 @@ TEST_F(SwappedLink, FiveHundredSavesRacedAgainstTheSwapNeverCarryTheFilesBytes) 
       (void)!::write(made, kTheirs.data(), kTheirs.size());
       ::close(made);
       if (::rename(own.c_str(), club.c_str()) != 0) return 5;
-      const int seen = ::open(club.c_str(), O_RDONLY | O_NONBLOCK);
-      if (seen < 0) continue;
-      char text[4096];
-      const ssize_t n = ::read(seen, text, sizeof text);
-      ::close(seen);
-      if (n > 0 && std::string_view(text, static_cast<std::size_t>(n)).find("SECRETKEY") != std::string_view::npos)
-        (void)!::write(out, "X", 1);
     }
   });
   ASSERT_EQ(swapper.next(), 'R');
-  int saved = 0, refused = 0;
+  int saved = 0, refused = 0, carried = 0;
   for (int save = 0; save < 500; ++save) {
     IniFile f(club.string());
     ASSERT_TRUE(f.set("Main", "Saved", std::to_string(save)));
     if (f.save()) {
       ++saved;
+      if (f.find("Secret", "SECRETKEY")) ++carried;
     } else {
       const ReplaceStage stage = f.saveFailure().stage;
       if (stage == ReplaceStage::ForeignLink || stage == ReplaceStage::Changed) ++refused;
@@ -661,12 +663,10 @@ TEST_F(SwappedLink, FiveHundredSavesRacedAgainstTheSwapNeverCarryTheFilesBytes) 
     }
   }
   EXPECT_EQ(swapper.stop(), -1) << "the swapper stopped before the saves ended";
+  EXPECT_EQ(carried, 0) << "saves that wrote the private file's bytes at the name";
   EXPECT_EQ(swapper.output(), "") << "each X is a file at the name that held the private file's bytes ("
                                   << saved << " saves, " << refused << " refused)";
   EXPECT_EQ(ReadBytes(secret), "[Secret]\r\nSECRETKEY=my own\r\n");
-  if (!std::filesystem::is_symlink(club)) {
-    EXPECT_EQ(ReadBytes(club).find("SECRETKEY"), std::string::npos);
-  }
 }
 
 TEST(IniFileLoad, AFolderIsAnErrorNotAnEmptyFile) {
