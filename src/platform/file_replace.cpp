@@ -519,7 +519,11 @@ ReplaceResult ReplaceFile(const fs::path& path, std::span<const std::string> pie
   return replacement.commit(durability);
 }
 
-ReplaceResult ReadForReplace(const fs::path& path, std::string& bytes) {
+namespace {
+
+// One walk and read of ReadForReplace; Changed when the name was swapped
+// between the two.
+ReplaceResult ReadOnce(const fs::path& path, std::string& bytes) {
   bytes.clear();
   Place place;
   ReplaceResult result = locate(path, LinkHandling::FollowToFile, place);
@@ -532,9 +536,10 @@ ReplaceResult ReadForReplace(const fs::path& path, std::string& bytes) {
   // The file the walk found, and no other: a name swapped since (for a
   // link, a pipe, another file) is not read.
   Fd fd(::openat(dir.fd, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const bool swapped = fd.fd < 0 && (errno == ELOOP || errno == ENOENT || errno == ENXIO);
+  if (fd.fd < 0 && !swapped) return Stopped(ReplaceStage::Read, errno, result.folder);
   struct stat st {};
-  if (fd.fd < 0 && errno != ELOOP && errno != ENOENT && errno != ENXIO) return Stopped(ReplaceStage::Read, errno, result.folder);
-  if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != place.old.st_dev ||
+  if (swapped || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != place.old.st_dev ||
       st.st_ino != place.old.st_ino)
     return Stopped(ReplaceStage::Changed, 0, result.folder);
   FileProblem problem;
@@ -544,6 +549,18 @@ ReplaceResult ReadForReplace(const fs::path& path, std::string& bytes) {
   }
   // Held open, so that its number cannot pass to a file put in its place.
   result.file = Holding(fd.release(), st);
+  return result;
+}
+
+}  // namespace
+
+ReplaceResult ReadForReplace(const fs::path& path, std::string& bytes) {
+  // A name swapped between the walk and the read is walked again.
+  ReplaceResult result;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    result = ReadOnce(path, bytes);
+    if (result.stage != ReplaceStage::Changed) break;
+  }
   return result;
 }
 
@@ -581,8 +598,7 @@ std::string ReplaceFailureText(const fs::path& path, const ReplaceResult& result
            ", which " + owner + " may not write, so it was not followed";
   }
   if (result.stage == ReplaceStage::Changed)
-    return "the file changed after it was read (another program replaced, removed or made it), so it was left as "
-           "it is";
+    return "another program replaced, removed or made the file while it was being saved, so it was left as it is";
   if (result.folderRefused() && result.stage == ReplaceStage::Temporary)
     return "the folder " + folder + " may not be written, so the file cannot be replaced safely";
   if (result.folderRefused())

@@ -3,10 +3,10 @@
 // old one or the new one.  The temporary file is its owner's alone until it
 // is complete; only then does it take the old one's mode, owner and group as
 // far as the user may set them, or, where there was no file, the mode any
-// new file gets under the user's umask.  The path is followed one name at a time
-// from folder to folder, so that a link swapped in while a save runs cannot
-// send it elsewhere; a save that keeps what the file held reads it through
-// the same walk and replaces only the very file it read.
+// new file gets under the user's umask.  The path is followed one name at a
+// time from folder to folder, so that a link swapped in while a save runs
+// cannot send it elsewhere; a save that keeps what the file held reads it
+// through the same walk and replaces only the very file it read.
 #pragma once
 
 #include <sys/stat.h>

@@ -514,7 +514,7 @@ TEST(IniFileSave, RemovesTheStaleTemporaryFilesOfItsOwnFileOnly) {
 // where there was none stops the save, and what is there stays.
 TEST(IniFileSave, ASaveReplacesOnlyTheFileItRead) {
   const std::string kChanged =
-      ": the file changed after it was read (another program replaced, removed or made it), so it was left as it is";
+      ": another program replaced, removed or made the file while it was being saved, so it was left as it is";
   struct Case {
     const char* what;
     bool there;                       // a file is there when it is read

@@ -227,12 +227,11 @@ void QVTMain::mnuImportLinux_Click() {
           dialogs_.MsgBox(Proceed(decodeError, decodeProceed), kWarning, "Download error");
           return;
         }
-        // The listing was read, but its copy could not be written (the
-        // system-error box gave the reason): it is there all the same.
+        // The listing was found and read, but its copy could not be written
+        // (the system-error box gave the reason).
         if (outcome == ConvertOutcome::CopyNotMade) {
-          dialogs_.MsgBox(Proceed(std::string("The CR LF copy of the Linux ") + which + " mem file could not be written",
-                                  proceed),
-                          kWarning, "Download error");
+          const std::string copy = std::string("The CR LF copy of the Linux ") + which + " mem file";
+          dialogs_.MsgBox(Proceed(copy + " could not be written", proceed), kWarning, "Download error");
           return;
         }
         if (converted.empty()) {
