@@ -305,17 +305,22 @@ TEST_F(DownloadCommand, DtmfModeOnlySaysSo) {
 // What a download writes is made as any new file of the user's: with umask
 // 002 (a club's shared folder) the club may read and write it too.
 TEST_F(DownloadCommand, TheFilesADownloadMakesHaveTheUmasksMode) {
-  const qvt::testing::UmaskGuard umask(002);
   StartMain();
-  ServeController();
-  dialogs.answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::No).answerMsgBox(DialogAnswer::No).answerOk();
-  Action("mnuVX863Download")->trigger();
-  ASSERT_TRUE(s.FileLoaded);
-  for (const std::filesystem::path& file :
-       {std::filesystem::path(DatName()), AppPaths::errorLog(), AppPaths::dataFolder() / "download.mem"}) {
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
-    EXPECT_EQ(st.st_mode & 07777, 0664u) << file;
+  for (const mode_t mask : {022, 002}) {
+    const qvt::testing::UmaskGuard umask(mask);
+    // Files there already would keep their own modes.
+    for (const auto& old : {AppPaths::errorLog(), AppPaths::dataFolder() / "download.mem"})
+      std::filesystem::remove(old);
+    ServeController();
+    dialogs.answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::No).answerMsgBox(DialogAnswer::No).answerOk();
+    Action("mnuVX863Download")->trigger();
+    ASSERT_TRUE(s.FileLoaded) << std::oct << mask;
+    for (const std::filesystem::path& file :
+         {std::filesystem::path(s.DatFile), AppPaths::errorLog(), AppPaths::dataFolder() / "download.mem"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+      EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << file << " umask " << std::oct << mask;
+    }
   }
 }
 
