@@ -6,7 +6,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -306,6 +305,7 @@ TEST(FileReplace, AnotherAccountsFolderLinkIsNotFollowedToAFileItsOwnerMayNotWri
   if (!nobody) GTEST_SKIP() << "needs the account nobody to stand for a teammate";
   const uid_t mate = nobody->pw_uid;
   const gid_t club = nobody->pw_gid;
+  const std::string mateName = nobody->pw_name;
   struct Case {
     const char* what;
     const char* leadsTo;  // the folder the link leads to
@@ -353,8 +353,8 @@ TEST(FileReplace, AnotherAccountsFolderLinkIsNotFollowedToAFileItsOwnerMayNotWri
       EXPECT_EQ(read, "") << c.what;
       EXPECT_EQ(result.stage, ReplaceStage::ForeignLink) << c.what;
       EXPECT_EQ(ReplaceFailureText(saved, result),
-                (team / "current").string() + " is a link owned by user " + nobody->pw_name +
-                    ", and following it would replace " + file.string() + ", which user " + nobody->pw_name +
+                (team / "current").string() + " is a link owned by user " + mateName +
+                    ", and following it would replace " + file.string() + ", which user " + mateName +
                     " may not write, so it was not followed")
           << c.what;
       EXPECT_EQ(ReadBytes(file), "[Main]\r\nold=1\r\n") << c.what;
