@@ -309,15 +309,18 @@ OptionListingReading ReadOptionListing(OptionListing listing, std::string_view t
 }
 
 std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path, OptionListing listing,
-                          bool* refused) {
-  if (refused) *refused = false;
+                          ConvertOutcome* outcome) {
+  ConvertOutcome failed = ConvertOutcome::Unreadable;
+  const auto report = [outcome](ConvertOutcome what) {
+    if (outcome) *outcome = what;
+  };
   try {
     const std::string text = ReadRegularFileOrThrow(path);
     if (text.empty()) throw std::runtime_error("Input past end of file: " + path.string() + " is empty");
     const OptionListingReading reading = ReadOptionListing(listing, text);
     if (reading.refusal != OptionListingReading::Refusal::None) {
       ShowRefusal(dialogs, path.string(), listing == OptionListing::Rtc, reading);
-      if (refused) *refused = true;
+      report(ConvertOutcome::Refused);
       return {};
     }
     std::string out;
@@ -327,12 +330,15 @@ std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& pat
     const std::filesystem::path copy = AppPaths::dataFolder() / (path.filename().string() + ".win");
     // Replaced whole, whatever stands at the name (a pipe, a link), which is
     // neither opened nor followed.
+    failed = ConvertOutcome::CopyNotMade;
     ReplaceFileOrThrow(copy, std::span<const std::string>(&out, 1), LinkHandling::ReplaceName);
+    report(ConvertOutcome::Converted);
     return copy.string();
   } catch (...) {
     ShowSystemError(dialogs, CurrentRuntimeError(), "QVTMain", "convert_Linux", "",
                     "Error while converting file " + path.string() + " to CR LF line ends");
   }
+  report(failed);
   return {};
 }
 

@@ -62,14 +62,22 @@ OptionListingReading ReadOptionListing(OptionListing listing, std::string_view t
 void DecodeRtcRecords(const std::vector<std::string>& records, Settings& s);
 void DecodeApRecords(const std::vector<std::string>& records, Settings& s);
 
+// What convert_Linux made of a listing.
+enum class ConvertOutcome {
+  Converted,
+  Unreadable,   // the file could not be read, or is empty
+  Refused,      // no listing of its kind, or line ends that cannot be read without guessing
+  CopyNotMade,  // the copy could not be written
+};
+
 // The CR LF copy of an option listing from another system, written to the
 // program's folder as its name & ".win": the lines ReadOptionListing reads,
 // each ended by CR LF, and "Complete" when the listing has its end mark
 // (what a download of the same listing writes).  Returns the copy's path;
 // "" after the system-error box when the file cannot be read (or is empty)
 // or the copy cannot be written, or after the box that refuses the listing
-// (naming the file and its line; *refused is then set).
+// (naming the file and its line); *outcome tells which.
 std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path, OptionListing listing,
-                          bool* refused = nullptr);
+                          ConvertOutcome* outcome = nullptr);
 
 }  // namespace qvt

@@ -119,7 +119,7 @@ bool UnlockCodes::ConflictCheck() {
 
 void UnlockCodes::WriteDatKeys(std::initializer_list<std::pair<std::string, std::string>> keys) {
   IniFile file(s_.DatFile);
-  std::string error = file.error();
+  std::string error = file.saveRefusal();
   if (s_.DatFile.empty()) error = "No DAT file is open.";
   for (const auto& [key, value] : keys)
     if (error.empty() && !WriteSetting(file, kSection, key, value)) error = "The value cannot be stored: " + value;

@@ -92,7 +92,9 @@ bool SaveDatFile(IniFile& file, std::string& error) {
 bool FileWrite(Settings& s, IniFile& file, UserDialogs& dialogs) {
   try {
     if (s.DatFile.empty()) throw std::runtime_error("No file name was given for the dat file");
-    if (!file.error().empty()) throw std::runtime_error(file.error());
+    // Where the file could not be read, the save says whether its path
+    // stands in the way or the file's bytes could not be read.
+    if (const std::string refusal = file.saveRefusal(); !refusal.empty()) throw std::runtime_error(refusal);
 
     Write(file, kVersionSection, "QVTVersion", s.QVTVersion);
     Write(file, kVersionSection, "FirmwareVersion", Trim(s.FirmwareVersion));

@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <stdexcept>
@@ -125,17 +128,40 @@ struct Fd {
   }
 };
 
-// A link in a folder that another account may write is followed only when
-// it is the user's, root's or the folder's owner's: anyone else may have put
-// it there to have the save write one of the user's files.  A folder that
-// only the user (or root) may write holds no link of anyone else's making.
-bool linkTrusted(int dirFd, const struct stat& link) {
-  struct stat folder {};
-  if (::fstat(dirFd, &folder) != 0) return false;
-  const uid_t me = ::geteuid();
-  const bool othersMayWrite =
-      (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (folder.st_uid != me && folder.st_uid != 0);
-  return !othersMayWrite || link.st_uid == me || link.st_uid == 0 || link.st_uid == folder.st_uid;
+// The account's entry in the password database, its texts in buffer; null
+// when the system knows no such account.
+const struct passwd* AccountEntry(uid_t uid, std::vector<char>& buffer, struct passwd& entry) {
+  buffer.resize(16 * 1024);
+  struct passwd* found = nullptr;
+  while (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+    buffer.resize(2 * buffer.size());
+  return found;
+}
+
+bool AccountInGroup(uid_t uid, gid_t gid) {
+  std::vector<char> buffer;
+  struct passwd entry {};
+  const struct passwd* found = AccountEntry(uid, buffer, entry);
+  if (!found) return false;
+  if (found->pw_gid == gid) return true;
+  std::vector<gid_t> groups(64);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int count = static_cast<int>(groups.size());
+    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) >= 0)
+      return std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
+    groups.resize(std::max(static_cast<std::size_t>(count), 2 * groups.size()));
+  }
+  return false;
+}
+
+// Whether the account may write a file of that status, by its mode: the
+// owner's bits for its owner, the group's for a member of its group, else
+// everyone's.  An account the system does not know is in no group.
+bool AccountMayWrite(uid_t uid, const struct stat& st) {
+  if (uid == 0) return true;
+  if (st.st_uid == uid) return (st.st_mode & S_IWUSR) != 0;
+  if (AccountInGroup(uid, st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
+  return (st.st_mode & S_IWOTH) != 0;
 }
 
 // The names of a path, in order; a full path starts with "/".
@@ -150,6 +176,47 @@ void pushNames(std::deque<std::string>& names, const std::string& path) {
   names.insert(names.begin(), found.begin(), found.end());
 }
 
+// The folder a walk has reached, as the path of the folders it went
+// through (links resolved), for the boxes that name it.
+class Trail {
+ public:
+  explicit Trail(bool fromRoot) {
+    if (fromRoot) return;
+    std::string cwd(static_cast<std::size_t>(PATH_MAX), '\0');
+    if (::getcwd(cwd.data(), cwd.size())) {
+      cwd.resize(std::strlen(cwd.c_str()));
+      std::deque<std::string> names;
+      pushNames(names, cwd);
+      parts_.assign(names.begin(), names.end());
+    } else {
+      base_ = ".";
+    }
+  }
+  void toRoot() {
+    base_.clear();
+    parts_.clear();
+  }
+  void enter(const std::string& name) {
+    if (name != ".." || (parts_.empty() && !base_.empty()))
+      parts_.push_back(name);
+    else if (!parts_.empty())
+      parts_.pop_back();
+  }
+  std::string folder() const {
+    std::string path = base_;
+    for (const std::string& part : parts_) path += "/" + part;
+    return path.empty() ? "/" : path;
+  }
+  std::string at(const std::string& name) const {
+    const std::string f = folder();
+    return f == "/" ? f + name : f + "/" + name;
+  }
+
+ private:
+  std::string base_;  // "." when the walk starts in a folder whose path is unknown
+  std::vector<std::string> parts_;
+};
+
 // Where a path leads: the folder that holds the file (a descriptor that only
 // names it) and the file's name there.  The path is followed one name at a
 // time, each link read from the very link that is then followed (so that a
@@ -159,73 +226,155 @@ struct Place {
   int dirFd = -1;
   std::string name;
   struct stat old {};
-  bool hadFile = false;
+  bool taken = false;    // something stands at the name
+  bool hadFile = false;  // a regular file stands there
+
+  FileIdentity identity() const { return taken ? FileIdentity{true, old.st_dev, old.st_ino, {}} : FileIdentity{}; }
 };
 
 constexpr int kMostLinks = 40;  // as the system's own limit
 
+// The file of a descriptor, held open by the identity.
+FileIdentity Holding(int fd, const struct stat& st) {
+  return {true, st.st_dev, st.st_ino, std::shared_ptr<const int>(new int(fd), [](const int* held) {
+            ::close(*held);
+            delete held;
+          })};
+}
+
+ReplaceResult Stopped(ReplaceStage stage, int error, std::string folder) {
+  ReplaceResult result;
+  result.stage = stage;
+  result.error = error;
+  result.folder = std::move(folder);
+  return result;
+}
+
 ReplaceResult locate(const fs::path& path, LinkHandling links, Place& place) {
   std::deque<std::string> names;
   pushNames(names, path.string());
+  Trail trail(path.is_absolute());
+  const auto stop = [&trail](ReplaceStage stage, int error) { return Stopped(stage, error, trail.folder()); };
+  const auto foreignLink = [&stop](std::string link, uid_t owner, std::string wouldReplace) {
+    ReplaceResult result = stop(ReplaceStage::ForeignLink, 0);
+    result.link = std::move(link);
+    result.linkOwner = owner;
+    result.wouldReplace = std::move(wouldReplace);
+    return result;
+  };
   Fd dir(::open(path.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (dir.fd < 0) return {ReplaceStage::Path, errno};
-  if (names.empty()) return {ReplaceStage::Rename, EISDIR};
+  if (dir.fd < 0) return stop(ReplaceStage::Path, errno);
+  if (names.empty()) return stop(ReplaceStage::Rename, EISDIR);
+  const uid_t me = ::geteuid();
+  // Other accounts' links followed on the way to a folder.
+  std::vector<std::pair<std::string, uid_t>> foreign;
   int followed = 0;
   while (!names.empty()) {
     const std::string name = std::move(names.front());
     names.pop_front();
     const bool last = names.empty();
-    if (last && (name == "." || name == "..")) return {ReplaceStage::Rename, EISDIR};
+    if (last && (name == "." || name == "..")) return stop(ReplaceStage::Rename, EISDIR);
     if (name == ".") continue;
     Fd at(::openat(dir.fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (at.fd < 0) {
       if (last && errno == ENOENT) {
+        ReplaceResult found = stop(ReplaceStage::None, 0);
         place.dirFd = dir.release();
         place.name = name;
-        return {};
+        return found;
       }
-      return {ReplaceStage::Path, errno};
+      return stop(ReplaceStage::Path, errno);
     }
     struct stat st {};
-    if (::fstat(at.fd, &st) != 0) return {ReplaceStage::Path, errno};
+    if (::fstat(at.fd, &st) != 0) return stop(ReplaceStage::Path, errno);
     if (S_ISLNK(st.st_mode) && (!last || links == LinkHandling::FollowToFile)) {
-      if (++followed > kMostLinks) return {ReplaceStage::Path, ELOOP};
-      if (!linkTrusted(dir.fd, st)) return {ReplaceStage::ForeignLink, 0};
+      if (++followed > kMostLinks) return stop(ReplaceStage::Path, ELOOP);
+      if (st.st_uid != me && st.st_uid != 0) {
+        // Another account's link at the name could send the save to any
+        // file of the user's; one on the way to a folder is judged by the
+        // file it leads to.
+        if (last) return foreignLink(trail.at(name), st.st_uid, "");
+        foreign.emplace_back(trail.at(name), st.st_uid);
+      }
       std::string target(static_cast<std::size_t>(PATH_MAX), '\0');
       const ssize_t n = ::readlinkat(at.fd, "", target.data(), target.size());
-      if (n < 0) return {ReplaceStage::Path, errno};
-      if (n == 0 || static_cast<std::size_t>(n) >= target.size()) return {ReplaceStage::Path, n == 0 ? ENOENT : ENAMETOOLONG};
+      if (n < 0) return stop(ReplaceStage::Path, errno);
+      if (n == 0 || static_cast<std::size_t>(n) >= target.size())
+        return stop(ReplaceStage::Path, n == 0 ? ENOENT : ENAMETOOLONG);
       target.resize(static_cast<std::size_t>(n));
       pushNames(names, target);
       if (target.front() == '/') {
         dir.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (dir.fd < 0) return {ReplaceStage::Path, errno};
+        if (dir.fd < 0) return stop(ReplaceStage::Path, errno);
+        trail.toRoot();
       }
-      if (names.empty()) return {ReplaceStage::Rename, EISDIR};  // a link to "/"
+      if (names.empty()) return stop(ReplaceStage::Rename, EISDIR);  // a link to "/"
       continue;
     }
     if (last) {
       // A folder cannot be replaced by a file: said before anything is written.
-      if (S_ISDIR(st.st_mode)) return {ReplaceStage::Rename, EISDIR};
-      if (links == LinkHandling::FollowToFile && !S_ISREG(st.st_mode)) return {ReplaceStage::NotRegular, 0};
+      if (S_ISDIR(st.st_mode)) return stop(ReplaceStage::Rename, EISDIR);
+      if (links == LinkHandling::FollowToFile && !S_ISREG(st.st_mode)) return stop(ReplaceStage::NotRegular, 0);
+      // Another account's link must not lead the save to a file that its
+      // owner may not write: the save would replace it for them.
+      if (S_ISREG(st.st_mode)) {
+        for (const auto& [link, owner] : foreign)
+          if (!AccountMayWrite(owner, st)) return foreignLink(link, owner, trail.at(name));
+      }
       // Only a file passes its mode and owner on; for the program's own
       // files a link or a pipe at the name is replaced without being opened.
+      ReplaceResult found = stop(ReplaceStage::None, 0);
+      place.taken = true;
       place.hadFile = S_ISREG(st.st_mode);
       place.old = st;
       place.dirFd = dir.release();
       place.name = name;
-      return {};
+      return found;
     }
-    if (!S_ISDIR(st.st_mode)) return {ReplaceStage::Path, ENOTDIR};
+    if (!S_ISDIR(st.st_mode)) return stop(ReplaceStage::Path, ENOTDIR);
     dir.reset(at.release());
+    trail.enter(name);
   }
-  return {ReplaceStage::Rename, EISDIR};
+  return stop(ReplaceStage::Rename, EISDIR);
+}
+
+// The mode bits the process's umask takes away, read from its status so
+// that the umask itself is left alone (setting it to learn it would race
+// with any other thread making a file).
+mode_t CurrentUmask() {
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    std::string status;
+    FileProblem problem;
+    ReadDescriptor(fd, status, problem);
+    ::close(fd);
+    const std::size_t at = status.find("\nUmask:");
+    if (at != std::string::npos) {
+      const char* digits = status.c_str() + at + 7;
+      char* end = nullptr;
+      const long mask = std::strtol(digits, &end, 8);
+      if (end != digits && mask >= 0 && mask <= 0777) return static_cast<mode_t>(mask);
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// A name for an account in a box.
+std::string AccountName(uid_t uid) {
+  std::vector<char> buffer;
+  struct passwd entry {};
+  const struct passwd* found = AccountEntry(uid, buffer, entry);
+  if (found && found->pw_name && *found->pw_name) return std::string("user ") + found->pw_name;
+  return "user id " + std::to_string(uid);
 }
 
 }  // namespace
 
 bool ReplaceResult::folderRefused() const {
-  const bool refused = error == EACCES || error == EPERM || error == EROFS;
+  // A file system mounted read-only is said in the system's own words.
+  const bool refused = error == EACCES || error == EPERM;
   return refused && (stage == ReplaceStage::Temporary || stage == ReplaceStage::Rename);
 }
 
@@ -247,23 +396,33 @@ void KeepAttributes(int fd, const struct stat& old) {
   (void)::fchmod(fd, mode);
 }
 
-FileReplacement::FileReplacement(const fs::path& path, LinkHandling links) {
+FileReplacement::FileReplacement(const fs::path& path, LinkHandling links, const FileIdentity* expected) {
   Place place;
   result_ = locate(path, links, place);
   dirFd_ = place.dirFd;
   if (!result_) return;
+  // A save that keeps what the file held replaces that file and no other.
+  if (expected && !place.identity().sameFileAs(*expected)) {
+    fail(ReplaceStage::Changed, 0);
+    return;
+  }
   name_ = place.name;
   old_ = place.old;
   hadFile_ = place.hadFile;
   const std::string prefix = tempPrefixIn(dirFd_, name_);
   removeStaleTemps(dirFd_, prefix);
   fd_ = createTempIn(dirFd_, prefix, tempName_);
-  if (fd_ < 0) result_ = {ReplaceStage::Temporary, errno};
+  if (fd_ < 0) fail(ReplaceStage::Temporary, errno);
 }
 
 FileReplacement::~FileReplacement() {
   discard();
   if (dirFd_ >= 0) ::close(dirFd_);
+}
+
+void FileReplacement::fail(ReplaceStage stage, int error) {
+  result_.stage = stage;
+  result_.error = error;
 }
 
 void FileReplacement::discard() {
@@ -276,7 +435,7 @@ void FileReplacement::discard() {
 bool FileReplacement::write(std::string_view bytes) {
   if (!result_) return false;
   if (fd_ < 0) {
-    result_ = {ReplaceStage::Write, EBADF};  // already committed
+    fail(ReplaceStage::Write, EBADF);  // already committed
     return false;
   }
   std::size_t done = 0;
@@ -284,7 +443,7 @@ bool FileReplacement::write(std::string_view bytes) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      result_ = {ReplaceStage::Write, errno};
+      fail(ReplaceStage::Write, errno);
       discard();
       return false;
     }
@@ -295,18 +454,28 @@ bool FileReplacement::write(std::string_view bytes) {
 
 ReplaceResult FileReplacement::commit(Durability durability) {
   if (!result_) return result_;
-  if (fd_ < 0) return result_ = {ReplaceStage::Write, EBADF};
-  // Complete: only now may the file show the old one's owner, group and mode.
-  if (hadFile_) KeepAttributes(fd_, old_);
+  if (fd_ < 0) {
+    fail(ReplaceStage::Write, EBADF);
+    return result_;
+  }
+  // Complete: only now may the file show the old one's owner, group and
+  // mode, or, where there was none (or no file, but a link or a pipe), be
+  // made as any new file of the user's is.
+  if (hadFile_)
+    KeepAttributes(fd_, old_);
+  else
+    (void)::fchmod(fd_, NewFileMode());
   if (durability == Durability::Synced && ::fsync(fd_) != 0) {
-    result_ = {ReplaceStage::Write, errno};
+    fail(ReplaceStage::Write, errno);
     discard();
     return result_;
   }
+  struct stat made {};
+  const bool known = ::fstat(fd_, &made) == 0;
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) {
-    result_ = {ReplaceStage::Write, errno};
+    fail(ReplaceStage::Write, errno);
     (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
     return result_;
   }
@@ -316,9 +485,20 @@ ReplaceResult FileReplacement::commit(Durability durability) {
   // leaves no file: only a report written afresh each time is replaced so.
   if (durability == Durability::Unsynced) (void)::unlinkat(dirFd_, name_.c_str(), 0);
   if (::renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0) {
-    result_ = {ReplaceStage::Rename, errno};
+    fail(ReplaceStage::Rename, errno);
     (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
     return result_;
+  }
+  // The new file, held for a later save that must find it there; a file
+  // swapped in at once is not taken for it.
+  if (known) {
+    result_.file = {true, made.st_dev, made.st_ino, {}};
+    const int now = ::openat(dirFd_, name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (now >= 0 && ::fstat(now, &st) == 0 && st.st_dev == made.st_dev && st.st_ino == made.st_ino)
+      result_.file = Holding(now, st);
+    else if (now >= 0)
+      ::close(now);
   }
   if (durability == Durability::Synced) {
     // Make the rename itself durable; a failure here leaves a complete file.
@@ -332,30 +512,93 @@ ReplaceResult FileReplacement::commit(Durability durability) {
 }
 
 ReplaceResult ReplaceFile(const fs::path& path, std::span<const std::string> pieces, LinkHandling links,
-                          Durability durability) {
-  FileReplacement replacement(path, links);
+                          Durability durability, const FileIdentity* expected) {
+  FileReplacement replacement(path, links, expected);
   for (const std::string& piece : pieces)
     if (!replacement.write(piece)) break;
   return replacement.commit(durability);
+}
+
+namespace {
+
+// One walk and read of ReadForReplace; Changed when the name was swapped
+// between the two.
+ReplaceResult ReadOnce(const fs::path& path, std::string& bytes) {
+  bytes.clear();
+  Place place;
+  ReplaceResult result = locate(path, LinkHandling::FollowToFile, place);
+  const Fd dir(place.dirFd);
+  if (!result) {
+    if (result.stage == ReplaceStage::Rename && result.error == EISDIR) result.stage = ReplaceStage::NotRegular;
+    return result;
+  }
+  if (!place.hadFile) return result;  // nothing there yet
+  // The file the walk found, and no other: a name swapped since (for a
+  // link, a pipe, another file) is not read.
+  Fd fd(::openat(dir.fd, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const bool swapped = fd.fd < 0 && (errno == ELOOP || errno == ENOENT || errno == ENXIO);
+  if (fd.fd < 0 && !swapped) return Stopped(ReplaceStage::Read, errno, result.folder);
+  struct stat st {};
+  if (swapped || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != place.old.st_dev ||
+      st.st_ino != place.old.st_ino)
+    return Stopped(ReplaceStage::Changed, 0, result.folder);
+  FileProblem problem;
+  if (!ReadDescriptor(fd.fd, bytes, problem)) {
+    bytes.clear();
+    return Stopped(ReplaceStage::Read, problem.error, result.folder);
+  }
+  // Held open, so that its number cannot pass to a file put in its place.
+  result.file = Holding(fd.release(), st);
+  return result;
+}
+
+}  // namespace
+
+ReplaceResult ReadForReplace(const fs::path& path, std::string& bytes) {
+  // A name swapped between the walk and the read is walked again.
+  ReplaceResult result;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    result = ReadOnce(path, bytes);
+    if (result.stage != ReplaceStage::Changed) break;
+  }
+  return result;
 }
 
 void ReplaceFileOrThrow(const fs::path& path, std::span<const std::string> pieces, LinkHandling links,
                         Durability durability) {
   const ReplaceResult result = ReplaceFile(path, pieces, links, durability);
   if (result) return;
-  const std::string what = "cannot write " + path.string() + ": " + ReplaceFailureText(path, result);
-  if (result.error != 0) throw std::system_error(result.error, std::generic_category(), what);
-  throw std::runtime_error(what);
+  const std::string what = "cannot write " + path.string();
+  const std::string why = ReplaceFailureText(path, result);
+  // The system's reason is given once: a system_error adds it itself.
+  if (result.error != 0 && why == std::strerror(result.error))
+    throw std::system_error(result.error, std::generic_category(), what);
+  if (result.error != 0) throw std::system_error(result.error, std::generic_category(), what + ": " + why);
+  throw std::runtime_error(what + ": " + why);
 }
 
 std::string ReplaceFailureText(const fs::path& path, const ReplaceResult& result) {
-  std::error_code ec;
-  const fs::path absolute = fs::absolute(folderOf(path), ec);
-  const std::string folder = (ec ? folderOf(path) : absolute).lexically_normal().string();
-  if (result.stage == ReplaceStage::NotRegular) return std::string(kNotRegularFile);
-  if (result.stage == ReplaceStage::ForeignLink)
-    return "the name is a link that another user may have made, in a folder others may write, so it is not "
-           "followed and nothing is written";
+  // The folder the walk reached, which a link may have led away from the
+  // one the path names.
+  std::string folder = result.folder;
+  if (folder.empty()) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(folderOf(path), ec);
+    folder = (ec ? folderOf(path) : absolute).lexically_normal().string();
+  }
+  if (result.stage == ReplaceStage::NotRegular)
+    return std::string(result.error == EISDIR ? kIsFolder : kNotRegularFile);
+  if (result.stage == ReplaceStage::ForeignLink) {
+    const std::string owner = AccountName(result.linkOwner);
+    if (result.wouldReplace.empty())
+      return result.link + " is a link owned by " + owner +
+             "; a link at the name of a file is followed only when it is the user's own or root's, so it was not "
+             "followed";
+    return result.link + " is a link owned by " + owner + ", and following it would replace " + result.wouldReplace +
+           ", which " + owner + " may not write, so it was not followed";
+  }
+  if (result.stage == ReplaceStage::Changed)
+    return "another program replaced, removed or made the file while it was being saved, so it was left as it is";
   if (result.folderRefused() && result.stage == ReplaceStage::Temporary)
     return "the folder " + folder + " may not be written, so the file cannot be replaced safely";
   if (result.folderRefused())
@@ -363,5 +606,7 @@ std::string ReplaceFailureText(const fs::path& path, const ReplaceResult& result
            " does not let this user replace the file, so the file cannot be replaced safely";
   return std::strerror(result.error);
 }
+
+mode_t NewFileMode() { return 0666 & ~CurrentUmask(); }
 
 }  // namespace qvt

@@ -2,26 +2,46 @@
 // it, which is then renamed over it, so that the file on disk is always the
 // old one or the new one.  The temporary file is its owner's alone until it
 // is complete; only then does it take the old one's mode, owner and group as
-// far as the user may set them.  The path is followed one name at a time
-// from folder to folder, so that a link swapped in while a save runs cannot
-// send it elsewhere.
+// far as the user may set them, or, where there was no file, the mode any
+// new file gets under the user's umask.  The path is followed one name at a
+// time from folder to folder, so that a link swapped in while a save runs
+// cannot send it elsewhere; a save that keeps what the file held reads it
+// through the same walk and replaces only the very file it read.
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace qvt {
 
+// Which file a name held: its device and number, or no file at all.  One
+// that holds the file open keeps its number from passing to a new file
+// when the name is given to another.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::shared_ptr<const int> held;  // a descriptor of the file, closed with the last copy
+
+  bool sameFileAs(const FileIdentity& other) const {
+    return exists == other.exists && (!exists || (device == other.device && inode == other.inode));
+  }
+};
+
 // Where a replace stopped.
 enum class ReplaceStage {
-  None,        // the file was replaced
-  NotRegular,  // the name leads to something else than a file (a pipe, a device)
+  None,        // the file was replaced (or read)
+  NotRegular,  // the name leads to something else than a file (a pipe, a device, a folder)
   Path,        // the path cannot be followed (a folder missing or not searchable, a loop of links)
-  ForeignLink, // a link that another account may have planted, which is not followed
+  ForeignLink, // another account's link that could turn the save against the user, which is not followed
+  Changed,     // the name no longer holds the file that was read
+  Read,        // the file could not be read
   Temporary,   // no temporary file could be made beside the file
   Write,       // the new contents could not be written
   Rename,      // the new file could not take the old one's place
@@ -30,6 +50,16 @@ enum class ReplaceStage {
 struct ReplaceResult {
   ReplaceStage stage = ReplaceStage::None;
   int error = 0;  // the system's error number
+  // The folder the path led to, once the walk reached it (else empty).
+  std::string folder;
+  // A link that was not followed (ForeignLink): where it stands, whose it
+  // is, and for a link on the way to a folder, the file that following it
+  // would have replaced.
+  std::string link;
+  uid_t linkOwner = 0;
+  std::string wouldReplace;
+  // After a replace, the new file; after a read, the file read.
+  FileIdentity file;
 
   explicit operator bool() const { return stage == ReplaceStage::None; }
   // The folder does not let this user make a file in it or replace one
@@ -37,7 +67,11 @@ struct ReplaceResult {
   bool folderRefused() const;
 };
 
-// How a name that is a symbolic link is replaced.
+// How a name that is a symbolic link is replaced.  Whatever the handling,
+// another account's link is followed only where it cannot turn the save
+// against the user: one at the name never (only the user's own links and
+// root's are), one on the way to a folder unless the save would then
+// replace a file that the link's owner may not write.
 enum class LinkHandling {
   // The file it leads to is replaced, as an editor saving a linked file
   // does (a link that leads nowhere yet gets the file where it leads); a
@@ -56,9 +90,21 @@ enum class LinkHandling {
 // that a stop in between leaves no file rather than an old or a new one.
 enum class Durability { Synced, Unsynced };
 
-// Writes the pieces one after the other as the file's new contents.
+// Writes the pieces one after the other as the file's new contents.  With
+// expected, only that file is replaced (or, when it names no file, the name
+// must still hold none): anything else at the name stops the save at stage
+// Changed, before anything is written.
 ReplaceResult ReplaceFile(const std::filesystem::path& path, std::span<const std::string> pieces,
-                          LinkHandling links, Durability durability = Durability::Synced);
+                          LinkHandling links, Durability durability = Durability::Synced,
+                          const FileIdentity* expected = nullptr);
+
+// Reads the file that ReplaceFile(path, ..., FollowToFile) would replace,
+// for a save that keeps what it holds: the path is followed by the same
+// walk and the same rules for links, and nothing that is no regular file is
+// opened.  result.file tells which file was read, to be handed to the save
+// as expected; a name that holds nothing reads as empty, with result.file
+// naming no file.
+ReplaceResult ReadForReplace(const std::filesystem::path& path, std::string& bytes);
 
 // The same, throwing std::system_error (a system failure) or
 // std::runtime_error (what is no failure of the system's) that names the path
@@ -71,7 +117,7 @@ void ReplaceFileOrThrow(const std::filesystem::path& path, std::span<const std::
 // the file's place by commit().  One that is never committed is removed.
 class FileReplacement {
  public:
-  FileReplacement(const std::filesystem::path& path, LinkHandling links);
+  FileReplacement(const std::filesystem::path& path, LinkHandling links, const FileIdentity* expected = nullptr);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -83,6 +129,8 @@ class FileReplacement {
   ReplaceResult commit(Durability durability = Durability::Synced);
 
  private:
+  // Stops at stage, keeping where the walk led.
+  void fail(ReplaceStage stage, int error);
   void discard();
 
   ReplaceResult result_;
@@ -93,9 +141,13 @@ class FileReplacement {
   bool hadFile_ = false;
 };
 
-// Why a replace failed, for a box: "not a regular file", or why the folder
-// stands in the way, or the system's reason.
+// Why a replace failed, for a box: "not a regular file", which link was not
+// followed and why, or why the folder it names stands in the way, or the
+// system's reason.
 std::string ReplaceFailureText(const std::filesystem::path& path, const ReplaceResult& result);
+
+// The mode a new file gets: 0666 less the umask.
+mode_t NewFileMode();
 
 // How the new file takes the old one's mode, owner and group (fd: the new
 // file; old: the old file's status).  Its owner and group when the user may

@@ -1,13 +1,14 @@
-// INI files as DAT files and qvt.ini use them: read once into memory, served
-// from memory, changed line by line, saved by writing a temporary file beside
-// the target and renaming it over the target.
+// INI files as DAT files and qvt.ini use them: read once into memory through
+// the walk a save takes, served from memory, changed line by line, saved by
+// writing a temporary file beside the target and renaming it over the file
+// that was read.
 #include "platform/ini_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <span>
 
 #include "platform/file_replace.h"
-#include "platform/regular_file.h"
 
 namespace qvt {
 
@@ -127,21 +128,30 @@ std::string_view IniFile::endText(End end) {
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
   sections_.push_back(Section{});
-  // A file that does not exist reads as empty; anything else that cannot be
-  // read (a folder, a pipe, a device) is an error, and is never read.
-  FileProblem problem;
-  std::string bytes = ReadRegularFile(path_, problem);
-  if (problem) {
-    if (!problem.missing()) error_ = "Cannot read " + path_ + ": " + problem.why;
+  // Read where a save would write: a file that does not exist (nor a folder
+  // on its way) reads as empty; anything else that cannot be read (a
+  // folder, a pipe, a device, a link a save would not follow) is an error,
+  // and is never read.
+  if (path_.empty()) return;
+  std::string bytes;
+  const ReplaceResult read = ReadForReplace(path_, bytes);
+  if (!read) {
+    const bool missing = read.stage == ReplaceStage::Path && (read.error == ENOENT || read.error == ENOTDIR);
+    if (missing) return;
+    unread_ = true;
+    failure_ = read;
+    readWhy_ = ReplaceFailureText(path_, read);
+    error_ = "Cannot read " + path_ + ": " + readWhy_;
     return;
   }
+  file_ = read.file;
+  if (!file_.exists) return;
   parse(std::move(bytes));
   loaded_ = true;
 }
 
-IniFile IniFile::FromText(std::string bytes, std::string path) {
+IniFile IniFile::FromText(std::string bytes) {
   IniFile file;
-  file.path_ = std::move(path);
   file.parse(std::move(bytes));
   file.loaded_ = true;
   return file;
@@ -428,18 +438,31 @@ std::string IniFile::text() const {
   return out;
 }
 
+std::string IniFile::saveRefusal() const {
+  if (!unread_) return {};
+  const bool atPath = failure_.stage != ReplaceStage::Read;
+  return (atPath ? "Cannot write " : "Cannot read ") + path_ + ": " + readWhy_;
+}
+
 bool IniFile::save() {
   if (path_.empty()) {
     error_ = "Cannot save: the file has no name";
     failure_ = {};
     return false;
   }
+  // Its keys would be lost: a file that could not be read is not replaced.
+  if (unread_) {
+    error_ = saveRefusal();
+    return false;
+  }
   const std::string bytes = text();
-  failure_ = ReplaceFile(path_, std::span<const std::string>(&bytes, 1), LinkHandling::FollowToFile);
+  failure_ = ReplaceFile(path_, std::span<const std::string>(&bytes, 1), LinkHandling::FollowToFile,
+                         Durability::Synced, &file_);
   if (!failure_) {
     error_ = "Cannot save " + path_ + ": " + ReplaceFailureText(path_, failure_);
     return false;
   }
+  file_ = failure_.file;
   error_.clear();
   loaded_ = true;
   return true;

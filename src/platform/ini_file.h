@@ -1,8 +1,10 @@
 // Reads and writes INI files the way DAT files and qvt.ini need: a private-
 // profile reader and a writer that changes only the keys it is told to.
-// The whole file is loaded once; reads are served from memory; save() writes
-// a temporary file beside the target and renames it over the target, so the
-// file on disk is always the old one or the new one.
+// The whole file is loaded once, through the same walk of its path that a
+// save takes; reads are served from memory; save() writes a temporary file
+// beside the target and renames it over the target, so the file on disk is
+// always the old one or the new one, and only when the name still holds the
+// file that was read: what a save keeps of a file comes from that file.
 #pragma once
 
 #include <optional>
@@ -21,11 +23,12 @@ class IniFile {
   IniFile() = default;
   // Loads the file at path; a missing file gives an empty IniFile bound to
   // that path (loaded() false, error() empty).  An unreadable file sets
-  // error(), and so does a path that is no regular file, which is not read.
+  // error(), and so does a path that is no regular file, which is not read,
+  // or one that leads through a link that a save would not follow.
   explicit IniFile(std::string path);
-  // An IniFile made from bytes already in memory, as if read from a file;
-  // save() writes it to path (see SaveDatFile for a file without one).
-  static IniFile FromText(std::string bytes, std::string path = {});
+  // An IniFile made from bytes already in memory, as if read from a file,
+  // with no file to save to (see SaveDatFile).
+  static IniFile FromText(std::string bytes);
 
   const std::string& path() const { return path_; }
   bool loaded() const { return loaded_; }
@@ -57,10 +60,17 @@ class IniFile {
   // Writes the file.  Lines that set() wrote end in CR LF; every other line
   // keeps its bytes and its own line end.  False on failure, with error()
   // set; the old file is then left as it was.  A name that leads to
-  // something else than a file (a pipe, a device) gets nothing written.
+  // something else than a file (a pipe, a device) gets nothing written, and
+  // so does a file that could not be read, or a name that no longer holds
+  // the file that was read (nor, for a file that was missing, nothing).
   bool save();
-  // Where the last save() stopped.
+  // Where the last save() stopped, or the read when it failed.
   const ReplaceResult& saveFailure() const { return failure_; }
+  // Why a save of a file whose read failed is refused: "Cannot write" and
+  // the reason where the path itself stands in the way (a pipe, a folder, a
+  // link that is not followed), else "Cannot read" and the reason.  Empty
+  // when the read succeeded (or found no file).
+  std::string saveRefusal() const;
 
   // The file's text as save() would write it.
   std::string text() const;
@@ -151,6 +161,11 @@ class IniFile {
   bool loaded_ = false;
   std::string error_;
   ReplaceResult failure_;
+  // The read failed, and failure_ says where; its reason alone.
+  bool unread_ = false;
+  std::string readWhy_;
+  // The file that was read (or saved last), which a save replaces.
+  FileIdentity file_;
   std::string read_;  // the file's bytes as read
   std::vector<std::string> written_;  // the texts of the lines the program wrote
   std::vector<Section> sections_;

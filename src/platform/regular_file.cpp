@@ -57,37 +57,45 @@ int OpenRegularFile(const std::filesystem::path& path, FileProblem& problem) {
   return fd;
 }
 
+bool ReadDescriptor(int fd, std::string& bytes, FileProblem& problem, std::size_t mostBytes, bool* truncated) {
+  if (truncated) *truncated = false;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    bytes.reserve(bytes.size() + std::min(static_cast<std::size_t>(st.st_size), mostBytes));
+  std::size_t got = 0;
+  char buffer[64 * 1024];
+  for (;;) {
+    // One byte past the limit tells whether the file holds more.
+    const std::size_t room = mostBytes - std::min(got, mostBytes);
+    const std::size_t want = room < sizeof buffer ? room + 1 : sizeof buffer;
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      problem = SystemProblem(errno);
+      return false;
+    }
+    if (n == 0) break;
+    const std::size_t now = static_cast<std::size_t>(n);
+    if (now > room) {
+      bytes.append(buffer, room);
+      if (truncated) *truncated = true;
+      break;
+    }
+    bytes.append(buffer, now);
+    got += now;
+  }
+  return true;
+}
+
 std::string ReadRegularFile(const std::filesystem::path& path, FileProblem& problem, std::size_t mostBytes,
                             bool* truncated) {
   if (truncated) *truncated = false;
   const int fd = OpenRegularFile(path, problem);
   if (fd < 0) return {};
   std::string bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0)
-    bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), mostBytes));
-  char buffer[64 * 1024];
-  for (;;) {
-    // One byte past the limit tells whether the file holds more.
-    const std::size_t room = mostBytes - std::min(bytes.size(), mostBytes);
-    const std::size_t want = room < sizeof buffer ? room + 1 : sizeof buffer;
-    const ssize_t n = ::read(fd, buffer, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      problem = SystemProblem(errno);
-      ::close(fd);
-      return {};
-    }
-    if (n == 0) break;
-    const std::size_t got = static_cast<std::size_t>(n);
-    if (got > room) {
-      bytes.append(buffer, room);
-      if (truncated) *truncated = true;
-      break;
-    }
-    bytes.append(buffer, got);
-  }
+  const bool read = ReadDescriptor(fd, bytes, problem, mostBytes, truncated);
   ::close(fd);
+  if (!read) return {};
   return bytes;
 }
 

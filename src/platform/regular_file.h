@@ -46,6 +46,12 @@ std::string ReadRegularFile(const std::filesystem::path& path, FileProblem& prob
                             std::size_t mostBytes = std::numeric_limits<std::size_t>::max(),
                             bool* truncated = nullptr);
 
+// Reads an open file from where it stands to its end, or its next mostBytes
+// bytes (truncated tells whether more was there), appending to bytes.
+// False on failure, with problem set.
+bool ReadDescriptor(int fd, std::string& bytes, FileProblem& problem,
+                    std::size_t mostBytes = std::numeric_limits<std::size_t>::max(), bool* truncated = nullptr);
+
 // The same, throwing std::system_error (a system failure) or
 // std::runtime_error ("not a regular file") that names the path.
 std::string ReadRegularFileOrThrow(const std::filesystem::path& path);

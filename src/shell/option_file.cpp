@@ -27,7 +27,7 @@ bool WriteOption(std::string_view section, std::string_view key, std::string_vie
   };
   // A file that could not be read (or is no file) is not replaced: its other
   // keys would be lost.
-  if (!file.error().empty()) return failed(file.error());
+  if (!file.error().empty()) return failed(file.saveRefusal());
   if (!WriteSetting(file, section, key, value))
     return failed("Cannot save " + file.path() + ": the value holds a line break");
   if (!file.save()) return failed(file.error());

@@ -22,6 +22,7 @@
 #include "support/listing_generator.h"
 #include "support/odd_files.h"
 #include "support/temp_dir.h"
+#include "support/umask_guard.h"
 
 namespace qvt {
 namespace {
@@ -47,21 +48,29 @@ class ListingFiles : public test::LinkTest {
     sim::IgnoreLockSequence(sim, "4#D");
   }
 
-  // Puts the pipe or the link at the name.
+  // Puts the pipe or the link at the name: a pipe everyone may write, and
+  // (as root) both another account's.
   void Plant(const Planted& p, const fs::path& at) {
     std::error_code ec;
     fs::remove(at, ec);
     if (p.fifo) {
       ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+      ASSERT_EQ(::chmod(at.c_str(), 0666), 0);
     } else {
       testing::WriteBytes(mine, kMine);
       fs::create_symlink(mine, at);
     }
+    if (::geteuid() == 0) ASSERT_EQ(::lchown(at.c_str(), 54321, 54321), 0);
   }
-  // The name holds a file of the program's now, and the linked file is as
-  // it was.
+  // The name holds a file of the program's now, made as any new file of the
+  // user's (it took neither the link's mode, which lets everyone write, nor
+  // the pipe's, nor their owner), and the linked file is as it was.
   void ExpectReplaced(const Planted& p, const fs::path& at) {
-    EXPECT_EQ(fs::symlink_status(at).type(), fs::file_type::regular) << p.what;
+    struct stat st {};
+    ASSERT_EQ(::lstat(at.c_str(), &st), 0) << p.what;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << p.what;
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << p.what;
+    EXPECT_EQ(st.st_uid, ::geteuid()) << p.what;
     if (!p.fifo) {
       EXPECT_EQ(testing::ReadBytes(mine), kMine) << p.what;
     }
@@ -83,6 +92,7 @@ class ListingFiles : public test::LinkTest {
     ExpectReplaced(p, at);
   }
 
+  const testing::UmaskGuard umask{022};
   testing::TempDir dir;
   fs::path mine = dir / "mine.txt";
   testing::RecordingProgress progress;

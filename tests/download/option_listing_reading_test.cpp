@@ -228,9 +228,9 @@ TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefu
     const auto path = dir / "chosen.mem";
     testing::WriteBytes(path, row.text);
     dialogs.answerOk();
-    bool refused = false;
-    EXPECT_EQ(convert_Linux(dialogs, path, row.listing, &refused), "");
-    EXPECT_TRUE(refused);
+    ConvertOutcome outcome = ConvertOutcome::Converted;
+    EXPECT_EQ(convert_Linux(dialogs, path, row.listing, &outcome), "");
+    EXPECT_EQ(outcome, ConvertOutcome::Refused);
     ASSERT_FALSE(dialogs.messageBoxes().empty());
     EXPECT_EQ(dialogs.messageBoxes().back().title, "Download error");
     EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr(path.string()));

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <gmock/gmock.h>
@@ -19,6 +20,7 @@
 #include "support/dropped_capabilities.h"
 #include "support/odd_files.h"
 #include "support/temp_dir.h"
+#include "support/umask_guard.h"
 #include "support/test_dialogs.h"
 
 namespace qvt {
@@ -196,9 +198,13 @@ TEST_F(DatWriter, ASaveOnAReadOnlyFileSystemSaysSo) {
       if (::mount(nullptr, mount.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
         said = std::string("SKIP: no read-only remount: ") + std::strerror(errno);
       } else {
-        IniFile ini(file);
-        ini.set("Version", "QVTVersion", "5.502");
-        if (SaveDatFile(ini, said)) said = "saved";
+        // The file there, and Save As to a new name.
+        for (const std::string& path : {file, (mount / "new.dat").string()}) {
+          IniFile ini(path);
+          ini.set("Version", "QVTVersion", "5.502");
+          std::string why;
+          said += SaveDatFile(ini, why) ? "saved\n" : why + "\n";
+        }
       }
     }
     (void)!::write(out, said.data(), said.size());
@@ -207,7 +213,8 @@ TEST_F(DatWriter, ASaveOnAReadOnlyFileSystemSaysSo) {
   ASSERT_EQ(child.finish(), 0);
   const std::string said = child.output();
   if (said.starts_with("SKIP: ")) GTEST_SKIP() << said.substr(6);
-  EXPECT_EQ(said, "Cannot save " + (mount / "site.dat").string() + ": Read-only file system");
+  EXPECT_EQ(said, "Cannot save " + (mount / "site.dat").string() + ": Read-only file system\nCannot save " +
+                      (mount / "new.dat").string() + ": Read-only file system\n");
 }
 
 // Save As onto a name that is no file (a pipe, a link to /dev/zero, a
@@ -230,7 +237,7 @@ TEST_F(DatWriter, SavingOverANameThatIsNoFileWritesNothingThereAndSaysSo) {
     EXPECT_EQ(s.NewLock, "5#") << odd.what;
     const auto shown = boxes.messageBoxes();
     ASSERT_EQ(shown.size(), 2u) << odd.what;
-    EXPECT_THAT(shown[0].text, HasSubstr("Cannot read " + at.string() + ": not a regular file")) << odd.what;
+    EXPECT_THAT(shown[0].text, HasSubstr("Cannot write " + at.string() + ": not a regular file")) << odd.what;
     EXPECT_THAT(shown[1].text, HasSubstr("THE SETTINGS HAVE NOT BEEN SAVED.")) << odd.what;
     EXPECT_TRUE(testing::StillOdd(odd.kind, at)) << odd.what;
   }
@@ -273,6 +280,78 @@ TEST_F(DatWriter, AFileInAFolderThatMayNotBeWrittenGetsTheBoxThatSaysWhy) {
                                        "keep the settings in another folder"));
   EXPECT_THAT(shown[1].text, HasSubstr("THE SETTINGS HAVE NOT BEEN SAVED.  The dat file has been left as it was."));
   EXPECT_EQ(ReadBytes(path), "[Version]\r\nQVTVersion=old\r\n");
+}
+
+// Save As to a new name (as a download's file is saved) makes the file as
+// any new file of the user's is made, 0666 less the umask: in a club folder
+// with umask 002 the club may read and write it.  Saving over it again
+// keeps the mode the file has, whatever the umask.
+TEST_F(DatWriter, ANewFileHasTheUmasksModeAndASavedOneKeepsItsOwn) {
+  for (const mode_t mask : {022, 002}) {
+    const testing::UmaskGuard umask(mask);
+    Settings s = GoldenModel(true);
+    s.DatFile = (dir / ("new" + std::to_string(mask) + ".dat")).string();
+    ASSERT_TRUE(FileWrite(s, dialogs));
+    struct stat st {};
+    ASSERT_EQ(::stat(s.DatFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << std::oct << mask;
+    ASSERT_EQ(::chmod(s.DatFile.c_str(), 0640), 0);
+    s.HangTime[1] = "12";
+    ASSERT_TRUE(FileWrite(s, dialogs));
+    ASSERT_EQ(::stat(s.DatFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << std::oct << mask;
+  }
+}
+
+// A save puts the new file in the old one's place in one step: at no moment
+// is the name missing (a reader would find no file, and a stop then would
+// leave none).  The system reports every removal of a name in the folder.
+TEST_F(DatWriter, ASaveNeverRemovesTheOldFileBeforeTheNewOneTakesItsPlace) {
+  Settings s = GoldenModel(true);
+  s.DatFile = (dir / "site.dat").string();
+  ASSERT_TRUE(FileWrite(s, dialogs));
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO), 0);
+  s.HangTime[1] = "12";
+  ASSERT_TRUE(FileWrite(s, dialogs));
+  bool removed = false, replaced = false;
+  alignas(inotify_event) char events[64 * 1024];
+  for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+      const bool named = e->len > 0 && std::string(e->name) == "site.dat";
+      if (named && (e->mask & (IN_DELETE | IN_MOVED_FROM))) removed = true;
+      if (named && (e->mask & IN_MOVED_TO)) replaced = true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  }
+  ::close(watch);
+  EXPECT_FALSE(removed) << "the old file was taken away before the new one took its place";
+  EXPECT_TRUE(replaced) << "the watch saw nothing";
+  EXPECT_THAT(ReadBytes(s.DatFile), HasSubstr("HangTime(1)=12\r\n"));
+}
+
+// A name that is another account's link is not followed by the save, and
+// the box says which link it is, whose, and why.
+TEST_F(DatWriter, ASaveThroughAnotherAccountsLinkSaysWhichWhoseAndWhy) {
+  if (!testing::OtherAccount::available()) GTEST_SKIP() << testing::OtherAccount::kNeedsRoot;
+  const auto mine = dir / "mine.dat";
+  WriteBytes(mine, "[Version]\r\nQVTVersion=old\r\n");
+  const auto link = dir / "club.dat";
+  std::filesystem::create_symlink(mine, link);
+  ASSERT_EQ(::lchown(link.c_str(), testing::OtherAccount::kUid, testing::OtherAccount::kGid), 0);
+  dialogs.answerOk().answerOk();
+  Settings s = GoldenModel(true);
+  s.DatFile = link.string();
+  EXPECT_FALSE(FileWrite(s, dialogs));
+  const auto shown = dialogs.messageBoxes();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_THAT(shown[0].text, HasSubstr("Cannot write " + link.string() + ": " + link.string() +
+                                       " is a link owned by user id " + std::to_string(testing::OtherAccount::kUid) +
+                                       "; a link at the name of a file is followed only when it is the user's own "
+                                       "or root's, so it was not followed"));
+  EXPECT_EQ(ReadBytes(mine), "[Version]\r\nQVTVersion=old\r\n");
 }
 
 TEST_F(DatWriter, ValueThatCannotBeStoredFailsTheWholeSave) {

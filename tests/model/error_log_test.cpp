@@ -1,10 +1,12 @@
 #include "model/error_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "support/temp_dir.h"
+#include "support/umask_guard.h"
 #include "support/unreadable_folder.h"
 
 namespace qvt {
@@ -56,6 +58,26 @@ TEST(ErrorLog, IsWrittenInOneGoOverAnOldLog) {
   inMemory.write("m", Severity::Warning);
   EXPECT_TRUE(inMemory.save(why));
   EXPECT_EQ(inMemory.text(), LogEntryText("m", Severity::Warning));
+}
+
+// A first log is made as any new file of the user's is, 0666 less the
+// umask; a log written over an old one keeps the old one's mode.
+TEST(ErrorLog, ANewLogHasTheUmasksModeAndALaterOneKeepsItsOwn) {
+  for (const mode_t mask : {022, 002}) {
+    const testing::UmaskGuard umask(mask);
+    TempDir dir;
+    const auto path = dir / "error.log";
+    std::string why;
+    for (const mode_t expected : {static_cast<mode_t>(0666 & ~mask), static_cast<mode_t>(0600)}) {
+      ErrorLog log(path);
+      log.write("m", Severity::Error);
+      ASSERT_TRUE(log.save(why)) << why;
+      struct stat st {};
+      ASSERT_EQ(::stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, expected) << std::oct << mask;
+      ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    }
+  }
 }
 
 // The log of a badly damaged file runs to hundreds of kilobytes, entries of

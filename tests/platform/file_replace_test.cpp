@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,12 +14,14 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/dropped_capabilities.h"
 #include "support/odd_files.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/umask_guard.h"
 
 namespace qvt {
 namespace {
@@ -238,12 +241,12 @@ TEST(FileReplace, AnotherAccountCannotOpenTheTemporaryFileOfASave) {
   EXPECT_EQ(StatOf(file).st_mode & 07777, 0600u);
 }
 
-// Where another account may write the folder, a link at the name is followed
-// only when it is the user's, root's or the folder owner's: anyone else's
-// may have been put there to make the save overwrite one of the user's
-// files.  Such a link is left as it is, the box says why, and nothing is
-// written.
-TEST(FileReplace, ALinkAnotherAccountMayHavePlantedIsNotFollowed) {
+// A link at the name is followed only when it is the user's own or root's:
+// anyone else's, whoever owns the folder and whoever may write it, may have
+// been put there to make the save overwrite one of the user's files.  Such
+// a link is left as it is, the box says which link, whose and why, and
+// nothing is written.
+TEST(FileReplace, ALinkAtTheNameIsFollowedOnlyWhenItIsTheUsersOrRoots) {
   if (!OtherAccount::available()) GTEST_SKIP() << OtherAccount::kNeedsRoot << " (and to give links away)";
   constexpr uid_t kOther = OtherAccount::kUid;
   struct Case {
@@ -255,9 +258,10 @@ TEST(FileReplace, ALinkAnotherAccountMayHavePlantedIsNotFollowed) {
       {"another account's link in a folder all may write", 0777, 0, kOther, false},
       {"another account's link in a sticky folder", 01777, 0, kOther, false},
       {"another account's link in a folder its group may write", 0775, 0, kOther, false},
-      {"the folder owner's link", 0777, kOther, kOther, true},
+      {"the folder owner's link in a folder all may write", 0777, kOther, kOther, false},
+      {"the folder owner's link in a folder only its owner may write", 0755, kOther, kOther, false},
+      {"another account's link in a folder only the user may write", 0755, 0, kOther, false},
       {"the user's own link in a folder all may write", 0777, 0, 0, true},
-      {"another account's link in a folder only the user may write", 0755, 0, kOther, true},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -277,10 +281,84 @@ TEST(FileReplace, ALinkAnotherAccountMayHavePlantedIsNotFollowed) {
       EXPECT_EQ(ReadBytes(mine), "new text") << c.what;
     } else {
       EXPECT_EQ(result.stage, ReplaceStage::ForeignLink) << c.what;
-      EXPECT_NE(ReplaceFailureText(link, result).find("link that another user may have made"), std::string::npos)
+      EXPECT_EQ(ReplaceFailureText(link, result),
+                link.string() + " is a link owned by user id " + std::to_string(kOther) +
+                    "; a link at the name of a file is followed only when it is the user's own or root's, so it "
+                    "was not followed")
           << c.what;
       EXPECT_EQ(ReadBytes(mine), "secret") << c.what;
       EXPECT_EQ(OthersIn(shared, "club.dat").size(), 0u) << c.what;
+    }
+  }
+}
+
+// A link on the way to a folder is another matter: a teammate's link in a
+// club folder (current -> v2) leads saves to the club's files, which the
+// teammate may write anyway.  It is not followed only where the save would
+// then replace a file that the link's owner may not write (it could be
+// pointed at any folder of the user's); a new file may be made through it.
+// The user's own links are followed wherever they lead.
+TEST(FileReplace, AnotherAccountsFolderLinkIsNotFollowedToAFileItsOwnerMayNotWrite) {
+  if (!OtherAccount::available()) GTEST_SKIP() << OtherAccount::kNeedsRoot << " (and to give links away)";
+  // A teammate the system knows, with the group the club folder has.
+  const struct passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "needs the account nobody to stand for a teammate";
+  const uid_t mate = nobody->pw_uid;
+  const gid_t club = nobody->pw_gid;
+  const std::string mateName = nobody->pw_name;
+  struct Case {
+    const char* what;
+    const char* leadsTo;  // the folder the link leads to
+    uid_t linkOwner;
+    mode_t fileMode;  // 0: no file yet
+    bool followed;
+  } cases[] = {
+      {"a teammate's link to a file of the club's", "v2", mate, 0664, true},
+      {"a teammate's link to where a new file is made", "v2", mate, 0, true},
+      {"a teammate's link to a file the teammate may not write", "v2", mate, 0644, false},
+      {"a teammate's link into a private folder of the user's", "private", mate, 0600, false},
+      {"the user's own link into the private folder", "private", 0, 0600, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path team = dir / "team";
+    for (const char* folder : {"", "/v2"}) {
+      fs::create_directories(team.string() + folder);
+      ASSERT_EQ(::chown((team.string() + folder).c_str(), 0, club), 0);
+      ASSERT_EQ(::chmod((team.string() + folder).c_str(), 02775), 0);
+    }
+    fs::create_directory(dir / "private");
+    ASSERT_EQ(::chmod((dir / "private").c_str(), 0700), 0);
+    const fs::path target = c.leadsTo == std::string("v2") ? team / "v2" : dir / "private";
+    fs::create_symlink(target, team / "current");
+    ASSERT_EQ(::lchown((team / "current").c_str(), c.linkOwner, club), 0);
+    const fs::path file = target / "file.dat";
+    if (c.fileMode != 0) {
+      WriteBytes(file, "[Main]\r\nold=1\r\n");
+      ASSERT_EQ(::chown(file.c_str(), 0, club), 0);
+      ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+    }
+    const fs::path saved = team / "current" / "file.dat";
+    std::string read;
+    const ReplaceResult before = ReadForReplace(saved, read);
+    const ReplaceResult result = ReplaceFile(saved, kNew, LinkHandling::FollowToFile);
+    if (c.followed) {
+      EXPECT_TRUE(before) << c.what;
+      EXPECT_EQ(read, c.fileMode != 0 ? "[Main]\r\nold=1\r\n" : "") << c.what;
+      EXPECT_TRUE(result) << c.what << ": " << ReplaceFailureText(saved, result);
+      EXPECT_EQ(ReadBytes(file), "new text") << c.what;
+    } else {
+      // The read that a save keeps keys from meets the same refusal.
+      EXPECT_EQ(before.stage, ReplaceStage::ForeignLink) << c.what;
+      EXPECT_EQ(read, "") << c.what;
+      EXPECT_EQ(result.stage, ReplaceStage::ForeignLink) << c.what;
+      EXPECT_EQ(ReplaceFailureText(saved, result),
+                (team / "current").string() + " is a link owned by user " + mateName +
+                    ", and following it would replace " + file.string() + ", which user " + mateName +
+                    " may not write, so it was not followed")
+          << c.what;
+      EXPECT_EQ(ReadBytes(file), "[Main]\r\nold=1\r\n") << c.what;
+      EXPECT_EQ(OthersIn(target, "file.dat").size(), 0u) << c.what;
     }
   }
 }
@@ -363,6 +441,124 @@ TEST(FileReplace, TheLongestNamesCanBeSaved) {
     EXPECT_EQ(ReadBytes(dir / name), "new text") << length;
     EXPECT_EQ(OthersIn(dir.path(), name).size(), 0u) << length;
     fs::remove(dir / name);
+  }
+}
+
+// A new file is made as any new file of the user's is, 0666 less the
+// umask, but only once it is complete: while it is written it is the
+// user's alone.  A file that was there keeps its own mode, whatever the
+// umask; a link or a pipe at the name of one of the program's own files
+// passes nothing on.  In a club folder (set-group, 2775) the new file has
+// the club's group, so that the club may read it.
+TEST(FileReplace, NewFilesAreMadeAsTheUmaskSaysAndOldOnesKeepTheirMode) {
+  for (const mode_t mask : {022, 002, 077}) {
+    const testing::UmaskGuard umask(mask);
+    const mode_t made = 0666 & ~mask;
+    TempDir dir;
+    const fs::path file = dir / "new.dat";
+    {
+      FileReplacement pending(file, LinkHandling::FollowToFile);
+      ASSERT_TRUE(pending.write("new text")) << std::oct << mask;
+      const std::vector<std::string> temps = OthersIn(dir.path(), "");
+      ASSERT_EQ(temps.size(), 1u);
+      EXPECT_EQ(StatOf(dir / temps[0]).st_mode & 07777, 0600u) << std::oct << mask;
+      ASSERT_TRUE(pending.commit()) << std::oct << mask;
+    }
+    EXPECT_EQ(StatOf(file).st_mode & 07777, made) << std::oct << mask;
+
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    EXPECT_TRUE(ReplaceFile(file, kNew, LinkHandling::FollowToFile));
+    EXPECT_EQ(StatOf(file).st_mode & 07777, 0640u) << std::oct << mask;
+
+    // The program's own files replace a link or a pipe, and take nothing of it.
+    const fs::path own = dir / "download.mem";
+    for (const bool fifo : {false, true}) {
+      fs::remove(own);
+      if (fifo) {
+        ASSERT_EQ(::mkfifo(own.c_str(), 0600), 0);
+        ASSERT_EQ(::chmod(own.c_str(), 0666), 0);
+        if (::geteuid() == 0) {
+          ASSERT_EQ(::chown(own.c_str(), OtherAccount::kUid, OtherAccount::kGid), 0);
+        }
+      } else {
+        fs::create_symlink(file, own);
+        if (::geteuid() == 0) {
+          ASSERT_EQ(::lchown(own.c_str(), OtherAccount::kUid, OtherAccount::kGid), 0);
+        }
+      }
+      EXPECT_TRUE(ReplaceFile(own, kNew, LinkHandling::ReplaceName));
+      struct stat st {};
+      ASSERT_EQ(::lstat(own.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << (fifo ? "a pipe" : "a link");
+      EXPECT_EQ(st.st_mode & 07777, made) << (fifo ? "a pipe" : "a link") << " umask " << std::oct << mask;
+      EXPECT_EQ(st.st_uid, ::geteuid()) << (fifo ? "a pipe" : "a link");
+      EXPECT_EQ(st.st_gid, ::getegid()) << (fifo ? "a pipe" : "a link");
+    }
+    EXPECT_EQ(StatOf(file).st_mode & 07777, 0640u) << "the linked file";
+  }
+
+  if (::geteuid() != 0) {
+    std::cout << "[  SKIPPED ] a club folder: needs root to give the folder another group\n";
+    return;
+  }
+  const testing::UmaskGuard umask(002);
+  TempDir dir;
+  const fs::path clubFolder = dir / "club";
+  fs::create_directory(clubFolder);
+  const gid_t club = ::getegid() + 4322;
+  ASSERT_EQ(::chown(clubFolder.c_str(), 0, club), 0);
+  ASSERT_EQ(::chmod(clubFolder.c_str(), 02775), 0);
+  ASSERT_TRUE(ReplaceFile(clubFolder / "club.dat", kNew, LinkHandling::FollowToFile));
+  const struct stat st = StatOf(clubFolder / "club.dat");
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(st.st_gid, club);
+}
+
+// A save refused by the folder names the folder that refused it: the one a
+// link leads to, not the one that holds the link.
+TEST(FileReplace, TheFolderThatRefusesASaveIsTheOneNamed) {
+  TempDir dir;
+  const fs::path mine = dir / "mine";
+  const fs::path locked = dir / "nowrite";
+  fs::create_directory(mine);
+  fs::create_directory(locked);
+  WriteBytes(locked / "f.dat", "old");
+  ASSERT_EQ(::chmod((locked / "f.dat").c_str(), 0666), 0);
+  fs::create_symlink("../nowrite/f.dat", mine / "f.dat");
+  fs::create_symlink(locked / "g.dat", mine / "g.dat");  // leads nowhere yet
+  ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+  struct Unlock {
+    const fs::path& folder;
+    ~Unlock() { ::chmod(folder.c_str(), 0755); }
+  } unlock{locked};
+  // As root, with root's power to pass over permissions set aside.
+  const DroppedCapabilities user({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
+  const fs::path probe = locked / "probe";
+  if (const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600); fd >= 0) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+    GTEST_SKIP() << "this system lets the tests write into a folder of mode 0555";
+  }
+  for (const char* name : {"f.dat", "g.dat"}) {
+    const ReplaceResult result = ReplaceFile(mine / name, kNew, LinkHandling::FollowToFile);
+    EXPECT_EQ(result.stage, ReplaceStage::Temporary) << name;
+    EXPECT_EQ(ReplaceFailureText(mine / name, result),
+              "the folder " + locked.string() + " may not be written, so the file cannot be replaced safely")
+        << name;
+  }
+  EXPECT_EQ(ReadBytes(locked / "f.dat"), "old");
+}
+
+// The system's reason is given once, where the replacer throws.
+TEST(FileReplace, AFailureThrownSaysTheSystemsReasonOnce) {
+  TempDir dir;
+  const fs::path tooLong = dir / (std::string(256, 'n'));
+  try {
+    ReplaceFileOrThrow(tooLong, kNew, LinkHandling::ReplaceName);
+    ADD_FAILURE() << "no error";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(e.code().value(), ENAMETOOLONG);
+    EXPECT_EQ(std::string(e.what()), "cannot write " + tooLong.string() + ": " + std::strerror(ENAMETOOLONG));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,7 +9,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace qvt {
@@ -503,6 +507,166 @@ TEST(IniFileSave, RemovesTheStaleTemporaryFilesOfItsOwnFileOnly) {
   for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
   EXPECT_EQ(FilesIn(dir.path()), std::size(kept) + 1);
   EXPECT_EQ(ReadBytes(p), "[S]\r\nK=new\r\n");
+}
+
+// A save keeps the keys of the file it read, so it replaces that file and
+// no other: a file put in its place since, a file removed, or a file made
+// where there was none stops the save, and what is there stays.
+TEST(IniFileSave, ASaveReplacesOnlyTheFileItRead) {
+  const std::string kChanged =
+      ": another program replaced, removed or made the file while it was being saved, so it was left as it is";
+  struct Case {
+    const char* what;
+    bool there;                       // a file is there when it is read
+    std::optional<std::string> then;  // what stands at the name at the save
+  } cases[] = {
+      {"another file put in its place", true, "[S]\r\nK=theirs\r\n"},
+      {"the file removed", true, std::nullopt},
+      {"a file made where there was none", false, "[S]\r\nK=theirs\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto p = dir / "site.dat";
+    if (c.there) WriteBytes(p, "[S]\r\nK=old\r\n");
+    IniFile f(p.string());
+    ASSERT_TRUE(f.set("S", "K", "new")) << c.what;
+    std::filesystem::remove(p);
+    if (c.then) {
+      WriteBytes(dir / "other", *c.then);
+      std::filesystem::rename(dir / "other", p);
+    }
+    EXPECT_FALSE(f.save()) << c.what;
+    EXPECT_EQ(f.saveFailure().stage, ReplaceStage::Changed) << c.what;
+    EXPECT_EQ(f.error(), "Cannot save " + p.string() + kChanged) << c.what;
+    EXPECT_EQ(std::filesystem::exists(p), c.then.has_value()) << c.what;
+    if (c.then) {
+      EXPECT_EQ(ReadBytes(p), *c.then) << c.what;
+    }
+    EXPECT_EQ(FilesIn(dir.path()), c.then ? 1u : 0u) << c.what;
+  }
+  // A file saved is the file the next save replaces.
+  TempDir dir;
+  IniFile f((dir / "new.dat").string());
+  for (const char* value : {"1", "2"}) {
+    ASSERT_TRUE(f.set("S", "K", value));
+    EXPECT_TRUE(f.save()) << f.error();
+  }
+  EXPECT_EQ(ReadBytes(dir / "new.dat"), "[S]\r\nK=2\r\n");
+}
+
+// In a folder a group shares, another member swaps a link to a private file
+// of the user's in at the name while a save reads, and puts a file of its own
+// back before the save writes (or the other way round).  The read never
+// follows the link, and the save never writes what it did not read: the
+// private file's bytes never reach a file the other member may read.
+class SwappedLink : public ::testing::Test {
+ protected:
+  static constexpr uid_t kOther = testing::OtherAccount::kUid;
+
+  void SetUp() override {
+    if (!testing::OtherAccount::available()) GTEST_SKIP() << testing::OtherAccount::kNeedsRoot;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    WriteBytes(secret, "[Secret]\r\nSECRETKEY=my own\r\n");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);  // a group's folder, not sticky
+  }
+  // The other member's own file at the name.
+  void PutFile(const std::string& text) {
+    const auto spare = shared / "spare";
+    WriteBytes(spare, text);
+    ASSERT_EQ(::chown(spare.c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod(spare.c_str(), 0666), 0);
+    std::filesystem::rename(spare, club);
+  }
+  // The other member's link to the user's private file at the name.
+  void PutLink() {
+    const auto spare = shared / "spare";
+    std::filesystem::create_symlink(secret, spare);
+    ASSERT_EQ(::lchown(spare.c_str(), kOther, kOther), 0);
+    std::filesystem::rename(spare, club);
+  }
+
+  TempDir dir;
+  const std::filesystem::path secret = dir / "secret.txt";
+  const std::filesystem::path shared = dir / "club";
+  const std::filesystem::path club = shared / "club.dat";
+};
+
+TEST_F(SwappedLink, TheTwoStepsOfASaveWithTheLinkSwappedInBetween) {
+  const std::string theirs = "[Main]\r\nK=theirs\r\n";
+  const std::string linkText = club.string() + " is a link owned by user id " + std::to_string(kOther) +
+                               "; a link at the name of a file is followed only when it is the user's own or "
+                               "root's, so it was not followed";
+  // The link at the read: nothing is read, and the save is refused.
+  PutLink();
+  IniFile atRead(club.string());
+  EXPECT_FALSE(atRead.loaded());
+  EXPECT_EQ(atRead.error(), "Cannot read " + club.string() + ": " + linkText);
+  EXPECT_FALSE(atRead.find("Secret", "SECRETKEY"));
+  PutFile(theirs);
+  ASSERT_TRUE(atRead.set("Main", "Saved", "1"));
+  EXPECT_FALSE(atRead.save());
+  EXPECT_EQ(atRead.error(), "Cannot write " + club.string() + ": " + linkText);
+  EXPECT_EQ(ReadBytes(club), theirs);
+
+  // The link at the write: the save does not follow it.
+  IniFile atWrite(club.string());
+  ASSERT_TRUE(atWrite.loaded());
+  PutLink();
+  ASSERT_TRUE(atWrite.set("Main", "Saved", "2"));
+  EXPECT_FALSE(atWrite.save());
+  EXPECT_EQ(atWrite.error(), "Cannot save " + club.string() + ": " + linkText);
+  EXPECT_EQ(ReadBytes(secret), "[Secret]\r\nSECRETKEY=my own\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(club));
+}
+
+TEST_F(SwappedLink, FiveHundredSavesRacedAgainstTheSwapNeverCarryTheFilesBytes) {
+  // The other member reads whatever file stands at the name (its own, or
+  // what a save made of it), then swaps its link in and its file back, as
+  // fast as it can.
+  testing::OtherAccount swapper([this](int out) {
+    const auto link = shared / "link";
+    const auto own = shared / "own";
+    (void)!::write(out, "R", 1);
+    for (;;) {
+      if (const int seen = ::open(club.c_str(), O_RDONLY | O_NONBLOCK); seen >= 0) {
+        char text[4096];
+        const ssize_t n = ::read(seen, text, sizeof text);
+        ::close(seen);
+        if (n > 0 && std::string_view(text, static_cast<std::size_t>(n)).find("SECRETKEY") != std::string_view::npos)
+          (void)!::write(out, "X", 1);
+      }
+      ::unlink(link.c_str());
+      if (::symlink(secret.c_str(), link.c_str()) != 0) return 2;
+      if (::rename(link.c_str(), club.c_str()) != 0) return 3;
+      const int made = ::open(own.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (made < 0) return 4;
+      constexpr std::string_view kTheirs = "[Main]\r\nK=theirs\r\n";
+      (void)!::write(made, kTheirs.data(), kTheirs.size());
+      ::close(made);
+      if (::rename(own.c_str(), club.c_str()) != 0) return 5;
+    }
+  });
+  ASSERT_EQ(swapper.next(), 'R');
+  int saved = 0, refused = 0, carried = 0;
+  for (int save = 0; save < 500; ++save) {
+    IniFile f(club.string());
+    ASSERT_TRUE(f.set("Main", "Saved", std::to_string(save)));
+    if (f.save()) {
+      ++saved;
+      if (f.find("Secret", "SECRETKEY")) ++carried;
+    } else {
+      const ReplaceStage stage = f.saveFailure().stage;
+      if (stage == ReplaceStage::ForeignLink || stage == ReplaceStage::Changed) ++refused;
+      else ADD_FAILURE() << "save " << save << ": " << f.error();
+    }
+  }
+  EXPECT_EQ(swapper.stop(), -1) << "the swapper stopped before the saves ended";
+  EXPECT_EQ(carried, 0) << "saves that wrote the private file's bytes at the name";
+  EXPECT_EQ(swapper.output(), "") << "each X is a file at the name that held the private file's bytes ("
+                                  << saved << " saves, " << refused << " refused)";
+  EXPECT_EQ(ReadBytes(secret), "[Secret]\r\nSECRETKEY=my own\r\n");
 }
 
 TEST(IniFileLoad, AFolderIsAnErrorNotAnEmptyFile) {

@@ -66,7 +66,7 @@ TEST(RegularFile, WhatIsNoFileIsRefusedAtOnceWithItsReason) {
     EXPECT_FALSE(ini.loaded()) << odd.what;
     ini.set("Main", "ComPort", "1");
     EXPECT_FALSE(ini.save()) << odd.what;
-    EXPECT_EQ(ini.error(), "Cannot save " + at.string() + ": not a regular file") << odd.what;
+    EXPECT_EQ(ini.error(), "Cannot write " + at.string() + ": not a regular file") << odd.what;
     EXPECT_TRUE(testing::StillOdd(odd.kind, at)) << odd.what;
     EXPECT_FALSE(watchdog.fired()) << odd.what;
   }

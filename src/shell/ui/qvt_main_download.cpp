@@ -219,12 +219,19 @@ void QVTMain::mnuImportLinux_Click() {
           return;
         }
         step = std::string("convert Linux mem file");
-        bool refused = false;
-        const std::string converted = convert_Linux(dialogs_, chosen, listing, &refused);
+        ConvertOutcome outcome = ConvertOutcome::Converted;
+        const std::string converted = convert_Linux(dialogs_, chosen, listing, &outcome);
         // A listing of the other kind, or one whose line ends cannot be read
         // without guessing, was refused with a box naming the file and line.
-        if (refused) {
+        if (outcome == ConvertOutcome::Refused) {
           dialogs_.MsgBox(Proceed(decodeError, decodeProceed), kWarning, "Download error");
+          return;
+        }
+        // The listing was found and read, but its copy could not be written
+        // (the system-error box gave the reason).
+        if (outcome == ConvertOutcome::CopyNotMade) {
+          const std::string copy = std::string("The CR LF copy of the Linux ") + which + " mem file";
+          dialogs_.MsgBox(Proceed(copy + " could not be written", proceed), kWarning, "Download error");
           return;
         }
         if (converted.empty()) {

@@ -14,6 +14,7 @@
 #include "sim/option_server.h"
 #include "support/listing_generator.h"
 #include "support/odd_files.h"
+#include "support/umask_guard.h"
 
 namespace qvt::test {
 namespace {
@@ -301,6 +302,28 @@ TEST_F(DownloadCommand, DtmfModeOnlySaysSo) {
   EXPECT_TRUE(sim.lines().empty());
 }
 
+// What a download writes is made as any new file of the user's: with umask
+// 002 (a club's shared folder) the club may read and write it too.
+TEST_F(DownloadCommand, TheFilesADownloadMakesHaveTheUmasksMode) {
+  StartMain();
+  for (const mode_t mask : {022, 002}) {
+    const qvt::testing::UmaskGuard umask(mask);
+    // Files there already would keep their own modes.
+    for (const auto& old : {AppPaths::errorLog(), AppPaths::dataFolder() / "download.mem"})
+      std::filesystem::remove(old);
+    ServeController();
+    dialogs.answerMsgBox(DialogAnswer::Yes).answerMsgBox(DialogAnswer::No).answerMsgBox(DialogAnswer::No).answerOk();
+    Action("mnuVX863Download")->trigger();
+    ASSERT_TRUE(s.FileLoaded) << std::oct << mask;
+    for (const std::filesystem::path& file :
+         {std::filesystem::path(s.DatFile), AppPaths::errorLog(), AppPaths::dataFolder() / "download.mem"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+      EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << file << " umask " << std::oct << mask;
+    }
+  }
+}
+
 TEST_F(DownloadCommand, ASecondDownloadInTheSameMinuteGetsItsOwnFile) {
   StartMain();
   ServeController();
@@ -364,6 +387,45 @@ TEST_F(DownloadCommand, ImportCancelledRtcDialogThenTheAutopatchQuestion) {
   for (const auto& c : dialogs.callsOf(ScriptedDialogs::Kind::OpenFile)) startFolders.push_back(c.file.initialDir);
   EXPECT_THAT(startFolders, ElementsAre(AppPaths::dataFolder(), stick, stick));
   EXPECT_TRUE(sim.lines().empty()) << "an import never talks to the controller";
+}
+
+// An option listing whose name leaves no room for ".win" is read, but its
+// CR LF copy cannot be written: the boxes say so, with the system's reason
+// once, and the road goes on without its data.
+TEST_F(DownloadCommand, ImportSaysWhenTheCopyOfAnOptionListingCannotBeWritten) {
+  StartMain();
+  const auto stick = dir / "stick";
+  std::filesystem::create_directories(stick);
+  std::string lf;
+  for (const auto& l : SplitListingLines(MainText())) lf += l + "\n";
+  qvt::testing::WriteBytes(stick / "main.mem", lf);
+  std::string rtc;
+  for (const auto& r : qvt::testing::RtcRecords(model)) rtc += r + "\n";
+  const auto longName = stick / (std::string(248, 'r') + ".mem");
+  qvt::testing::WriteBytes(longName, rtc + "Complete\n");
+
+  dialogs.answerOpenFile((stick / "main.mem").string());
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile(longName.string()).answerOk().answerOk();
+  dialogs.answerMsgBox(DialogAnswer::No).answerOk();
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerInput("550");
+  Action("mnuImportLinux")->trigger();
+
+  EXPECT_THAT(Titles(), ElementsAre("Download from RTC", kSystemErrorTitle, "Download error", "Download from DO1",
+                                    "Download from VX863", "VERSION DIFFERENCE"));
+  const std::string reason = dialogs.messageBoxes()[1].text;
+  EXPECT_THAT(reason, ::testing::HasSubstr(
+                          (AppPaths::dataFolder() / (longName.filename().string() + ".win")).string() + ": "));
+  const auto said = [&reason](const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = reason.find(what); at != std::string::npos; at = reason.find(what, at + 1)) ++count;
+    return count;
+  };
+  EXPECT_EQ(said("File name too long"), 1u) << reason;
+  EXPECT_EQ(dialogs.messageBoxes()[2].text,
+            "The CR LF copy of the Linux RTC mem file could not be written\r\n\r\nThe program will proceed without "
+            "the RTC Option data");
+  ASSERT_TRUE(s.FileLoaded);
+  EXPECT_EQ(s.Macro[2], model.Macro[2]);
 }
 
 // Option listings of the wrong kind chosen on Import (the two swapped, the
