@@ -154,9 +154,9 @@ int main(int argc, char** argv) {
       std::printf("%-6s %12.3f %18s %8s\n", names[k], ours[k], "n/a", "n/a");
   }
   if (!haveReference) std::printf("(python3 with configparser did not run)\n");
-  // Goal: a whole load, every key checked, costs at most a fifth of what
+  // Goal: a whole load, every key checked, costs at most a tenth of what
   // configparser needs merely to parse the file.
-  constexpr double kLoadGoal = 0.20;
+  constexpr double kLoadGoal = 0.10;
   if (haveReference)
     std::printf("goal: load ratio <= %.2f: %s (%.2f)\n", kLoadGoal, ours[0] / ref[0] <= kLoadGoal ? "met" : "NOT met",
                 ours[0] / ref[0]);
