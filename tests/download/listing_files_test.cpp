@@ -13,6 +13,7 @@
 #include "download/listing_reader.h"
 #include "download/option_download.h"
 #include "download/option_listing_reader.h"
+#include "download/paced_link_test.h"
 #include "download/recording_progress.h"
 #include "download/vx863_download.h"
 #include "link/link_test_fixture.h"
@@ -36,16 +37,12 @@ struct Planted {
 };
 constexpr Planted kPlanted[] = {{"a FIFO", true}, {"a link to a file of the user's", false}};
 
-class ListingFiles : public test::LinkTest {
+// The link's clock runs ahead only while the controller waits on the
+// program, so the downloads' time-outs hold however late a busy machine
+// runs the simulated controller.
+class ListingFiles : public test::DownloadLinkTest {
  protected:
-  ListingFiles() {
-    AppPaths::setProgramFolder(dir / "prog");
-    pumpAdvance = std::chrono::milliseconds(1);
-    onPump = [] { std::this_thread::sleep_for(std::chrono::microseconds(500)); };
-    s.Lock = "4#";
-    s.Terminator = "D";
-    sim::IgnoreLockSequence(sim, "4#D");
-  }
+  ListingFiles() { AppPaths::setProgramFolder(dir / "prog"); }
 
   // Puts the pipe or the link at the name.
   void Plant(const Planted& p, const fs::path& at) {
@@ -83,9 +80,7 @@ class ListingFiles : public test::LinkTest {
     ExpectReplaced(p, at);
   }
 
-  testing::TempDir dir;
   fs::path mine = dir / "mine.txt";
-  testing::RecordingProgress progress;
 };
 
 TEST_F(ListingFiles, DownloadsReplaceWhateverStandsAtTheListingsName) {

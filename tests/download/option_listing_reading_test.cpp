@@ -101,11 +101,13 @@ TEST_F(PacedOptionListing, ThirteenTenStaysInItsMessageOnDownloadAndImport) {
     script.bytesPerWrite = 64;
     sim::ServeRtcListing(sim, records, script);
     const auto memFile = dir / "rtcdownload.mem";
-    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
+    std::vector<std::string> received;
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &received), 0);
+    EXPECT_EQ(received, records);
     EXPECT_EQ(testing::ReadBytes(memFile), Joined(records, "\r\n") + "Complete\r\n");
     EXPECT_EQ(Count("r"), static_cast<long>(records.size()));
     Settings downloaded;
-    ASSERT_EQ(LoadRTCEram(downloaded, dialogs, progress, memFile), 0);
+    ASSERT_EQ(LoadRTCRecords(downloaded, dialogs, progress, received), 0);
     EXPECT_EQ(downloaded.MessageMacro[row.macro], row.message + " ");
     EXPECT_EQ(downloaded.MessageMacro[41], row.macro == 41 ? row.message + " " : "GOOD MORNING ");
     EXPECT_EQ(downloaded.DTMFMemory[21], "1 2 3 ");
@@ -151,13 +153,17 @@ TEST_F(PacedOptionListing, ImportReadsTheEndMarksTheDownloadAccepts) {
     std::size_t listingBytes = row.endMark.size() + 2 * row.records.size() - (row.glued ? 2 : 0);
     for (const auto& r : row.records) listingBytes += r.size();
     const std::size_t sentBefore = sim.bytesSent();
-    ASSERT_EQ((row.rtc ? RTCDownload : APDownload)(*ctx, progress, memFile), 0);
+    std::vector<std::string> received;
+    ASSERT_EQ((row.rtc ? RTCDownload : APDownload)(*ctx, progress, memFile, &received), 0);
+    EXPECT_EQ(received, row.records);
     // The end mark ended the listing before all of it came ("RICom" of
     // "RIComplete"): its rest is on the line before the next request.
     for (int i = 0; i < 1000 && sim.bytesSent() < sentBefore + listingBytes; ++i) std::this_thread::sleep_for(5ms);
     EXPECT_EQ(testing::ReadBytes(memFile), Joined(row.records, "\r\n") + "Complete\r\n");
     Settings downloaded;
-    ASSERT_EQ((row.rtc ? LoadRTCEram : LoadAPEram)(downloaded, dialogs, progress, memFile), 0);
+    ASSERT_EQ(row.rtc ? LoadRTCRecords(downloaded, dialogs, progress, received)
+                      : LoadAPRecords(downloaded, dialogs, progress, received),
+              0);
     if (row.rtc) {
       const bool memory30 = std::count(row.records.begin(), row.records.end(), "T3308A*xy") > 0;
       EXPECT_EQ(downloaded.DTMFMemory[memory30 ? 50 : 21], memory30 ? "8 A * " : "1 2 3 ");

@@ -61,10 +61,11 @@ TEST_F(PacedDownload, AcknowledgementsNeverQueueSoTheNextRequestsAreAnsweredAtOn
   // At least one a line (the controller waits for it).
   EXPECT_GE(acks, 300u);
 
-  EXPECT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem"), 0);
-  EXPECT_THAT(ReadOptionRecords(dir / "rtc.mem"), ElementsAre("T2011", "T2022", "T301123xy", "Complete"));
-  EXPECT_EQ(APDownload(*ctx, progress, dir / "ap.mem"), 0);
-  EXPECT_THAT(ReadOptionRecords(dir / "ap.mem"), ElementsAre("RA0015551234", "RS6297", "Complete"));
+  std::vector<std::string> records;
+  EXPECT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem", &records), 0);
+  EXPECT_THAT(records, ElementsAre("T2011", "T2022", "T301123xy"));
+  EXPECT_EQ(APDownload(*ctx, progress, dir / "ap.mem", &records), 0);
+  EXPECT_THAT(records, ElementsAre("RA0015551234", "RS6297"));
   EXPECT_EQ(VersionDownload(*ctx), 0);
   EXPECT_EQ(s.FirmwareVersion, "550");
   EXPECT_TRUE(boxes().empty());
@@ -102,8 +103,10 @@ TEST_F(PacedDownload, AMainListingPastItsLineBoundIsHeardOutAndRefused) {
   EXPECT_EQ(boxes()[0].title, "Download Error");
   EXPECT_THAT(boxes()[0].text, ::testing::HasSubstr("longer than 4,097 lines"));
 
-  EXPECT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem"), 0);
-  EXPECT_THAT(ReadOptionRecords(dir / "rtc.mem"), ElementsAre("T2011", "T301123xy", "Complete"));
+  std::vector<std::string> records;
+  EXPECT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem", &records), 0);
+  EXPECT_THAT(records, ElementsAre("T2011", "T301123xy"));
+  EXPECT_EQ(testing::ReadBytes(dir / "rtc.mem"), "T2011\r\nT301123xy\r\nComplete\r\n");
   EXPECT_EQ(boxes().size(), 1u);
 }
 
@@ -117,8 +120,10 @@ TEST_F(PacedDownload, RecordsAreWholeOrTheOptionDownloadFails) {
   glued.glueEndMark = true;
   glued.endMark = "T3Complete\r\n";
   sim::ServeRtcListing(sim, {"T201Complete", "T3308A*xy"}, glued);
-  ASSERT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem"), 0);
-  EXPECT_THAT(ReadOptionRecords(dir / "rtc.mem"), ElementsAre("T201Complete", "T3308A*xy", "Complete"));
+  std::vector<std::string> records;
+  ASSERT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem", &records), 0);
+  EXPECT_THAT(records, ElementsAre("T201Complete", "T3308A*xy"));
+  EXPECT_EQ(testing::ReadBytes(dir / "rtc.mem"), "T201Complete\r\nT3308A*xy\r\nComplete\r\n");
 
   sim::OptionScript paused;
   paused.pauseInside[1] = 300ms;

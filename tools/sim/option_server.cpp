@@ -6,19 +6,21 @@
 namespace qvt::sim {
 namespace {
 
-// What the controller sends before each wait for the program's
-// acknowledgement: a record (or two, or the last with the end mark), in one
-// or more writes that follow each other without waiting for it, each after
-// its pause.
+// What the controller sends before it waits for the program's
+// acknowledgements: a record (or two, or the last with the end mark), in one
+// or more writes that follow each other without waiting for them, each after
+// its pause; then it waits for an acknowledgement of each record.
 struct Write {
   std::string text;
   std::chrono::milliseconds pauseBefore{0};
   bool inside = false;  // the pause is one of OptionScript::pauseInside
 };
-using Turn = std::vector<Write>;
+struct Turn {
+  std::vector<Write> writes;
+  int acks = 1;
+};
 
-// Pieces of one turn arrive apart, but well within a record's time.
-constexpr std::chrono::milliseconds kPiecePause{10};
+bool IsMessage(const std::string& record) { return record.rfind("T2", 0) == 0; }
 
 std::vector<Turn> Turns(const std::vector<std::string>& records, const std::string& endMark,
                         const OptionScript& script) {
@@ -33,28 +35,28 @@ std::vector<Turn> Turns(const std::vector<std::string>& records, const std::stri
     const std::string whole = glued ? r : bare ? records[i] : r;
     if (const auto pause = script.pauseInside.find(static_cast<int>(i)); pause != script.pauseInside.end()) {
       const std::size_t half = records[i].size() / 2;
-      out.push_back({{whole.substr(0, half)}, {whole.substr(half), pause->second, true}});
+      out.push_back({{{whole.substr(0, half)}, {whole.substr(half), pause->second, true}}});
       continue;
     }
     switch (script.pieces) {
-      case OptionScript::Pieces::RecordPerWrite: out.push_back({{whole}}); break;
+      case OptionScript::Pieces::RecordPerWrite: out.push_back({{{whole}}}); break;
       case OptionScript::Pieces::SplitRecords:
-        out.push_back({{whole.substr(0, whole.size() / 2)}, {whole.substr(whole.size() / 2), kPiecePause}});
+        out.push_back({{{whole.substr(0, whole.size() / 2)}, {whole.substr(whole.size() / 2)}}});
         break;
       case OptionScript::Pieces::JoinPairs:
-        if (i + 1 < n && !(script.glueEndMark && i + 2 == n)) {
-          out.push_back({{r + records[i + 1] + (bare ? "" : "\r\n")}});
+        if (i + 1 < n && !IsMessage(records[i]) && !(script.glueEndMark && i + 2 == n)) {
+          out.push_back({{{r + records[i + 1] + (bare ? "" : "\r\n")}}, 2});
           ++i;
         } else {
-          out.push_back({{whole}});
+          out.push_back({{{whole}}});
         }
         break;
-      case OptionScript::Pieces::LastWithEnd: out.push_back({{i + 1 == n && !glued ? r + endMark : whole}}); break;
+      case OptionScript::Pieces::LastWithEnd: out.push_back({{{i + 1 == n && !glued ? r + endMark : whole}}}); break;
     }
   }
   if (silent >= 0 && static_cast<int>(n) >= silent) return out;
   const bool endSent = n > 0 && (script.glueEndMark || script.pieces == OptionScript::Pieces::LastWithEnd);
-  if (!endSent) out.push_back({{endMark}});
+  if (!endSent) out.push_back({{{endMark}}});
   return out;
 }
 
@@ -74,14 +76,15 @@ void Serve(Vx863Sim& sim, const std::string& request, std::vector<std::string> r
       return;  // the program acknowledges and asks again
     }
     for (const Turn& turn : *turns) {
-      for (const Write& w : turn) {
+      for (const Write& w : turn.writes) {
         if (w.pauseBefore > std::chrono::milliseconds::zero()) {
           if (w.inside && script.pauseUntilAnswered) session.pauseUntilLine(w.pauseBefore, script.ackTimeout);
           else session.pause(w.pauseBefore);
         }
         session.send(w.text, script.bytesPerWrite);
       }
-      if (!session.readLine(script.ackTimeout)) return;
+      for (int a = 0; a < turn.acks; ++a)
+        if (!session.readLine(script.ackTimeout)) return;
     }
   });
 }

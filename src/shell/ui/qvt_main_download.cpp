@@ -137,11 +137,14 @@ void QVTMain::mnuVX863Download_Click() {
       if (dialogs_.MsgBox("Download Complete! Do you have the RTC (Real Time Clock) Option installed?",
                           kQuestionNoDefault, "Download from RTC") == DialogAnswer::Yes) {
         s_.HasRTC = true;
-        if (RTCDownload(ctx, progress, rtcMemFile) != 0)
+        // The records as they came off the line are decoded, not a reading
+        // of the file they were written to.
+        std::vector<std::string> records;
+        if (RTCDownload(ctx, progress, rtcMemFile, &records) != 0)
           dialogs_.MsgBox(Proceed("The RTC Option data could NOT be downloaded",
                                   "The program will proceed without the RTC Option data"),
                           kWarning, "Download error");
-        else if (LoadRTCEram(s_, dialogs_, progress, rtcMemFile) != 0)
+        else if (LoadRTCRecords(s_, dialogs_, progress, records) != 0)
           dialogs_.MsgBox(Proceed("An error occurred while decoding the RTC data",
                                   "The program will proceed without the RTC data"),
                           kWarning, "Download error");
@@ -151,11 +154,12 @@ void QVTMain::mnuVX863Download_Click() {
       step = "AP";
       if (dialogs_.MsgBox("Download Complete! Do you have the DO1 (Autopatch) Option installed?",
                           kQuestionNoDefault, "Download from DO1") == DialogAnswer::Yes) {
-        if (APDownload(ctx, progress, apMemFile) != 0)
+        std::vector<std::string> records;
+        if (APDownload(ctx, progress, apMemFile, &records) != 0)
           dialogs_.MsgBox(Proceed("The Autopatch Option data could NOT be downloaded",
                                   "The program will proceed without the Autopatch Option data"),
                           kWarning, "Download error");
-        else if (LoadAPEram(s_, dialogs_, progress, apMemFile) != 0)
+        else if (LoadAPRecords(s_, dialogs_, progress, records) != 0)
           dialogs_.MsgBox(Proceed("An error occurred while decoding the autopatch data",
                                   "The program will proceed without the Autopatch Option data"),
                           kWarning, "Download error");
