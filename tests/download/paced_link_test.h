@@ -44,7 +44,8 @@ class PieceReadPort final : public ForwardingSerialPort {
   struct Shared {
     std::vector<std::size_t> pieces;
     std::vector<Hold> holds;
-    std::size_t written = 0;
+    std::size_t written = 0;  // by the program
+    std::size_t handed = 0;   // to the program
   };
   PieceReadPort(std::unique_ptr<SerialPort> port, Shared& shared)
       : ForwardingSerialPort(std::move(port)), shared_(shared) {}
@@ -62,6 +63,7 @@ class PieceReadPort final : public ForwardingSerialPort {
     out.append(held_, 0, n);
     held_.erase(0, n);
     handed_ += n;
+    shared_.handed += n;
     return true;
   }
   bool waitForData(std::chrono::milliseconds timeout) override {
@@ -90,7 +92,7 @@ class PieceReadPort final : public ForwardingSerialPort {
 };
 
 // The link's clock: the fixture's manual clock, let run ahead only while
-// mayRunAhead() says so, else moved on by the real time that passes.
+// mayRunAhead() says so; else it goes as real time goes.
 class GatedClock final : public Clock {
  public:
   GatedClock(ManualClock& inner, std::function<bool()> mayRunAhead)
@@ -100,12 +102,26 @@ class GatedClock final : public Clock {
     if (d.count() <= 0) return;
     if (!mayRunAhead_()) std::this_thread::sleep_for(d);
     inner_.advance(d);
+    mark_ = std::chrono::steady_clock::now();
   }
   CalendarTime localTime() override { return inner_.localTime(); }
+  // Moves on by `ahead` when it may run ahead; else lets a millisecond of
+  // real time pass and moves on by the real time since it last moved.
+  void pump(Duration ahead) {
+    if (mayRunAhead_()) {
+      inner_.advance(ahead);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const auto real = std::chrono::steady_clock::now() - mark_;
+      inner_.advance(std::chrono::duration_cast<Duration>(std::min<std::chrono::steady_clock::duration>(real, ahead)));
+    }
+    mark_ = std::chrono::steady_clock::now();
+  }
 
  private:
   ManualClock& inner_;
   std::function<bool()> mayRunAhead_;
+  std::chrono::steady_clock::time_point mark_ = std::chrono::steady_clock::now();
 };
 
 class DownloadLinkTest : public LinkTest {
@@ -137,17 +153,13 @@ class DownloadLinkTest : public LinkTest {
   testing::RecordingProgress progress;
   PieceReadPort::Shared port;
   GatedClock gate{clock, [this] { return ControllerIdle(); }};
-  // What each run of the event pump moves the clock on by: far while the
-  // controller is idle, a real millisecond while it is at work.
+  // What each run of the event pump moves the clock on by while the
+  // controller is idle (while it is at work, the real time that passed).
   Clock::Duration idleStep{std::chrono::milliseconds(50)};
 
  private:
   void Pump() {
-    if (ControllerIdle()) {
-      clock.advance(idleStep);
-    } else {
-      gate.sleepFor(std::chrono::milliseconds(1));
-    }
+    gate.pump(idleStep);
     OnPump();
   }
 };

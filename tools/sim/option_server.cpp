@@ -18,9 +18,16 @@ struct Write {
 struct Turn {
   std::vector<Write> writes;
   int acks = 1;
+  int lastRecord = -1;  // the number of the last record it holds
 };
 
 bool IsMessage(const std::string& record) { return record.rfind("T2", 0) == 0; }
+
+// Each turn's last record, counted from 0.
+void NumberRecords(std::vector<Turn>& turns) {
+  int n = -1;
+  for (Turn& t : turns) t.lastRecord = n += t.acks;
+}
 
 std::vector<Turn> Turns(const std::vector<std::string>& records, const std::string& endMark,
                         const OptionScript& script) {
@@ -28,7 +35,10 @@ std::vector<Turn> Turns(const std::vector<std::string>& records, const std::stri
   const std::size_t n = records.size();
   const int silent = script.silentFrom;
   for (std::size_t i = 0; i < n; ++i) {
-    if (silent >= 0 && static_cast<int>(i) >= silent) return out;
+    if (silent >= 0 && static_cast<int>(i) >= silent) {
+      NumberRecords(out);
+      return out;
+    }
     const bool bare = script.withoutCrLfEvery > 0 && (i + 1) % static_cast<std::size_t>(script.withoutCrLfEvery) == 0;
     const bool glued = script.glueEndMark && i + 1 == n;
     const std::string r = glued ? records[i] + endMark : records[i] + "\r\n";
@@ -55,6 +65,7 @@ std::vector<Turn> Turns(const std::vector<std::string>& records, const std::stri
     }
   }
   if (silent >= 0 && static_cast<int>(n) >= silent) return out;
+  NumberRecords(out);
   const bool endSent = n > 0 && (script.glueEndMark || script.pieces == OptionScript::Pieces::LastWithEnd);
   if (!endSent) out.push_back({{{endMark}}});
   return out;
@@ -65,9 +76,10 @@ void Serve(Vx863Sim& sim, const std::string& request, std::vector<std::string> r
   auto turns = std::make_shared<const std::vector<Turn>>(
       Turns(records, script.endMark.empty() ? endMark : script.endMark, script));
   auto refusalsLeft = std::make_shared<int>(script.refusals + (script.timeoutReply ? 1 : 0));
+  auto refuseAfter = std::make_shared<int>(script.refuseAfter);
   const bool silent = script.silentFrom == 0;
   for (const char* ack : {"r", "o", "OK"}) sim.onCommand(ack, [](Session&, const std::string&) {});
-  sim.onCommand(request, [turns, refusalsLeft, script, silent](Session& session, const std::string&) {
+  sim.onCommand(request, [turns, refusalsLeft, refuseAfter, script, silent](Session& session, const std::string&) {
     if (silent) return;
     if (*refusalsLeft > 0) {
       const bool timeout = script.timeoutReply && *refusalsLeft == script.refusals + 1;
@@ -85,6 +97,11 @@ void Serve(Vx863Sim& sim, const std::string& request, std::vector<std::string> r
       }
       for (int a = 0; a < turn.acks; ++a)
         if (!session.readLine(script.ackTimeout)) return;
+      if (turn.lastRecord >= 0 && turn.lastRecord == *refuseAfter) {
+        *refuseAfter = -1;
+        session.send(script.refuseWithTimeout ? "Timeout\r\n" : "-\r\n");
+        return;  // the program acknowledges and asks again
+      }
     }
   });
 }

@@ -49,6 +49,11 @@ struct OptionScript {
   int silentFrom = -1;         // from this record on, nothing more
   int refusals = 0;            // RTC: answer the first requests with "-"
   bool timeoutReply = false;   // RTC: answer the first request with "Timeout"
+  // RTC: once the record with this number (from 0) has been acknowledged,
+  // answer "-" (or "Timeout") in place of the next one, and send the whole
+  // listing again when asked again.
+  int refuseAfter = -1;
+  bool refuseWithTimeout = false;
   std::chrono::milliseconds ackTimeout{10000};
 };
 
