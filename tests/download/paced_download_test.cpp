@@ -86,6 +86,28 @@ TEST_F(PacedDownload, TheVersionIsWhatTheControllerSentAfterTheRequest) {
   EXPECT_EQ(s.FirmwareVersion, "550");
 }
 
+// The autopatch's end mark may come as "RICom" with "plete" CR LF a while
+// later: the rest is waited for, up to 5 s spent waiting on the port, so
+// that the next exchange gets none of it.  The pause is the program's own
+// waiting, so that a slow thread cannot stretch it.
+TEST_F(PacedDownload, TheRestOfAnEndMarkIsWaitedForUpToItsBound) {
+  const std::string head = "RS6297\r\nRICom";
+  for (const auto& [pause, heardOut] : {std::pair{2000ms, true}, std::pair{7000ms, false}}) {
+    SCOPED_TRACE(pause.count());
+    sim.clearLog();
+    sim::ServeApListing(sim, {"RS6297"});
+    port.holds = {{head.size(), pause}};
+    const std::size_t before = port.handed;
+    std::vector<std::string> records;
+    ASSERT_EQ(APDownload(*ctx, progress, dir / "ap.mem", &records), 0);
+    EXPECT_THAT(records, ElementsAre("RS6297"));
+    // What the exchange took of the line: its end mark's line, when it came
+    // within the bound.
+    EXPECT_EQ(port.handed - before, heardOut ? head.size() + 7 : head.size());
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
 // A main listing longer than the 4,097 lines the download takes: the rest
 // of it and its end mark are heard out (and acknowledged, or the controller
 // would send them in answer to the next request), the download fails with

@@ -38,7 +38,7 @@ namespace qvt::test {
 class PieceReadPort final : public ForwardingSerialPort {
  public:
   struct Hold {
-    std::size_t after;  // bytes of the exchange handed over before the pause
+    std::size_t after;  // bytes handed over since the port was opened, before the pause
     std::chrono::milliseconds wait;
   };
   struct Shared {
@@ -50,6 +50,13 @@ class PieceReadPort final : public ForwardingSerialPort {
   PieceReadPort(std::unique_ptr<SerialPort> port, Shared& shared)
       : ForwardingSerialPort(std::move(port)), shared_(shared) {}
 
+  // Each opening starts an exchange.
+  bool open(const std::string& device) override {
+    held_.clear();
+    next_ = handed_ = served_ = 0;
+    waited_ = std::chrono::milliseconds::zero();
+    return ForwardingSerialPort::open(device);
+  }
   bool write(std::string_view data) override {
     if (!ForwardingSerialPort::write(data)) return false;
     shared_.written += data.size();
