@@ -22,6 +22,12 @@ bool StartsWithEndMark(OptionListing listing, std::string_view text) {
   return text.size() >= 2 && IsTag(listing, text.substr(0, 2)) && StartsWith(text.substr(2), kEndMark);
 }
 
+bool IsWholeEndMark(OptionListing listing, std::string_view text) {
+  if (listing == OptionListing::Autopatch && text == kAutopatchEndMarkHead) return true;
+  if (text.size() >= 2 && IsTag(listing, text.substr(0, 2))) text.remove_prefix(2);
+  return text == kEndMark;
+}
+
 bool StartsWithRecordTag(OptionListing listing, std::string_view text) {
   return text.size() >= 2 && IsTag(listing, text.substr(0, 2)) && !StartsWithEndMark(listing, text);
 }

@@ -34,6 +34,9 @@ inline constexpr std::string_view kAutopatchEndMarkHead = "RICom";
 // The text begins with an end mark of the listing: bare, tagged, or the
 // autopatch's "RICom".
 bool StartsWithEndMark(OptionListing listing, std::string_view text);
+// The text is an end mark and nothing more ("Complete", "T3Complete", the
+// autopatch's "RICom").
+bool IsWholeEndMark(OptionListing listing, std::string_view text);
 // The text begins with a record tag of the listing (the end mark aside).
 bool StartsWithRecordTag(OptionListing listing, std::string_view text);
 // The text begins a line that only a record or the end mark begins.

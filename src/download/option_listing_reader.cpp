@@ -273,12 +273,13 @@ class LayoutReader {
     const std::string_view rest = text_.substr(at);
     return StartsOptionLine(listing_, rest) || IsOptionReply(listing_, lineAt(at));
   }
-  // More records follow the line that ends at `at` (its line end included),
-  // past replies and blank lines.
+  // Past replies and blank lines, more records or another end mark follow
+  // the line that ends at `at` (its line end included): an end mark before
+  // them is none.
   bool recordsFollow(std::size_t at) const {
     while (at < text_.size()) {
       const std::string_view l = lineAt(at);
-      if (StartsWithRecordTag(listing_, l)) return true;
+      if (StartsOptionLine(listing_, l)) return true;
       if (!IsIgnoredLine(listing_, l)) return false;
       at += l.size() + end_.size();
     }
@@ -320,6 +321,13 @@ class LayoutReader {
   // the file.
   bool foreignLineEnd(std::string_view message, bool atFileEnd) const {
     for (std::size_t i = 0; i < message.size(); ++i) {
+      // This layout's own line end inside a message is its words (with
+      // pieces, one that no empty line follows), and so is a CR before it.
+      if (message.substr(i, end_.size()) == end_) {
+        i += end_.size() - 1;
+        continue;
+      }
+      if (message[i] == '\r' && message.substr(i + 1, end_.size()) == end_) continue;
       if (!IsLineEnd(message[i])) continue;
       const std::size_t next = i + (message[i] == '\r' && i + 1 < message.size() && message[i + 1] == '\n' ? 2 : 1);
       if (next == message.size()) {
@@ -335,13 +343,13 @@ class LayoutReader {
   }
 
   // A message macro record beginning at `at`: its line end is the first one
-  // after which a line of the listing begins (or, with pieces, an empty line
-  // and then such a line), or the file ends.
+  // after which a line of the listing begins, or the file ends (with pieces,
+  // its own line end and an empty line, and then such a line or the end).
   std::size_t message(std::size_t at) {
     std::size_t stop = text_.size(), next = text_.size();
     for (std::size_t e = lineEndFrom(at); e != std::string_view::npos; e = lineEndFrom(e + 1)) {
       std::size_t after = e + end_.size();
-      if (pieces_ && after < text_.size()) {
+      if (pieces_) {
         if (text_.substr(after, end_.size()) != end_) continue;
         after += end_.size();
       }
@@ -353,6 +361,8 @@ class LayoutReader {
       }
     }
     const std::string_view l = text_.substr(at, stop - at);
+    // With pieces, each is followed by its line end and an empty line.
+    if (pieces_ && stop == text_.size()) return refuse(Refusal::LineEnds, at);
     if (foreignLineEnd(l, stop == text_.size())) return refuse(Refusal::LineEnds, at);
     // The end mark glued to the listing's last message, with its tag.
     if (const std::size_t mark = MessageEndMark(listing_, l); mark != std::string_view::npos && !recordsFollow(next)) {
@@ -374,9 +384,12 @@ class LayoutReader {
         r_.result.ended = true;
         return text_.size();
       }
+      keep(l, at, false);
       return pastLine(at, l, true);
     }
-    if (const std::size_t glued = GluedEndMark(listing_, l); glued != std::string_view::npos && !recordsFollow(past)) {
+    // An end mark glued to a record ends its line.
+    if (const std::size_t glued = GluedEndMark(listing_, l);
+        glued != std::string_view::npos && IsWholeEndMark(listing_, l.substr(glued)) && !recordsFollow(past)) {
       const std::string_view record = l.substr(0, glued);
       if (!StartsWithRecordTag(listing_, record)) return refuse(Refusal::WrongKind, at);
       if (holdsLineEnds(record)) return refuse(Refusal::LineEnds, at);
@@ -388,11 +401,13 @@ class LayoutReader {
       if (holdsLineEnds(l)) return refuse(Refusal::LineEnds, at);
       keep(l, at, true);
     } else if (IsOptionReply(listing_, l)) {
+      if (l.find_first_of("\r\n") != std::string_view::npos) return refuse(Refusal::LineEnds, at);
       keep(l, at, false);
     } else if (IsBlankLine(l)) {
       // Each piece's own line end is the empty line after it: no piece is
       // an empty line of its own.
       if (pieces_) return refuse(Refusal::LineEnds, at);
+      keep(l, at, false);
       return pastLine(at, l, false);
     } else {
       return refuse(Refusal::WrongKind, at);
