@@ -1,5 +1,12 @@
 #include "download/listing_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
 namespace qvt {
 
 ListingFile::ListingFile(const std::filesystem::path& path) : path_(path), file_(path, LinkHandling::ReplaceName) {
@@ -25,6 +32,42 @@ void ListingFile::close() {
 
 void ListingFile::fail(const ReplaceResult& result) const {
   throw ListingFileFailure{ReplaceFailureText(path_, result)};
+}
+
+namespace {
+
+[[noreturn]] void WorkFileFailure(const std::filesystem::path& path, int error) {
+  throw std::system_error(error, std::generic_category(), "cannot make " + path.string());
+}
+
+// Empties the file open at fd when it is the user's own regular file and
+// this is its only name.
+bool EmptiedInPlace(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
+         ::ftruncate(fd, 0) == 0;
+}
+
+}  // namespace
+
+void MakeEmptyWorkFile(const std::filesystem::path& path) {
+  // Without following a link, nor waiting on a pipe that no one reads.
+  if (const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+    const bool emptied = EmptiedInPlace(fd);
+    ::close(fd);
+    if (emptied) return;
+  }
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) WorkFileFailure(path, errno);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return;
+    }
+    // Something took the name meanwhile: remove it again.
+    if (errno != EEXIST) WorkFileFailure(path, errno);
+  }
+  WorkFileFailure(path, EEXIST);
 }
 
 }  // namespace qvt
