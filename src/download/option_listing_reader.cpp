@@ -379,6 +379,8 @@ class LayoutReader {
     const std::string_view l = lineAt(at);
     const std::size_t past = at + l.size() + (at + l.size() < text_.size() ? end_.size() : 0);
     if (StartsWithEndMark(listing_, l)) {
+      // Its line holds no other kind of line end.
+      if (l.find_first_of("\r\n") != std::string_view::npos) return refuse(Refusal::LineEnds, at);
       // An end mark followed by more records is none: a line passed over.
       if (!recordsFollow(past)) {
         r_.result.ended = true;
@@ -471,8 +473,9 @@ OptionListingReading ReadOptionListing(OptionListing listing, std::string_view t
 }
 
 std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path, OptionListing listing,
-                          bool* refused) {
+                          bool* refused, std::vector<std::string>* lines) {
   if (refused) *refused = false;
+  if (lines) lines->clear();
   try {
     const std::string text = ReadRegularFileOrThrow(path);
     if (text.empty()) throw std::runtime_error("Input past end of file: " + path.string() + " is empty");
@@ -490,6 +493,7 @@ std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& pat
     // Replaced whole, whatever stands at the name (a pipe, a link), which is
     // neither opened nor followed.
     ReplaceFileOrThrow(copy, std::span<const std::string>(&out, 1), LinkHandling::ReplaceName);
+    if (lines) *lines = reading.lines;
     return copy.string();
   } catch (...) {
     ShowSystemError(dialogs, CurrentRuntimeError(), "QVTMain", "convert_Linux", "",

@@ -78,11 +78,13 @@ void DecodeApRecords(const std::vector<std::string>& records, Settings& s);
 // The CR LF copy of an option listing from another system, written to the
 // program's folder as its name & ".win": the lines ReadOptionListing reads,
 // each ended by CR LF, and "Complete" when the listing has its end mark
-// (what a download of the same listing writes).  Returns the copy's path;
-// "" after the system-error box when the file cannot be read (or is empty)
-// or the copy cannot be written, or after the box that refuses the listing
-// (naming the file and its line; *refused is then set).
+// (what a download of the same listing writes).  Returns the copy's path,
+// and in *lines the lines read, for the decoder (what the file held, not a
+// reading of the copy); "" after the system-error box when the file cannot
+// be read (or is empty) or the copy cannot be written, or after the box
+// that refuses the listing (naming the file and its line; *refused is then
+// set).
 std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path, OptionListing listing,
-                          bool* refused = nullptr);
+                          bool* refused = nullptr, std::vector<std::string>* lines = nullptr);
 
 }  // namespace qvt

@@ -199,29 +199,35 @@ TEST_F(PacedOptionListing, ImportReadsTheEndMarksTheDownloadAccepts) {
 TEST_F(PacedOptionListing, WhatAMessageSpellsNeverEndsItOnDownload) {
   const std::string t1 = "T101146520210314", t3 = "T301123\xff\xff", t3b = "T302456\xff\xff";
   using L = std::vector<std::string>;
+  using Script = sim::OptionScript;
+  const Script plain;
+  Script refuse = plain, timeout = plain, lastWithEnd = plain, glued = plain;
+  refuse.refuseAfter = timeout.refuseAfter = 1;
+  timeout.refuseWithTimeout = true;
+  lastWithEnd.pieces = Script::Pieces::LastWithEnd;
+  glued.endMark = "T3Complete\r\n";
+  glued.glueEndMark = true;
   const struct {
     const char* name;
     L records;
-    sim::OptionScript script;
+    const Script& script;
     L received;  // empty: the records
     L importAs;  // empty: what was received
   } rows[] = {
-      {"a refusal right after an empty message", {t1, "T217", t3}, {.refuseAfter = 1}, {t1, "T217", "-", t1, "T217", t3}},
-      {"Timeout right after a message", {t1, "T217P", t3}, {.refuseAfter = 1, .refuseWithTimeout = true},
-       {t1, "T217P", "Timeout", t1, "T217P", t3}},
-      {"THIRTEEN TEN and bytes that spell a DTMF memory", {t1, "T241\x05\r\nT305ab", t3}, {}, {},
+      {"a refusal right after an empty message", {t1, "T217", t3}, refuse, {t1, "T217", "-", t1, "T217", t3}, {}},
+      {"Timeout right after a message", {t1, "T217P", t3}, timeout, {t1, "T217P", "Timeout", t1, "T217P", t3}, {}},
+      {"THIRTEEN TEN and bytes that spell a DTMF memory", {t1, "T241\x05\r\nT305ab", t3}, plain, {},
        {t1, "T241\x05", "T305ab", t3}},
-      {"THIRTEEN TEN and bytes that spell a remote base memory", {"T241\x05\r\nT10514652021031", t3}, {}, {},
+      {"THIRTEEN TEN and bytes that spell a remote base memory", {"T241\x05\r\nT10514652021031", t3}, plain, {},
        {"T241\x05", "T10514652021031", t3}},
-      {"THIRTEEN TEN and a reply", {t1, "T241\x05\r\n-", t3}, {}, {}, {t1, "T241\x05", "-", t3}},
-      {"THIRTEEN TEN and the end mark, records after", {t1, "T241\x05\r\nComplete", t3, t3b}, {}, {},
+      {"THIRTEEN TEN and a reply", {t1, "T241\x05\r\n-", t3}, plain, {}, {t1, "T241\x05", "-", t3}},
+      {"THIRTEEN TEN and the end mark, records after", {t1, "T241\x05\r\nComplete", t3, t3b}, plain, {},
        {t1, "T241\x05", "Complete", t3, t3b}},
-      {"T3Complete in the middle of a message", {t1, "T241CAUT3Complete\x07", t3}, {}},
-      {"T1Complete at the end of a message, records after", {t1, "T241\x05T1Complete", t3}, {}},
-      {"the last message with the end mark in its write", {t1, "T241\x05"}, {.pieces = sim::OptionScript::Pieces::LastWithEnd}},
-      {"the last message glued to a tagged end mark", {t1, "T241\x05"},
-       {.endMark = "T3Complete\r\n", .glueEndMark = true}},
-      {"the last message spells an end mark, then the end mark", {t1, "T241\x05\r\nComplete"}, {}, {},
+      {"T3Complete in the middle of a message", {t1, "T241CAUT3Complete\x07", t3}, plain, {}, {}},
+      {"T1Complete at the end of a message, records after", {t1, "T241\x05T1Complete", t3}, plain, {}, {}},
+      {"the last message with the end mark in its write", {t1, "T241\x05"}, lastWithEnd, {}, {}},
+      {"the last message glued to a tagged end mark", {t1, "T241\x05"}, glued, {}, {}},
+      {"the last message spells an end mark, then the end mark", {t1, "T241\x05\r\nComplete"}, plain, {},
        {t1, "T241\x05", "Complete"}},
   };
   for (const auto& row : rows) {

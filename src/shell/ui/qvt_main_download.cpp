@@ -224,7 +224,8 @@ void QVTMain::mnuImportLinux_Click() {
         }
         step = std::string("convert Linux mem file");
         bool refused = false;
-        const std::string converted = convert_Linux(dialogs_, chosen, listing, &refused);
+        std::vector<std::string> lines;
+        const std::string converted = convert_Linux(dialogs_, chosen, listing, &refused, &lines);
         // A listing of the other kind, or one whose line ends cannot be read
         // without guessing, was refused with a box naming the file and line.
         if (refused) {
@@ -236,7 +237,8 @@ void QVTMain::mnuImportLinux_Click() {
                           "Download error");
           return;
         }
-        if (decode(converted) != 0) dialogs_.MsgBox(Proceed(decodeError, decodeProceed), kWarning, "Download error");
+        // The lines read from the chosen file are decoded, as the copy holds them.
+        if (decode(lines) != 0) dialogs_.MsgBox(Proceed(decodeError, decodeProceed), kWarning, "Download error");
       };
       step = "RTC file processing";
       if (dialogs_.MsgBox("Do you have the RTC (Real Time Clock) Option installed?", kQuestionNoDefault,
@@ -244,7 +246,7 @@ void QVTMain::mnuImportLinux_Click() {
         s_.HasRTC = true;
         option(OptionListing::Rtc, "Open Linux VX-863 RTC memory download file", "RTC",
                "An error occurred while decoding the RTC data", "The program will proceed without the RTC data",
-               [&](const std::string& f) { return LoadRTCEram(s_, dialogs_, progress, f); });
+               [&](const std::vector<std::string>& lines) { return LoadRTCRecords(s_, dialogs_, progress, lines); });
       } else {
         s_.HasRTC = false;
       }
@@ -253,7 +255,7 @@ void QVTMain::mnuImportLinux_Click() {
                           "Download from DO1") == DialogAnswer::Yes) {
         option(OptionListing::Autopatch, "Open Linux VX-863 AP memory download file", "AP",
                "An error occurred while decoding the AP data", "The program will proceed without the AP data",
-               [&](const std::string& f) { return LoadAPEram(s_, dialogs_, progress, f); });
+               [&](const std::vector<std::string>& lines) { return LoadAPRecords(s_, dialogs_, progress, lines); });
       }
     }
     step = "FileWrite";
