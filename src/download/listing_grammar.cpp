@@ -6,8 +6,8 @@
 namespace qvt {
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-bool EndsWith(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.substr(s.size() - p.size()) == p; }
+bool StartsWith(std::string_view s, std::string_view p) { return s.starts_with(p); }
+bool EndsWith(std::string_view s, std::string_view p) { return s.ends_with(p); }
 
 bool IsTag(OptionListing listing, std::string_view text) {
   return std::any_of(std::begin(kOptionRecordTags), std::end(kOptionRecordTags),

@@ -53,12 +53,15 @@ int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing,
 // pass over.  A message macro's line end ends it only where a record, the
 // end mark or a reply follows, or the file ends; else the bytes are its own
 // words (THIRTEEN TEN, and an empty line after it).  The end mark ends the
-// listing (a record glued to it included) unless more records or another end
-// mark follow it (then it is a line passed over); nothing after it is read.  Refused when a line is neither a record of the
-// listing nor one it may hold besides (the other option's listing, the main
-// listing), or when the ways the file could have been written that fit it
-// give different records: badLine then names the line of the file, counting
-// every line end.
+// listing (a record glued to it included) unless more records or another
+// end mark follow it (then it is a line passed over); nothing after it is
+// read.  Refused when a line is neither a record of the listing nor one it
+// may hold besides (the other option's listing, the main listing), or when
+// the ways the file could have been written that fit it give different
+// records: badLine then names the line of the file, counting every line
+// end.  A message whose THIRTEEN TEN is followed by bytes that begin a line
+// of the listing cannot be told from two lines: such a file is read as the
+// file of those lines.
 struct OptionListingReading {
   enum class Refusal { None, WrongKind, LineEnds };
   // Every line but the empty line after each piece: the records, and the

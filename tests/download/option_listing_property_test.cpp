@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "download/option_download.h"
+#include "download/listing_layouts.h"
 #include "download/option_listing_reader.h"
 #include "download/paced_link_test.h"
 #include "sim/option_server.h"
@@ -99,22 +100,10 @@ class Generator {
   std::mt19937 rng_;
 };
 
-struct Layout {
-  const char* name;
-  std::string lineEnd;
-  bool pieces;
-};
-const Layout kLayouts[] = {{"CR LF", "\r\n", false},         {"LF", "\n", false},
-                           {"CR", "\r", false},             {"CR CR LF", "\r\r\n", false},
-                           {"pieces, CR LF", "\r\n", true}, {"pieces, LF", "\n", true}};
-
-// The file of these lines, then "Complete", written one way.
-std::string Body(const Lines& lines, const Layout& layout) {
-  std::string text;
-  for (const auto& l : lines) text += l + layout.lineEnd + (layout.pieces ? layout.lineEnd : "");
-  return text;
-}
-std::string Written(const Lines& lines, const Layout& layout) { return Body(lines, layout) + "Complete" + layout.lineEnd; }
+using Layout = testing::ListingLayout;
+constexpr auto& kLayouts = testing::kListingLayouts;
+std::string Body(const Lines& lines, const Layout& layout) { return testing::ListingBody(lines, layout); }
+std::string Written(const Lines& lines, const Layout& layout) { return testing::ListingWritten(lines, layout); }
 
 // An end mark: "Complete", bare or after a record tag, or "RICom".
 bool BeginsWithEndMark(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "download/option_download.h"
+#include "download/listing_layouts.h"
 #include "download/option_listing_reader.h"
 #include "download/recording_progress.h"
 #include "download/paced_link_test.h"
@@ -327,26 +328,6 @@ TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefu
   }
 }
 
-// The ways a listing is written to a file: one record a line as the
-// download writes it, with CR LF, LF, CR or CR CR LF line ends (a file taken
-// through a converter twice), or each piece the controller sent written
-// with a line end after it, so that an empty line follows each record.
-struct Layout {
-  const char* name;
-  std::string lineEnd;
-  bool pieces;
-};
-const Layout kLayouts[] = {{"CR LF", "\r\n", false},      {"LF", "\n", false},
-                           {"CR", "\r", false},           {"CR CR LF", "\r\r\n", false},
-                           {"pieces, CR LF", "\r\n", true}, {"pieces, LF", "\n", true}};
-
-// The file of these records (and replies), then "Complete".
-std::string Written(const std::vector<std::string>& lines, const Layout& layout) {
-  std::string text;
-  for (const auto& l : lines) text += l + layout.lineEnd + (layout.pieces ? layout.lineEnd : "");
-  return text + "Complete" + layout.lineEnd;
-}
-
 // Each way of writing a listing imports to the records it was written from:
 // the controller's replies after a message, messages that end in THIRTEEN,
 // TEN or THIRTEEN TEN, and messages that hold them.
@@ -372,9 +353,9 @@ TEST_F(OptionListingImport, EveryWayOfWritingAListingReadsToItsRecords) {
     std::vector<std::string> records;
     std::copy_if(row.lines.begin(), row.lines.end(), std::back_inserter(records),
                  [&](const std::string& l) { return StartsWithRecordTag(row.listing, l); });
-    for (const Layout& layout : kLayouts) {
+    for (const testing::ListingLayout& layout : testing::kListingLayouts) {
       SCOPED_TRACE(std::string(row.name) + ", " + layout.name);
-      const OptionListingReading reading = ReadOptionListing(row.listing, Written(row.lines, layout));
+      const OptionListingReading reading = ReadOptionListing(row.listing, testing::ListingWritten(row.lines, layout));
       ASSERT_EQ(reading.refusal, OptionListingReading::Refusal::None) << reading.badLine << " " << reading.badText;
       EXPECT_EQ(reading.lines, row.lines);
       EXPECT_TRUE(reading.ended);
