@@ -40,22 +40,25 @@ namespace {
   throw std::system_error(error, std::generic_category(), "cannot make " + path.string());
 }
 
-// Empties the file open at fd when it is the user's own regular file and
-// this is its only name.
-bool EmptiedInPlace(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
-         ::ftruncate(fd, 0) == 0;
-}
+// The user's own regular file, under this name alone.
+bool OwnFileAlone(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid(); }
 
 }  // namespace
 
 void MakeEmptyWorkFile(const std::filesystem::path& path) {
-  // Without following a link, nor waiting on a pipe that no one reads.
-  if (const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
-    const bool emptied = EmptiedInPlace(fd);
-    ::close(fd);
-    if (emptied) return;
+  // Left as it is when it is already so: nothing is opened.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && OwnFileAlone(st)) {
+    if (st.st_size == 0) return;
+    // Emptied where it stands, without following a link or waiting on a
+    // pipe swapped in meanwhile.
+    if (const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+      struct stat opened {};
+      const bool emptied = ::fstat(fd, &opened) == 0 && OwnFileAlone(opened) && opened.st_ino == st.st_ino &&
+                           opened.st_dev == st.st_dev && ::ftruncate(fd, 0) == 0;
+      ::close(fd);
+      if (emptied) return;
+    }
   }
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) WorkFileFailure(path, errno);
