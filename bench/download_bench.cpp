@@ -137,16 +137,17 @@ Road RunRoad(const Controller& c, sim::Vx863Sim::Options line, std::size_t bytes
   // and one before the first, and 100 ms before it writes "Complete"; each
   // record crosses the line during the pause before it.
   const double rtcPauses = 0.25 * static_cast<double>(c.rtcRecords.size() + 1) + 0.1;
-  leg("RTC listing", [&] { return RTCDownload(ctx, progress, folder / "rtcdownload.mem"); }, "r",
+  std::vector<std::string> records;
+  leg("RTC listing", [&] { return RTCDownload(ctx, progress, folder / "rtcdownload.mem", &records); }, "r",
       [&](double in, double out) { return std::max(rtcPauses, in + out); });
-  road.legs.back().received = ReadOptionRecords(folder / "rtcdownload.mem").size() - 1;
-  if (LoadRTCEram(s, dialogs, progress, folder / "rtcdownload.mem") != 0) ++road.failures;
+  road.legs.back().received = records.size();
+  if (LoadRTCRecords(s, dialogs, progress, records) != 0) ++road.failures;
   // The controller sends each autopatch record after the acknowledgement of
   // the one before: the two directions take turns.  100 ms after the request.
-  leg("autopatch listing", [&] { return APDownload(ctx, progress, folder / "apdownload.mem"); }, "o",
+  leg("autopatch listing", [&] { return APDownload(ctx, progress, folder / "apdownload.mem", &records); }, "o",
       [](double in, double out) { return in + out + 0.1; });
-  road.legs.back().received = ReadOptionRecords(folder / "apdownload.mem").size() - 1;
-  if (LoadAPEram(s, dialogs, progress, folder / "apdownload.mem") != 0) ++road.failures;
+  road.legs.back().received = records.size();
+  if (LoadAPRecords(s, dialogs, progress, records) != 0) ++road.failures;
   // Request, answer, and 100 ms after each.
   leg("version", [&] { return VersionDownload(ctx); }, "OK", [](double in, double out) { return in + out + 0.2; });
   road.legs.back().received = 1;

@@ -53,7 +53,7 @@ Settings Decode(std::string_view listing, const Settings* checked) {
 std::string CrLfCopy(const OptionListingReading& reading) {
   std::string out;
   for (const std::string& line : reading.lines) out += line + "\r\n";
-  if (reading.ended) out += std::string(kOptionEndMark) + "\r\n";
+  if (reading.ended) out += std::string(kEndMark) + "\r\n";
   return out;
 }
 

@@ -3,9 +3,11 @@
 // hands over (empty reads included), with silences where the controller
 // waited, the records, and where the listing ends, are the same as for the
 // same text read in one piece, and so is whether a record was cut by a
-// silence inside it.  Only a message record holds a CR LF, and none is
-// followed there by a record or the end mark; no record starts with an end
-// mark, and nothing comes after the end or the cut.
+// silence inside it.  A message record ends only at a silence (whatever its
+// bytes spell), so none comes back from a piece alone; no other record holds
+// a CR LF; a message that may end the listing says where, within its own
+// text; no record starts with an end mark, and nothing comes after the end
+// or the cut.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "download/listing_grammar.h"
 #include "download/option_record_splitter.h"
 
 using namespace qvt;
@@ -36,7 +39,7 @@ struct Stretch {
 
 // "Complete", or a tag of the listing followed by it ("RICom" is the
 // autopatch's end too).
-bool StartsWithEndMark(OptionListing listing, std::string_view text) {
+bool BeginsWithEndMark(OptionListing listing, std::string_view text) {
   if (text.starts_with("Complete")) return true;
   if (listing == OptionListing::Autopatch && text.starts_with("RICom")) return true;
   for (const auto& t : kOptionRecordTags)
@@ -46,21 +49,28 @@ bool StartsWithEndMark(OptionListing listing, std::string_view text) {
 
 void Take(Records& into, Records&& more) { into.insert(into.end(), more.begin(), more.end()); }
 
+// What a piece hands back, between silences: never a message.
+void TakePiece(OptionListing listing, Records& into, Records&& more) {
+  for (const auto& r : more)
+    if (IsWordRecord(listing, r.text)) Fail("a message ended without a silence");
+  Take(into, std::move(more));
+}
+
 Records Split(OptionListing listing, const std::vector<Stretch>& stretches, bool whole, bool& ended, bool& cut) {
   OptionRecordSplitter splitter(listing);
   Records out;
   for (const Stretch& s : stretches) {
     if (whole || s.pieces.empty()) {
-      Take(out, splitter.feed(s.text));
+      TakePiece(listing, out, splitter.feed(s.text));
     } else {
       std::size_t at = 0;
       for (std::size_t i = 0; at < s.text.size(); ++i) {
         const std::size_t n = s.pieces[i % s.pieces.size()];
-        Take(out, splitter.feed(std::string_view(s.text).substr(at, n)));
+        TakePiece(listing, out, splitter.feed(std::string_view(s.text).substr(at, n)));
         at += n;
         if (i > 4 * s.text.size() + 8) break;  // pieces of 0 only
       }
-      if (at < s.text.size()) Take(out, splitter.feed(std::string_view(s.text).substr(at)));
+      if (at < s.text.size()) TakePiece(listing, out, splitter.feed(std::string_view(s.text).substr(at)));
     }
     if (s.silenceAfter) Take(out, splitter.quiet());
     if ((splitter.ended() || splitter.cut()) && splitter.waiting()) Fail("text waits after the end");
@@ -94,12 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (endedWhole != endedCut) Fail("the end depends on how the bytes were cut");
   if (cutWhole != cutCut) Fail("a cut record depends on how the bytes were cut");
   for (const auto& r : whole) {
-    for (std::size_t at = r.text.find("\r\n"); at != std::string::npos; at = r.text.find("\r\n", at + 1)) {
-      if (!IsWordRecord(listing, r.text)) Fail("a record other than a message holds a CR LF");
-      if (StartsOptionRecord(listing, std::string_view(r.text).substr(at + 2)))
-        Fail("a message holds a CR LF that a record or the end mark follows");
-    }
-    if (StartsWithEndMark(listing, r.text)) Fail("a record starts with the end mark");
+    if (!IsWordRecord(listing, r.text) && r.text.find("\r\n") != std::string::npos)
+      Fail("a record other than a message holds a CR LF");
+    if (r.beforeEndMark && (!IsWordRecord(listing, r.text) || !r.text.starts_with(*r.beforeEndMark)))
+      Fail("the end of a message that may end the listing is not within it");
+    if (BeginsWithEndMark(listing, r.text)) Fail("a record starts with the end mark");
     if (r.text.empty() && r.keep) Fail("an empty record is kept");
   }
   return 0;

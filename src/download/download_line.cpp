@@ -37,21 +37,25 @@ bool QuietFor(LinkContext& ctx, std::chrono::milliseconds gap) {
 }
 
 void HearOutEndLine(LinkContext& ctx, std::string lineSoFar, std::string_view endMark) {
-  // Counted as QuietFor counts: time spent waiting on the port for the rest.
-  auto waited = std::chrono::milliseconds::zero();
-  while (lineSoFar.find("\r\n") == std::string::npos) {
-    if (lineSoFar.find(endMark) != std::string::npos) {
-      if (QuietFor(ctx, kLineGap)) return;
+  // Bounded however the line behaves: text past the longest end mark's line
+  // is no end mark's line, and a line that keeps sending (a noisy cable)
+  // reaches that length; at most kEndMarkWait is spent waiting on the port.
+  auto waited = std::chrono::milliseconds::zero(), quiet = waited;
+  for (;;) {
+    if (lineSoFar.find("\r\n") != std::string::npos || lineSoFar.size() > kEndMarkLineMax) return;
+    if (lineSoFar.find(endMark) != std::string::npos && quiet >= kLineGap) return;
+    if (waited >= kEndMarkWait) return;
+    if (ctx.settings.DownloadCancel) throw DownloadLineEnded{RequestSent::Canceled};
+    WaitForSerialData(ctx, kPumpInterval);
+    ctx.PumpEvents();
+    const std::string piece = ReadPiece(ctx);
+    if (piece.empty()) {
+      quiet += kPumpInterval;
+      waited += kPumpInterval;
     } else {
-      // Text that grows past any end mark's line without completing the
-      // mark is no end mark's line: nothing more of it is waited for.
-      if (waited >= kEndMarkWait || lineSoFar.size() > kEndMarkLineMax) return;
-      if (!WaitForSerialData(ctx, kPumpInterval)) {
-        ctx.PumpEvents();
-        waited += kPumpInterval;
-      }
+      quiet = std::chrono::milliseconds::zero();
+      lineSoFar += piece;
     }
-    lineSoFar += ReadPiece(ctx);
   }
 }
 

@@ -33,10 +33,13 @@ bool QuietFor(LinkContext& ctx, std::chrono::milliseconds gap);
 // What is still arriving of the line a listing's end mark is on is heard
 // out before the exchange ends, so that none of it reaches the next request
 // (its answer would take it for its own).  lineSoFar is what has come of
-// that line (from the last CR LF on).  Reads until the line's CR LF comes;
-// until the end mark is whole in the line (the autopatch's "RICom" arriving
-// ahead of "plete") it waits on the port for at most kEndMarkWait in all,
-// after that only until nothing more has come for kLineGap.
+// that line (from the end mark, or the line's start, on).  Reads until the
+// line's CR LF comes, or, once endMark is whole in it (the autopatch's
+// "RICom" may arrive ahead of "plete"), until nothing more has come for
+// kLineGap.  However the line behaves it stops at text longer than any end
+// mark's line (kEndMarkLineMax) and after kEndMarkWait in all spent waiting
+// on the port; the event pump runs meanwhile, and Cancel ends it
+// (DownloadLineEnded).
 inline constexpr std::chrono::milliseconds kLineGap{100};
 inline constexpr std::chrono::seconds kEndMarkWait{5};
 inline constexpr std::size_t kEndMarkLineMax = 64;

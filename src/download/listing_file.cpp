@@ -1,5 +1,12 @@
 #include "download/listing_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
 namespace qvt {
 
 ListingFile::ListingFile(const std::filesystem::path& path) : path_(path), file_(path, LinkHandling::ReplaceName) {
@@ -25,6 +32,45 @@ void ListingFile::close() {
 
 void ListingFile::fail(const ReplaceResult& result) const {
   throw ListingFileFailure{ReplaceFailureText(path_, result)};
+}
+
+namespace {
+
+[[noreturn]] void WorkFileFailure(const std::filesystem::path& path, int error) {
+  throw std::system_error(error, std::generic_category(), "cannot make " + path.string());
+}
+
+// The user's own regular file, under this name alone.
+bool OwnFileAlone(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid(); }
+
+}  // namespace
+
+void MakeEmptyWorkFile(const std::filesystem::path& path) {
+  // Left as it is when it is already so: nothing is opened.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && OwnFileAlone(st)) {
+    if (st.st_size == 0) return;
+    // Emptied where it stands, without following a link or waiting on a
+    // pipe swapped in meanwhile.
+    if (const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+      struct stat opened {};
+      const bool emptied = ::fstat(fd, &opened) == 0 && OwnFileAlone(opened) && opened.st_ino == st.st_ino &&
+                           opened.st_dev == st.st_dev && ::ftruncate(fd, 0) == 0;
+      ::close(fd);
+      if (emptied) return;
+    }
+  }
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) WorkFileFailure(path, errno);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return;
+    }
+    // Something took the name meanwhile: remove it again.
+    if (errno != EEXIST) WorkFileFailure(path, errno);
+  }
+  WorkFileFailure(path, EEXIST);
 }
 
 }  // namespace qvt

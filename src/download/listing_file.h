@@ -40,4 +40,14 @@ class ListingFile {
   bool closed_ = false;
 };
 
+// The decoder's work file (download.era), empty after each decode: a file of
+// the user's that stands alone at the name is left as it is when it is
+// empty (nothing is opened), else emptied where it stands (it keeps its
+// mode); anything else there (a pipe, a link, a file with another name too
+// or of another account) is removed, never opened through or waited on, and
+// a new empty file made in its place (0666 less the umask).  One look at the
+// name in the usual case, so that decoding costs little beside reading the
+// listing.  Throws std::system_error naming the path.
+void MakeEmptyWorkFile(const std::filesystem::path& path);
+
 }  // namespace qvt

@@ -11,10 +11,10 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "download/listing_file.h"
 #include "download/listing_map.h"
 #include "model/quoted_value.h"
 #include "platform/app_paths.h"
-#include "platform/file_replace.h"
 #include "platform/regular_file.h"
 #include "platform/text_lines.h"
 #include "tables/cw_table.h"
@@ -502,10 +502,9 @@ int LoadEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, cons
     if (pumpEvents) pumpEvents();
     step = "Open File";
     const std::string text = ReadRegularFileOrThrow(path);
-    // Made empty, replacing whatever stands at the name (a pipe, a link)
-    // without opening or following it.  A work file made afresh at each
-    // decode: the decode does not wait for the disk.
-    ReplaceFileOrThrow(EramWorkPath(), {}, LinkHandling::ReplaceName, Durability::Unsynced);
+    // Made empty, whatever stands at the name (a pipe, a link), which is
+    // neither followed nor waited on.
+    MakeEmptyWorkFile(EramWorkPath());
     result = LoadEramText(s, dialogs, text);
   } catch (...) {
     ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", "LoadEram", step, "Error in decoding download file");

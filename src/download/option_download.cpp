@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "download/download_line.h"
@@ -26,23 +27,13 @@ void SendLockSequence(LinkContext& ctx) {
   WritePiece(ctx, ctx.settings.Lock + ctx.settings.Terminator + "\r");
 }
 
-// Text waiting without its CR LF is a whole record once nothing more has
-// come for this long: far longer than any pause inside a record sent at 9600
+// A message, or text waiting without its CR LF, is a whole record once
+// nothing more has come for this long (the controller waits for its
+// acknowledgement): far longer than any pause inside a record sent at 9600
 // baud, or a USB adapter's latency.
 constexpr std::chrono::milliseconds kRecordGap{100};
 
 constexpr const char* kVersionRequest = "1GetVersion\r";
-
-// What has come of the end mark's line, from where the end mark starts: the
-// last "Complete", or the autopatch's "RICom" that may arrive ahead of the
-// rest of it.
-std::string EndMarkLine(const std::string& heard) {
-  const auto complete = heard.rfind(kOptionEndMark), ri = heard.rfind("RICom");
-  std::size_t from = 0;
-  if (complete != std::string::npos) from = complete;
-  if (ri != std::string::npos && (complete == std::string::npos || ri > complete)) from = ri;
-  return heard.substr(from);
-}
 
 // What differs between the two option listings.
 struct OptionExchange {
@@ -96,7 +87,8 @@ const OptionExchange kAp{
 };
 
 int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile,
-                   const OptionExchange& x) {
+                   const OptionExchange& x, std::vector<std::string>* records) {
+  if (records) records->clear();
   LinkOperation operation(ctx);
   if (operation.refused()) return 8;
   Settings& s = ctx.settings;
@@ -125,25 +117,44 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
       OptionRecordSplitter splitter(x.listing);
       std::string fresh = Request(ctx, x.request);
       Wait(ctx, x.waitAfterRequest);
-      // Everything that came, for the end mark's line: its rest is heard out
-      // unless silence already closed it.
-      std::string heard;
+      // The end mark's line is heard out unless silence already closed it.
       bool closedBySilence = false;
+      // The records as they were cut here: what is decoded, and what the
+      // file gets, one a line.
+      std::vector<std::string> taken;
+      auto keep = [&](const std::string& text) {
+        file->writeLine(text);
+        taken.push_back(text);
+      };
+      // A message that may be the last record with the end mark glued to it:
+      // acknowledged, and kept once what comes next (or nothing) tells.
+      std::optional<OptionRecordSplitter::Record> maybeLast;
+      auto settle = [&] {
+        if (maybeLast) keep(std::exchange(maybeLast, std::nullopt)->text);
+      };
+      auto finish = [&] {
+        if (x.listing == OptionListing::Rtc) Wait(ctx, 100);
+        file->writeLine("Complete");
+        file->close();
+        s.SerialTimerTicks = 0;
+        s.SerialTimer2Ticks = 0;
+        if (records) *records = std::move(taken);
+        result = 0;
+      };
 
       for (;;) {
         step = "Get buffer contents";
         const std::string chunk = std::exchange(fresh, {}) + ReadPiece(ctx);
         if (!chunk.empty()) closedBySilence = false;
-        heard += chunk;
-        std::vector<OptionRecordSplitter::Record> records = splitter.feed(chunk);
-        // A message macro record up to a CR LF is whole when nothing follows
-        // at once: the controller waits for its acknowledgement.  That wait is
-        // part of the pass's pause, so the record costs no pass of its own.
+        std::vector<OptionRecordSplitter::Record> cut = splitter.feed(chunk);
+        // A message ends where the controller waits for its acknowledgement.
+        // That wait is part of the pass's pause, so the record costs no pass
+        // of its own.
         long heardMs = 0;
         if (splitter.waiting() && (chunk.empty() || splitter.wholeIfQuiet())) {
           const auto since = ctx.clock.now();
           if (QuietFor(ctx, kRecordGap)) {
-            for (auto& r : splitter.quiet()) records.push_back(std::move(r));
+            for (auto& r : splitter.quiet()) cut.push_back(std::move(r));
             closedBySilence = true;
           }
           heardMs = static_cast<long>(
@@ -156,11 +167,16 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
           ctx.dialogs.MsgBox(x.cutText, style::kExclamation, "Download Error");
           break;
         }
+        // Whatever came after a message that ended in an end mark's bytes
+        // shows that the mark was the message's own.
+        if (!chunk.empty()) settle();
         bool reRequest = false;
-        for (const auto& r : records) {
+        for (auto& r : cut) {
           step = "test buffer contents for data";
           if (r.keep) {
-            file->writeLine(r.text);
+            settle();
+            if (r.beforeEndMark) maybeLast = std::move(r);
+            else keep(r.text);
             s.SerialTimerTicks = 0;
             WritePiece(ctx, x.ack);
             if (x.barMax > barValue) progress.SetBarValue(++barValue);
@@ -168,19 +184,22 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
           reRequest = reRequest || r.askAgain;
         }
         if (splitter.ended()) {
-          if (!closedBySilence) HearOutEndLine(ctx, EndMarkLine(heard), kOptionEndMark);
-          if (x.listing == OptionListing::Rtc) Wait(ctx, 100);
-          file->writeLine("Complete");
-          file->close();
-          s.SerialTimerTicks = 0;
-          s.SerialTimer2Ticks = 0;
-          result = 0;
+          settle();
+          if (!closedBySilence) HearOutEndLine(ctx, splitter.endLine(), kEndMark);
+          finish();
           break;
         }
         ctx.PumpEvents();
         step = "test download timer";
         silence.poll();
         overall.poll();
+        if (s.SerialTimerTicks >= 5 && maybeLast) {
+          // Nothing followed its acknowledgement: the message ended the
+          // listing, the end mark glued to it.
+          keep(*maybeLast->beforeEndMark);
+          finish();
+          break;
+        }
         if (s.SerialTimerTicks >= 5) {
           ctx.dialogs.MsgBox(x.timeoutText + ("\r\n\r\n" + SerialPortLine(ctx)), style::kOk, "Serial Timeout");
           break;
@@ -234,12 +253,14 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
 
 }  // namespace
 
-int RTCDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile) {
-  return OptionDownload(ctx, progress, memFile, kRtc);
+int RTCDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile,
+                std::vector<std::string>* records) {
+  return OptionDownload(ctx, progress, memFile, kRtc, records);
 }
 
-int APDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile) {
-  return OptionDownload(ctx, progress, memFile, kAp);
+int APDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile,
+               std::vector<std::string>* records) {
+  return OptionDownload(ctx, progress, memFile, kAp, records);
 }
 
 int VersionDownload(LinkContext& ctx) {

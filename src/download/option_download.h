@@ -10,30 +10,37 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "download/download_progress.h"
 #include "link/link_context.h"
 
 namespace qvt {
 
-// Receives the RTC listing ("1SendRTCEram", "r" CR per record) into memFile:
-// one line per record as it came, whatever pieces the records arrive in (a
-// record ends at CR LF, or when it stops arriving; a message macro record's
-// CR LF only where a record, the end mark or nothing follows), and
-// "Complete" at the end, which is the end mark where a record starts
-// ("Complete", "T3Complete"), or glued to the last record
-// (OptionRecordSplitter).  A "-" or "Timeout" reply is
-// written and the request sent again.  0 on success; 8 after silence
-// ("Serial Timeout"), more than 180 s ("Serial 2 Timeout"), a record cut in
-// two by a pause inside it ("Download Error"), Cancel, a file that cannot be
-// written or an error.
-int RTCDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile);
+// Receives the RTC listing ("1SendRTCEram", "r" CR per record) into memFile,
+// one line per record as it came, whatever pieces the records arrive in, and
+// "Complete" at the end; the same records, as cut here, in *records for the
+// decoder (so what is decoded is what came, never a reading of the file).
+// A record ends at its CR LF, or when it stops arriving; a message macro
+// record only where the controller waits for its acknowledgement, whatever
+// its bytes spell (OptionRecordSplitter).  The end mark ("Complete",
+// "T3Complete") ends the listing where a record starts or glued to the last
+// record; a message that ends in one is the last record only when nothing
+// follows its acknowledgement for 5 s.  A "-" or "Timeout" reply is written
+// and the request sent again.  0 on success; 8 after silence ("Serial
+// Timeout"), more than 180 s ("Serial 2 Timeout"), a record cut in two by a
+// pause inside it ("Download Error"), Cancel, a file that cannot be written
+// or an error.
+int RTCDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile,
+                std::vector<std::string>* records = nullptr);
 
 // The autopatch listing ("1SendAPEram", "o" CR per record), ended by
 // "RIComplete" where a record starts (or glued to the last record); records
 // beginning "+SendA" or "-" are neither written nor acknowledged.  Fails as
 // RTCDownload does.
-int APDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile);
+int APDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile,
+               std::vector<std::string>* records = nullptr);
 
 // Asks "1GetVersion" and stores the reply's text before its first "+",
 // without CR and LF, in FirmwareVersion, gathering the reply's pieces: 0.

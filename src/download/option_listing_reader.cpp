@@ -66,19 +66,13 @@ void ShowRefusal(UserDialogs& dialogs, const std::string& name, bool rtc, const 
 }
 
 // Decodes into a copy that replaces the model only when every record was read.
-int DecodeText(Settings& s, UserDialogs& dialogs, std::string_view listing, bool rtc, const std::string& name) {
+int DecodeRecords(Settings& s, UserDialogs& dialogs, const std::vector<std::string>& records, bool rtc) {
   try {
-    const OptionListingReading reading =
-        ReadOptionListing(rtc ? OptionListing::Rtc : OptionListing::Autopatch, listing);
-    if (reading.refusal != OptionListingReading::Refusal::None) {
-      ShowRefusal(dialogs, name, rtc, reading);
-      return 8;
-    }
     Settings decoded = s;
     if (rtc) {
-      DecodeRtcRecords(reading.lines, decoded);
+      DecodeRtcRecords(records, decoded);
     } else {
-      DecodeApRecords(reading.lines, decoded);
+      DecodeApRecords(records, decoded);
     }
     s = std::move(decoded);
     return 0;
@@ -88,12 +82,28 @@ int DecodeText(Settings& s, UserDialogs& dialogs, std::string_view listing, bool
   return 8;
 }
 
-int RunDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path,
-               bool rtc) {
+int DecodeText(Settings& s, UserDialogs& dialogs, std::string_view listing, bool rtc, const std::string& name) {
+  try {
+    const OptionListingReading reading =
+        ReadOptionListing(rtc ? OptionListing::Rtc : OptionListing::Autopatch, listing);
+    if (reading.refusal != OptionListingReading::Refusal::None) {
+      ShowRefusal(dialogs, name, rtc, reading);
+      return 8;
+    }
+    return DecodeRecords(s, dialogs, reading.lines, rtc);
+  } catch (...) {
+    ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", Procedure(rtc), "", FailureText(rtc));
+  }
+  return 8;
+}
+
+// The decode under the progress window's decoding face.
+template <class Decode>
+int RunDecoder(UserDialogs& dialogs, DownloadProgress& progress, bool rtc, Decode decode) {
   int result = 8;
   try {
     progress.ShowFace(rtc ? "Decode RTC" : "Decode AP", rtc ? ProgressFace::DecodingRTC : ProgressFace::DecodeAP, 0);
-    result = DecodeText(s, dialogs, ReadRegularFileOrThrow(path), rtc, path.string());
+    result = decode();
   } catch (...) {
     ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", Procedure(rtc), "", FailureText(rtc));
   }
@@ -104,24 +114,18 @@ int RunDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, co
   return result;
 }
 
+int RunFileDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path,
+                   bool rtc) {
+  return RunDecoder(dialogs, progress, rtc,
+                    [&] { return DecodeText(s, dialogs, ReadRegularFileOrThrow(path), rtc, path.string()); });
+}
+
+int RunRecordDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress,
+                     const std::vector<std::string>& records, bool rtc) {
+  return RunDecoder(dialogs, progress, rtc, [&] { return DecodeRecords(s, dialogs, records, rtc); });
+}
+
 }  // namespace
-
-std::vector<std::string> ReadOptionRecords(const std::filesystem::path& path) {
-  return OptionRecords(ReadRegularFileOrThrow(path));
-}
-
-std::vector<std::string> OptionRecords(std::string_view text) {
-  std::vector<std::string> records;
-  std::size_t start = 0;
-  for (;;) {
-    const auto crlf = text.find("\r\n", start);
-    if (crlf == std::string::npos) break;
-    records.emplace_back(text.substr(start, crlf - start));
-    start = crlf + 2;
-  }
-  if (start < text.size()) records.emplace_back(text.substr(start));
-  return records;
-}
 
 void DecodeRtcRecords(const std::vector<std::string>& records, Settings& s) {
   for (const std::string& line : records) {
@@ -167,11 +171,21 @@ void DecodeApRecords(const std::vector<std::string>& records, Settings& s) {
 }
 
 int LoadRTCEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path) {
-  return RunDecoder(s, dialogs, progress, path, true);
+  return RunFileDecoder(s, dialogs, progress, path, true);
 }
 
 int LoadAPEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path) {
-  return RunDecoder(s, dialogs, progress, path, false);
+  return RunFileDecoder(s, dialogs, progress, path, false);
+}
+
+int LoadRTCRecords(Settings& s, UserDialogs& dialogs, DownloadProgress& progress,
+                   const std::vector<std::string>& records) {
+  return RunRecordDecoder(s, dialogs, progress, records, true);
+}
+
+int LoadAPRecords(Settings& s, UserDialogs& dialogs, DownloadProgress& progress,
+                  const std::vector<std::string>& records) {
+  return RunRecordDecoder(s, dialogs, progress, records, false);
 }
 
 int LoadRTCEramText(Settings& s, UserDialogs& dialogs, std::string_view listing, const std::string& name) {
@@ -195,14 +209,6 @@ std::size_t FileLine(std::string_view text, std::size_t at) {
   return line;
 }
 
-// The listing read with one kind of line end.
-struct Reading {
-  OptionListingReading result;
-  std::vector<std::size_t> starts;  // where each line begins
-  std::size_t failedAt = 0;         // where the line that refused it begins (with a refusal)
-  bool evidence = false;            // a line ends with this kind of line end
-};
-
 // How a refusal names the line beginning at `at`.
 void NameLine(OptionListingReading& out, std::string_view text, std::size_t at) {
   out.badLine = FileLine(text, at);
@@ -210,77 +216,234 @@ void NameLine(OptionListingReading& out, std::string_view text, std::size_t at) 
   out.badText = QuotedValue(line.substr(0, std::min(line.find_first_of("\r\n"), line.size())), 20);
 }
 
-Reading ReadAs(OptionListing listing, std::string_view text, LineEndKind style) {
-  Reading r;
-  OptionListingReading& out = r.result;
-  auto refuse = [&](OptionListingReading::Refusal why, std::size_t at) {
-    out.refusal = why;
-    r.failedAt = at;
-    NameLine(out, text, at);
-    return r;
-  };
-  // A line end that this kind leaves inside a line, followed by a record
-  // (or, with atFileEnd, left at the very end of the file), is another kind's.
-  auto foreignLineEnd = [&](std::string_view line, bool atFileEnd) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (!IsLineEnd(line[i])) continue;
-      const std::size_t next = i + (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n' ? 2 : 1);
-      if ((next < line.size() && StartsOptionRecord(listing, line.substr(next))) ||
-          (atFileEnd && next == line.size()))
+// One way the file may have been written: the line end that ends all its
+// lines, and whether each piece the controller sent was written with a line
+// end of its own after it (so that an empty line follows each record).
+struct Layout {
+  std::string_view lineEnd;
+  bool pieces;
+};
+
+// The file read one way.
+struct Reading {
+  OptionListingReading result;
+  std::vector<std::string_view> records;  // the records alone, for comparing readings
+  std::vector<std::size_t> starts;        // where each of them begins
+  std::size_t failedAt = 0;               // where the line that refused it begins (with a refusal)
+  bool lineEndSeen = false;               // a line ends with this layout's line end, not another kind's
+  bool piecesSeen = false;                // a record or reply is followed by an empty line that no message can own
+};
+
+class LayoutReader {
+ public:
+  LayoutReader(OptionListing listing, std::string_view text, Layout layout)
+      : listing_(listing), text_(text), end_(layout.lineEnd), pieces_(layout.pieces) {}
+
+  Reading read() {
+    std::size_t at = 0;
+    while (at < text_.size()) {
+      const std::size_t next = IsWordRecord(listing_, text_.substr(at)) ? message(at) : line(at);
+      if (r_.result.refusal != OptionListingReading::Refusal::None || r_.result.ended) break;
+      at = next;
+    }
+    return std::move(r_);
+  }
+
+ private:
+  using Refusal = OptionListingReading::Refusal;
+
+  // Where the line end at or after `from` is; npos when none.
+  std::size_t lineEndFrom(std::size_t from) const { return text_.find(end_, from); }
+  // The text of the line that begins at `at`, up to its line end.
+  std::string_view lineAt(std::size_t at) const {
+    return text_.substr(at, std::min(lineEndFrom(at), text_.size()) - at);
+  }
+  // The line end found at `at` is this layout's own kind, not part of a
+  // longer one (a CR before an LF, an LF after a CR).
+  bool ownLineEnd(std::size_t at) const {
+    const bool crBefore = at > 0 && text_[at - 1] == '\r';
+    const std::size_t after = at + end_.size();
+    const bool lfAfter = after < text_.size() && text_[after] == '\n';
+    if (end_ == "\n") return !crBefore;
+    if (end_ == "\r") return !lfAfter;
+    return true;
+  }
+  // A line of the listing begins at `at`: a record, an end mark or a reply.
+  bool beginsLine(std::size_t at) const {
+    const std::string_view rest = text_.substr(at);
+    return StartsOptionLine(listing_, rest) || IsOptionReply(listing_, lineAt(at));
+  }
+  // Past replies and blank lines, more records or another end mark follow
+  // the line that ends at `at` (its line end included): an end mark before
+  // them is none.
+  bool recordsFollow(std::size_t at) const {
+    while (at < text_.size()) {
+      const std::string_view l = lineAt(at);
+      if (StartsOptionLine(listing_, l)) return true;
+      if (!IsIgnoredLine(listing_, l)) return false;
+      at += l.size() + end_.size();
+    }
+    return false;
+  }
+  // Past the line end of the line that begins at `at`; with pieces, past the
+  // empty line after it too (nothing when the file ends first).
+  std::size_t pastLine(std::size_t at, std::string_view l, bool piece) {
+    std::size_t next = at + l.size();
+    if (next >= text_.size()) return text_.size();
+    if (ownLineEnd(next)) r_.lineEndSeen = true;
+    next += end_.size();
+    if (!pieces_ || !piece || next >= text_.size()) return next;
+    if (text_.substr(next, end_.size()) != end_) return refuse(Refusal::LineEnds, at);
+    return next + end_.size();
+  }
+
+  std::size_t refuse(Refusal why, std::size_t at) {
+    r_.result.refusal = why;
+    r_.failedAt = at;
+    NameLine(r_.result, text_, at);
+    return text_.size();
+  }
+  void keep(std::string_view l, std::size_t at, bool record) {
+    r_.result.lines.emplace_back(l);
+    if (!record) return;
+    r_.records.push_back(l);
+    r_.starts.push_back(at);
+  }
+  // A record other than a message holds digits: no line end's bytes (those
+  // of another kind of file), but for a DTMF memory's last two bytes, which
+  // are no part of its value.
+  bool holdsLineEnds(std::string_view record) const {
+    const std::size_t tail = record.substr(0, 2) == "T3" && record.size() >= 2 ? record.size() - 2 : record.size();
+    return record.substr(0, tail).find_first_of("\r\n") != std::string_view::npos;
+  }
+  // A CR or LF inside a message that another kind of file would end a line
+  // with: it may not be followed by a line of the listing, nor stand last in
+  // the file.
+  bool foreignLineEnd(std::string_view message, bool atFileEnd) const {
+    for (std::size_t i = 0; i < message.size(); ++i) {
+      // This layout's own line end inside a message is its words (with
+      // pieces, one that no empty line follows), and so is a CR before it.
+      if (message.substr(i, end_.size()) == end_) {
+        i += end_.size() - 1;
+        continue;
+      }
+      if (message[i] == '\r' && message.substr(i + 1, end_.size()) == end_) continue;
+      if (!IsLineEnd(message[i])) continue;
+      const std::size_t next = i + (message[i] == '\r' && i + 1 < message.size() && message[i + 1] == '\n' ? 2 : 1);
+      if (next == message.size()) {
+        if (atFileEnd) return true;
+        continue;
+      }
+      const std::string_view after = message.substr(next);
+      if (StartsOptionLine(listing_, after) ||
+          IsOptionReply(listing_, after.substr(0, std::min(after.find_first_of("\r\n"), after.size()))))
         return true;
     }
     return false;
-  };
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::string_view rest = text.substr(at);
-    const OptionLineEnd end = *FindOptionLineEnd(listing, rest, style, true);
-    const std::string_view line = rest.substr(0, end.end);
-    if (end.found && end.kind == style) r.evidence = true;
-    if (const std::size_t mark = OptionEndMark(listing, line, true); mark != std::string_view::npos) {
-      if (mark > 0) {
-        const std::string_view record = line.substr(0, mark);
-        if (!StartsOptionRecord(listing, record)) return refuse(OptionListingReading::Refusal::WrongKind, at);
-        // A record glued to the end mark holds no other kind's line end:
-        // only a message's bytes can be CR or LF.
-        if (foreignLineEnd(record, false) ||
-            (!IsWordRecord(listing, record) && record.find_first_of("\r\n") != std::string_view::npos))
-          return refuse(OptionListingReading::Refusal::LineEnds, at);
-        out.lines.emplace_back(record);
-        r.starts.push_back(at);
-      }
-      out.ended = true;
-      break;
-    }
-    if (!StartsOptionRecord(listing, line) && !IsOptionReply(listing, line))
-      return refuse(OptionListingReading::Refusal::WrongKind, at);
-    if (foreignLineEnd(line, !end.found)) return refuse(OptionListingReading::Refusal::LineEnds, at);
-    // The lines other than messages end with the file's own line end (a CR
-    // before an LF is THIRTEEN only in a message).
-    if (!IsWordRecord(listing, line) && end.found && end.kind != style)
-      return refuse(OptionListingReading::Refusal::LineEnds, at);
-    out.lines.emplace_back(line);
-    r.starts.push_back(at);
-    at += end.next;
   }
-  return r;
-}
+
+  // A message macro record beginning at `at`: its line end is the first one
+  // after which a line of the listing begins, or the file ends (with pieces,
+  // its own line end and an empty line, and then such a line or the end).
+  std::size_t message(std::size_t at) {
+    std::size_t stop = text_.size(), next = text_.size();
+    for (std::size_t e = lineEndFrom(at); e != std::string_view::npos; e = lineEndFrom(e + 1)) {
+      std::size_t after = e + end_.size();
+      if (pieces_) {
+        if (text_.substr(after, end_.size()) != end_) continue;
+        after += end_.size();
+      }
+      if (after >= text_.size() || beginsLine(after)) {
+        stop = e;
+        next = std::min(after, text_.size());
+        if (ownLineEnd(e)) r_.lineEndSeen = true;
+        break;
+      }
+    }
+    const std::string_view l = text_.substr(at, stop - at);
+    // With pieces, each is followed by its line end and an empty line.
+    if (pieces_ && stop == text_.size()) return refuse(Refusal::LineEnds, at);
+    if (foreignLineEnd(l, stop == text_.size())) return refuse(Refusal::LineEnds, at);
+    // The end mark glued to the listing's last message, with its tag.
+    if (const std::size_t mark = MessageEndMark(listing_, l); mark != std::string_view::npos && !recordsFollow(next)) {
+      keep(l.substr(0, mark), at, true);
+      r_.result.ended = true;
+      return text_.size();
+    }
+    keep(l, at, true);
+    return next;
+  }
+
+  // Any other line beginning at `at`: it ends at the first line end.
+  std::size_t line(std::size_t at) {
+    const std::string_view l = lineAt(at);
+    const std::size_t past = at + l.size() + (at + l.size() < text_.size() ? end_.size() : 0);
+    if (StartsWithEndMark(listing_, l)) {
+      // Its line holds no other kind of line end.
+      if (l.find_first_of("\r\n") != std::string_view::npos) return refuse(Refusal::LineEnds, at);
+      // An end mark followed by more records is none: a line passed over.
+      if (!recordsFollow(past)) {
+        r_.result.ended = true;
+        return text_.size();
+      }
+      keep(l, at, false);
+      return pastLine(at, l, true);
+    }
+    // An end mark glued to a record ends its line.
+    if (const std::size_t glued = GluedEndMark(listing_, l);
+        glued != std::string_view::npos && IsWholeEndMark(listing_, l.substr(glued)) && !recordsFollow(past)) {
+      const std::string_view record = l.substr(0, glued);
+      if (!StartsWithRecordTag(listing_, record)) return refuse(Refusal::WrongKind, at);
+      if (holdsLineEnds(record)) return refuse(Refusal::LineEnds, at);
+      keep(record, at, true);
+      r_.result.ended = true;
+      return text_.size();
+    }
+    if (StartsWithRecordTag(listing_, l)) {
+      if (holdsLineEnds(l)) return refuse(Refusal::LineEnds, at);
+      keep(l, at, true);
+    } else if (IsOptionReply(listing_, l)) {
+      if (l.find_first_of("\r\n") != std::string_view::npos) return refuse(Refusal::LineEnds, at);
+      keep(l, at, false);
+    } else if (IsBlankLine(l)) {
+      // Each piece's own line end is the empty line after it: no piece is
+      // an empty line of its own.
+      if (pieces_) return refuse(Refusal::LineEnds, at);
+      keep(l, at, false);
+      return pastLine(at, l, false);
+    } else {
+      return refuse(Refusal::WrongKind, at);
+    }
+    const std::size_t next = pastLine(at, l, true);
+    if (pieces_ && r_.result.refusal == Refusal::None && next > past) r_.piecesSeen = true;
+    return next;
+  }
+
+  OptionListing listing_;
+  std::string_view text_;
+  std::string_view end_;
+  bool pieces_;
+  Reading r_;
+};
 
 }  // namespace
 
 OptionListingReading ReadOptionListing(OptionListing listing, std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-  // The file's line end is the kind that ends its lines: every reading that
-  // holds is tried, and one without a line end of its own kind only when no
-  // reading has one.  Readings that hold and differ would be a guess.
   std::vector<Reading> readings;
-  for (LineEndKind style : {LineEndKind::CrLf, LineEndKind::Lf, LineEndKind::Cr})
-    readings.push_back(ReadAs(listing, text, style));
+  for (const std::string_view lineEnd : {"\r\n", "\n", "\r", "\r\r\n"})
+    for (const bool pieces : {false, true}) readings.push_back(LayoutReader(listing, text, {lineEnd, pieces}).read());
+  // The file's line end is the kind that ends its lines: a reading without a
+  // line end of its own kind counts only when no reading has one.  A file of
+  // pieces, each followed by an empty line, is told by a record or reply
+  // followed by one; where only messages are, both ways count.  Readings
+  // that count and differ would be a guess.
   std::vector<const Reading*> held;
-  for (bool needEvidence : {true, false}) {
+  for (bool needLineEnd : {true, false}) {
     for (const Reading& r : readings)
-      if (r.result.refusal == OptionListingReading::Refusal::None && (r.evidence || !needEvidence)) held.push_back(&r);
+      if (r.result.refusal == OptionListingReading::Refusal::None && (r.lineEndSeen || !needLineEnd))
+        held.push_back(&r);
     if (!held.empty()) break;
   }
   if (held.empty()) {
@@ -290,30 +453,32 @@ OptionListingReading ReadOptionListing(OptionListing listing, std::string_view t
       if (r.failedAt > furthest->failedAt) furthest = &r;
     return furthest->result;
   }
-  const OptionListingReading& first = held.front()->result;
+  if (std::any_of(held.begin(), held.end(), [](const Reading* r) { return r->piecesSeen; }))
+    std::erase_if(held, [](const Reading* r) { return !r->piecesSeen; });
+  const Reading& first = *held.front();
   for (const Reading* other : held) {
-    const OptionListingReading& r = other->result;
-    if (r.lines == first.lines && r.ended == first.ended) continue;
-    // Name the first line they read apart.
+    if (other->records == first.records) continue;
+    // Name the first record they read apart.
     std::size_t i = 0;
-    while (i < r.lines.size() && i < first.lines.size() && r.lines[i] == first.lines[i]) ++i;
+    while (i < other->records.size() && i < first.records.size() && other->records[i] == first.records[i]) ++i;
     std::size_t at = text.size();
-    if (i < first.lines.size()) at = held.front()->starts[i];
-    if (i < r.lines.size()) at = std::min(at, other->starts[i]);
+    if (i < first.records.size()) at = first.starts[i];
+    if (i < other->records.size()) at = std::min(at, other->starts[i]);
     OptionListingReading refused;
     refused.refusal = OptionListingReading::Refusal::LineEnds;
     NameLine(refused, text, at);
     return refused;
   }
-  return first;
+  return first.result;
 }
 
 std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path, OptionListing listing,
-                          ConvertOutcome* outcome) {
+                          ConvertOutcome* outcome, std::vector<std::string>* lines) {
   ConvertOutcome failed = ConvertOutcome::Unreadable;
   const auto report = [outcome](ConvertOutcome what) {
     if (outcome) *outcome = what;
   };
+  if (lines) lines->clear();
   try {
     const std::string text = ReadRegularFileOrThrow(path);
     if (text.empty()) throw std::runtime_error("Input past end of file: " + path.string() + " is empty");
@@ -326,12 +491,13 @@ std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& pat
     std::string out;
     out.reserve(text.size() + text.size() / 8 + 12);
     for (const std::string& line : reading.lines) out += line + "\r\n";
-    if (reading.ended) out += std::string(kOptionEndMark) + "\r\n";
+    if (reading.ended) out += std::string(kEndMark) + "\r\n";
     const std::filesystem::path copy = AppPaths::dataFolder() / (path.filename().string() + ".win");
     // Replaced whole, whatever stands at the name (a pipe, a link), which is
     // neither opened nor followed.
     failed = ConvertOutcome::CopyNotMade;
     ReplaceFileOrThrow(copy, std::span<const std::string>(&out, 1), LinkHandling::ReplaceName);
+    if (lines) *lines = reading.lines;
     report(ConvertOutcome::Converted);
     return copy.string();
   } catch (...) {

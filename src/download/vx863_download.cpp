@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "download/download_line.h"
+#include "download/listing_grammar.h"
 #include "download/listing_file.h"
 #include "download/line_cutter.h"
 #include "link/link_boxes.h"
@@ -23,13 +24,6 @@ constexpr int kBarMax = 4096;
 constexpr int kLineBound = 4096;
 
 constexpr const char* kRequest = "1SendEram\r";
-
-// The end mark the text holds ("" when none).
-std::string_view EndMark(std::string_view text) {
-  if (text.find("Complete") != std::string_view::npos) return "Complete";
-  if (text.find('+') != std::string_view::npos) return "+";
-  return {};
-}
 
 // A listing that goes on past the line bound is not the memory image this
 // program reads: the lines it was cut at are the wrong ones to decode.
@@ -108,7 +102,7 @@ int VX863Download(LinkContext& ctx, DownloadProgress& progress, const std::files
           // the transfer after the lines before it.
           bool heard = false;
           for (;;) {
-            if (const std::string_view mark = EndMark(lines.head()); !mark.empty()) {
+            if (std::string_view mark; MainListingEndMark(lines.head(), &mark) != std::string_view::npos) {
               // The rest of the end mark's line is the listing's too.
               if (!lines.whole()) HearOutEndLine(ctx, std::string(lines.head()), mark);
               ended = true;

@@ -35,19 +35,22 @@ class DamagedListing : public ::testing::Test {
   testing::RecordingProgress progress;
 };
 
-// A DAT file keeps one value a line: a record whose stored text holds a NUL,
-// CR or LF fails the decode instead of reaching the model.
+// A DAT file keeps one value a line: a record whose stored text would hold
+// a NUL fails the decode, and one that holds a CR or LF is no record of a
+// listing read with any kind of line end (the line is named), instead of
+// reaching the model.
 TEST_F(DamagedListing, RecordTextWithLineBreakOrNulFailsAndKeepsTheModel) {
   struct Case {
     bool rtc;
     std::string text;
+    const char* box;
   };
   const Case cases[] = {
-      {false, "RA001555\r1001\r\nRS6297\r\n"},
-      {false, std::string("RS62\0" "97\r\n", 7)},
-      {false, "RR3\n\r\n"},
-      {true, std::string("T1011466\0" "12111\r\n", 16)},
-      {true, "T3011\n23xy\r\n"},
+      {false, "RA001555\r1001\r\nRS6297\r\n", "its line 2 (\"1001\")"},
+      {false, std::string("RS62\0" "97\r\n", 7), "Error in Autopatch download"},
+      {false, "RR3\n\r\n", "its line 2"},
+      {true, std::string("T1011466\0" "12111\r\n", 16), "Error in RTC download"},
+      {true, "T3011\n23xy\r\n", "its line 2 (\"23xy\")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -56,8 +59,7 @@ TEST_F(DamagedListing, RecordTextWithLineBreakOrNulFailsAndKeepsTheModel) {
     const int rc = c.rtc ? LoadRTCEram(s, dialogs, progress, Write(c.text))
                          : LoadAPEram(s, dialogs, progress, Write(c.text));
     EXPECT_EQ(rc, 8);
-    EXPECT_THAT(dialogs.messageBoxes().back().text,
-                HasSubstr(c.rtc ? "Error in RTC download" : "Error in Autopatch download"));
+    EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr(c.box));
     EXPECT_TRUE(s.AutoDial == before.AutoDial);
     EXPECT_EQ(s.AnswerCode, "kept");
     EXPECT_EQ(s.RingNumber, "");

@@ -4,15 +4,20 @@
 // written through to the file it leads to.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "download/listing_file.h"
 #include "download/listing_reader.h"
 #include "download/option_download.h"
 #include "download/option_listing_reader.h"
+#include "download/paced_link_test.h"
 #include "download/recording_progress.h"
 #include "download/vx863_download.h"
 #include "link/link_test_fixture.h"
@@ -37,16 +42,12 @@ struct Planted {
 };
 constexpr Planted kPlanted[] = {{"a FIFO", true}, {"a link to a file of the user's", false}};
 
-class ListingFiles : public test::LinkTest {
+// The link's clock runs ahead only while the controller waits on the
+// program, so the downloads' time-outs hold however late a busy machine
+// runs the simulated controller.
+class ListingFiles : public test::DownloadLinkTest {
  protected:
-  ListingFiles() {
-    AppPaths::setProgramFolder(dir / "prog");
-    pumpAdvance = std::chrono::milliseconds(1);
-    onPump = [] { std::this_thread::sleep_for(std::chrono::microseconds(500)); };
-    s.Lock = "4#";
-    s.Terminator = "D";
-    sim::IgnoreLockSequence(sim, "4#D");
-  }
+  ListingFiles() { AppPaths::setProgramFolder(dir / "prog"); }
 
   // Puts the pipe or the link at the name: a pipe everyone may write, and
   // (as root) both another account's.
@@ -93,9 +94,7 @@ class ListingFiles : public test::LinkTest {
   }
 
   const testing::UmaskGuard umask{022};
-  testing::TempDir dir;
   fs::path mine = dir / "mine.txt";
-  testing::RecordingProgress progress;
 };
 
 TEST_F(ListingFiles, DownloadsReplaceWhateverStandsAtTheListingsName) {
@@ -137,6 +136,54 @@ TEST_F(ListingFiles, DecodingAndImportReplaceTheirWorkFiles) {
     EXPECT_EQ(testing::ReadBytes(win), converted) << p.what;
   }
   EXPECT_TRUE(boxes().empty());
+}
+
+// The decoder's work file is emptied where a file of the user's stands
+// alone at its name (keeping its mode); whatever else stands there is
+// removed, and nothing it leads to or shares its bytes with is touched.
+TEST(WorkFile, IsEmptiedOrMadeAfreshWithoutTouchingAnythingElse) {
+  testing::TempDir dir;
+  const fs::path era = dir / "download.era", mine = dir / "mine.txt";
+  auto inode = [](const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+
+  testing::WriteBytes(era, "the last decode's");
+  ::chmod(era.c_str(), 0640);
+  const auto before = inode(era);
+  MakeEmptyWorkFile(era);
+  EXPECT_EQ(testing::ReadBytes(era), "");
+  EXPECT_EQ(inode(era), before) << "emptied where it stands";
+  EXPECT_EQ(fs::status(era).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } others[] = {
+      {"a link to a file of the user's", [&] { fs::create_symlink(mine, era); }},
+      {"a second name of a file of the user's", [&] { fs::create_hard_link(mine, era); }},
+      {"a link that leads nowhere", [&] { fs::create_symlink(dir / "nowhere", era); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(era.c_str(), 0600), 0); }},
+  };
+  for (const auto& o : others) {
+    SCOPED_TRACE(o.what);
+    fs::remove(era);
+    testing::WriteBytes(mine, kMine);
+    o.plant();
+    // A reader on the pipe, so that opening it to write would not fail.
+    const int reader = fs::is_fifo(fs::symlink_status(era)) ? ::open(era.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    MakeEmptyWorkFile(era);
+    if (reader >= 0) {
+      char c;
+      EXPECT_LE(::read(reader, &c, 1), 0) << "nothing was written into the pipe";
+      ::close(reader);
+    }
+    EXPECT_EQ(fs::symlink_status(era).type(), fs::file_type::regular);
+    EXPECT_EQ(testing::ReadBytes(era), "");
+    EXPECT_EQ(testing::ReadBytes(mine), kMine);
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  }
 }
 
 }  // namespace

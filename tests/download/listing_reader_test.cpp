@@ -195,6 +195,9 @@ TEST(ListingReader, OnlyPrefixesThatCountTheLinesAreChecked) {
       {"empty", [](int) { return std::string(); }, nullptr},
       {"hexadecimal addresses", hex, nullptr},
       {"decimal from 100", [](int k) { return std::to_string(100 + k); }, nullptr},
+      // Numbers that step by one only now and then do not count the lines.
+      {"a step by one now and then", [](int k) { return std::to_string(k / 3); }, nullptr},
+      {"the first line not numbered", [](int k) { return k == 0 ? std::string("x") : std::to_string(k); }, nullptr},
       {"decimal with a line lost", [](int k) { return std::to_string(k < 2000 ? k : k + 1); }, "DVR Rows Used (1990 - 2029)"},
       {"hexadecimal with a line doubled", [&](int k) { return hex(k < 3000 ? k : k - 1); }, "Macros 1 - 40 (2469 - 3108)"},
       {"decimal with line 0 doubled", [](int k) { return std::to_string(k == 0 ? 0 : k - 1); }, "PreAccess Prefix (0-3)"},

@@ -7,8 +7,8 @@
 
 #include "download/listing_reader.h"
 #include "download/option_listing_reader.h"
+#include "download/paced_link_test.h"
 #include "download/recording_progress.h"
-#include "link/link_test_fixture.h"
 #include "link/serial_link.h"
 #include "platform/app_paths.h"
 #include "sim/option_server.h"
@@ -24,23 +24,10 @@ using ::testing::ElementsAreArray;
 using sim::OptionScript;
 using Pieces = OptionScript::Pieces;
 
-class OptionDownload : public test::LinkTest {
+class OptionDownload : public test::DownloadLinkTest {
  protected:
-  OptionDownload() {
-    AppPaths::setProgramFolder(dir.path());
-    // The exchanges' own pauses pass on the link's clock at once; a little
-    // real time per pump lets the simulated controller keep up.
-    pumpAdvance = std::chrono::milliseconds(1);
-    onPump = [] { std::this_thread::sleep_for(std::chrono::microseconds(500)); };
-    s.Lock = "4#";
-    s.Terminator = "D";
-    sim::IgnoreLockSequence(sim, "4#D");
-  }
-  std::vector<std::string> Written() { return ReadOptionRecords(memFile); }
-  long Count(const std::string& line) {
-    const auto l = sim.lines();
-    return std::count(l.begin(), l.end(), line);
-  }
+  // The listing file as the download wrote it.
+  std::string Saved() { return testing::ReadBytes(memFile); }
   // The lock sequence was the last thing the program sent.
   void ExpectLockedAtTheEnd() {
     ASSERT_TRUE(sim.waitForLines(1, std::chrono::seconds(5)));
@@ -49,29 +36,42 @@ class OptionDownload : public test::LinkTest {
     EXPECT_FALSE(SerialPortOpen(*ctx));
   }
 
-  testing::TempDir dir;
   std::filesystem::path memFile = dir / "option.mem";
-  testing::RecordingProgress progress;
+  std::vector<std::string> records;  // what the download cut, for the decoder
 };
 
-std::vector<std::string> WithComplete(std::vector<std::string> records) {
-  records.push_back("Complete");
-  return records;
+// The lines, each ended by CR LF.
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
 }
+// The listing file a download writes: a line a record, then "Complete".
+std::string Listing(const std::vector<std::string>& records) { return Lines(records) + "Complete\r\n"; }
 
+// However the controller's writes and the port's reads cut the records,
+// each arrives whole: written a line each, handed to the decoder, and
+// acknowledged.
 TEST_F(OptionDownload, RtcRecordsArriveWholeHoweverThePiecesAreCut) {
   Settings model;
   testing::FillOptionModel(model);
-  const auto records = testing::RtcRecords(model);
-  for (Pieces p : {Pieces::RecordPerWrite, Pieces::SplitRecords, Pieces::JoinPairs, Pieces::LastWithEnd}) {
-    SCOPED_TRACE(static_cast<int>(p));
+  const auto sent = testing::RtcRecords(model);
+  const struct {
+    Pieces pieces;
+    std::vector<std::size_t> reads;
+  } cases[] = {{Pieces::RecordPerWrite, {}}, {Pieces::SplitRecords, {}}, {Pieces::JoinPairs, {}},
+               {Pieces::LastWithEnd, {}},    {Pieces::RecordPerWrite, {3, 1, 7}}, {Pieces::JoinPairs, {5, 2}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.pieces) << ", reads of " << c.reads.size() << " sizes");
     sim.clearLog();
     progress.calls.clear();
+    port.pieces = c.reads;
     OptionScript script;
-    script.pieces = p;
-    sim::ServeRtcListing(sim, records, script);
-    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
-    EXPECT_EQ(Written(), WithComplete(records));
+    script.pieces = c.pieces;
+    sim::ServeRtcListing(sim, sent, script);
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &records), 0);
+    EXPECT_EQ(records, sent);
+    EXPECT_EQ(Saved(), Listing(sent));
     EXPECT_GE(Count("r"), 45);
     EXPECT_THAT(progress.calls, ElementsAre("show Downloading From RTC / lblDownloading / 50", "hide"));
     ExpectLockedAtTheEnd();
@@ -82,15 +82,16 @@ TEST_F(OptionDownload, RtcRecordsArriveWholeHoweverThePiecesAreCut) {
 // The controller's chunks for the RTC listing may begin "T3C": the end mark
 // is any text holding "Complete", alone or after the last records.
 TEST_F(OptionDownload, TheRtcEndMarkMayComeInsideAChunk) {
-  const std::vector<std::string> records = {"T2011", "T2022", "T301123xy"};
+  const std::vector<std::string> sent = {"T2011", "T2022", "T301123xy"};
   for (Pieces p : {Pieces::RecordPerWrite, Pieces::LastWithEnd}) {
     SCOPED_TRACE(static_cast<int>(p));
     OptionScript script;
     script.pieces = p;
     script.endMark = "T3Complete\r\n";
-    sim::ServeRtcListing(sim, records, script);
-    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
-    EXPECT_EQ(Written(), WithComplete(records));
+    sim::ServeRtcListing(sim, sent, script);
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &records), 0);
+    EXPECT_EQ(records, sent);
+    EXPECT_EQ(Saved(), Listing(sent));
   }
   EXPECT_TRUE(boxes().empty());
 }
@@ -108,12 +109,14 @@ TEST_F(OptionDownload, RecordsWithoutCrLfAreTakenWhenTheyStopArriving) {
     script.pieces = p;
     script.withoutCrLfEvery = 2;
     sim::ServeRtcListing(sim, rtc, script);
-    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
-    EXPECT_EQ(Written(), WithComplete(rtc));
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &records), 0);
+    EXPECT_EQ(records, rtc);
+    EXPECT_EQ(Saved(), Listing(rtc));
     EXPECT_EQ(Count("r"), 4);
     sim::ServeApListing(sim, ap, script);
-    ASSERT_EQ(APDownload(*ctx, progress, memFile), 0);
-    EXPECT_EQ(Written(), WithComplete(ap));
+    ASSERT_EQ(APDownload(*ctx, progress, memFile, &records), 0);
+    EXPECT_EQ(records, ap);
+    EXPECT_EQ(Saved(), Listing(ap));
     EXPECT_EQ(Count("o"), 4);
   }
   EXPECT_TRUE(boxes().empty());
@@ -124,25 +127,35 @@ TEST_F(OptionDownload, RtcRefusalIsWrittenAcknowledgedAndAskedAgain) {
   script.refusals = 1;
   script.timeoutReply = true;
   sim::ServeRtcListing(sim, {"T101146601100141"}, script);
-  ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
-  EXPECT_THAT(Written(), ElementsAre("Timeout", "-", "T101146601100141", "Complete"));
+  ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &records), 0);
+  EXPECT_EQ(Saved(), Listing({"Timeout", "-", "T101146601100141"}));
+  EXPECT_THAT(records, ElementsAre("Timeout", "-", "T101146601100141"));
   EXPECT_EQ(Count("1SendRTCEram"), 3);
   ExpectLockedAtTheEnd();
 }
 
+// The port hands each read over in pieces of a few bytes, with no pause
+// between them: every record is whole all the same.
 TEST_F(OptionDownload, FullAutopatchListing) {
   Settings model;
   testing::FillOptionModel(model);
-  const auto records = testing::ApRecords(model);
-  ASSERT_GT(records.size(), 255u);
-  for (Pieces p : {Pieces::RecordPerWrite, Pieces::SplitRecords, Pieces::JoinPairs, Pieces::LastWithEnd}) {
-    SCOPED_TRACE(static_cast<int>(p));
+  const auto sent = testing::ApRecords(model);
+  ASSERT_GT(sent.size(), 255u);
+  const struct {
+    Pieces pieces;
+    std::vector<std::size_t> reads;
+  } cases[] = {{Pieces::RecordPerWrite, {}}, {Pieces::SplitRecords, {}}, {Pieces::JoinPairs, {}},
+               {Pieces::LastWithEnd, {}},    {Pieces::RecordPerWrite, {4, 1, 9}}, {Pieces::JoinPairs, {7, 3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.pieces) << ", reads of " << c.reads.size() << " sizes");
     progress.calls.clear();
+    port.pieces = c.reads;
     OptionScript script;
-    script.pieces = p;
-    sim::ServeApListing(sim, records, script);
-    ASSERT_EQ(APDownload(*ctx, progress, memFile), 0);
-    EXPECT_EQ(Written(), WithComplete(records));
+    script.pieces = c.pieces;
+    sim::ServeApListing(sim, sent, script);
+    ASSERT_EQ(APDownload(*ctx, progress, memFile, &records), 0);
+    EXPECT_EQ(records, sent);
+    EXPECT_EQ(Saved(), Listing(sent));
     EXPECT_EQ(progress.lastValue, 10);
     EXPECT_THAT(progress.calls, ElementsAre("show Downloading From Autopatch / lblDownloading / 10", "hide", "unload"));
     ExpectLockedAtTheEnd();
@@ -152,25 +165,24 @@ TEST_F(OptionDownload, FullAutopatchListing) {
 TEST_F(OptionDownload, AutopatchRefusalIsNeitherWrittenNorAcknowledged) {
   sim.onCommand("1SendAPEram", [](sim::Session& session, const std::string&) {
     session.send("-\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    session.pause(std::chrono::milliseconds(100));
     session.send("RS6297\r\n");
     if (session.readLine(std::chrono::seconds(5))) session.send("RIComplete\r\n");
   });
   sim.onCommand("o", [](sim::Session&, const std::string&) {});
-  ASSERT_EQ(APDownload(*ctx, progress, memFile), 0);
-  EXPECT_THAT(Written(), ElementsAre("RS6297", "Complete"));
+  ASSERT_EQ(APDownload(*ctx, progress, memFile, &records), 0);
+  EXPECT_EQ(Saved(), Listing({"RS6297"}));
+  EXPECT_THAT(records, ElementsAre("RS6297"));
   EXPECT_EQ(Count("o"), 1);
 }
 
 TEST_F(OptionDownload, SilenceAndCancel) {
-  pumpAdvance = std::chrono::milliseconds(10);
-  onPump = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
   OptionScript silent;
   silent.silentFrom = 3;
   sim::ServeRtcListing(sim, {"T2011", "T2022", "T2033", "T2044"}, silent);
   dialogs.answerOk();
   EXPECT_EQ(RTCDownload(*ctx, progress, memFile), 8);
-  EXPECT_THAT(Written(), ElementsAre("T2011", "T2022", "T2033"));
+  EXPECT_EQ(Saved(), Lines({"T2011", "T2022", "T2033"}));
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].title, "Serial Timeout");
   EXPECT_EQ(boxes()[0].text, "Data from the RTC did not successfully download. Please try again. Press OK to continue."
@@ -185,10 +197,7 @@ TEST_F(OptionDownload, SilenceAndCancel) {
   EXPECT_EQ(boxes().back().text, "Data from the DO1 did not successfully download. Please try again. Press OK to continue."
                                  "\r\n\r\nSerial port: COM2 (" + sim.devicePath() + ")");
 
-  onPump = [&] {
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-    s.DownloadCancel = true;
-  };
+  onPump = [&] { s.DownloadCancel = true; };
   sim::ServeRtcListing(sim, {"T2011"});
   dialogs.answerOk();
   EXPECT_EQ(RTCDownload(*ctx, progress, memFile), 8);
@@ -200,13 +209,11 @@ TEST_F(OptionDownload, SilenceAndCancel) {
 // has stopped arriving it is a whole record, written and acknowledged once,
 // and the silence after it ends the exchange after five seconds.
 TEST_F(OptionDownload, ARecordThatStopsArrivingIsTakenOnceAndTheSilenceTimesOut) {
-  pumpAdvance = std::chrono::milliseconds(10);
-  onPump = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
   const struct {
     const char* request;
     const char* piece;
     const char* ack;
-    int (*download)(LinkContext&, DownloadProgress&, const std::filesystem::path&);
+    int (*download)(LinkContext&, DownloadProgress&, const std::filesystem::path&, std::vector<std::string>*);
   } cases[] = {{"1SendRTCEram", "T2011", "r", RTCDownload}, {"1SendAPEram", "RA0015551", "o", APDownload}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request);
@@ -215,12 +222,12 @@ TEST_F(OptionDownload, ARecordThatStopsArrivingIsTakenOnceAndTheSilenceTimesOut)
     sim.onCommand(c.request, [piece](sim::Session& session, const std::string&) { session.send(piece); });
     sim.onCommand(c.ack, [](sim::Session&, const std::string&) {});
     dialogs.answerOk();
-    EXPECT_EQ(c.download(*ctx, progress, memFile), 8);
+    EXPECT_EQ(c.download(*ctx, progress, memFile, nullptr), 8);
     ASSERT_FALSE(boxes().empty());
     EXPECT_EQ(boxes().back().title, "Serial Timeout");
     ExpectLockedAtTheEnd();
     EXPECT_EQ(Count(c.ack), 1);
-    EXPECT_THAT(Written(), ElementsAre(c.piece));
+    EXPECT_EQ(Saved(), Lines({c.piece}));
   }
 }
 
@@ -228,11 +235,9 @@ TEST_F(OptionDownload, ARecordThatStopsArrivingIsTakenOnceAndTheSilenceTimesOut)
 // makes a record whole, and the RTC's pause per pass) makes its head look
 // like a whole record; the rest comes as text that starts no record.  The
 // option download fails with its own box, so that none of it is decoded
-// ("7672677089" must not become "767"); a short pause only joins the pieces.
+// ("7672677089" must not become "767").
 TEST_F(OptionDownload, APauseInsideARecordFailsTheDownloadWithItsOwnBox) {
   using namespace std::chrono_literals;
-  // The RTC's pause per pass takes real time too, as on a real line.
-  onPump = [] { std::this_thread::sleep_for(5ms); };
   // A pause that cuts lasts until the program has taken the head for a whole
   // record (its acknowledgement), as on a line where it lasts longer than the
   // program waits for silence: a busy machine, which may keep the program
@@ -245,29 +250,21 @@ TEST_F(OptionDownload, APauseInsideARecordFailsTheDownloadWithItsOwnBox) {
     bool rtc;
     std::vector<std::string> records;
     std::chrono::milliseconds pause;
-    int result;
   } cases[] = {
-      {"autodial", false, {"RS6297", "RA0017672677089"}, 1000ms, 8},
-      {"answer code", false, {"RR3", "RS9DA28B#2370"}, 1000ms, 8},
-      {"message macro", true, {"T101146601100141", std::string("T241\x10\x20\x30\x40\x50\x60\x70\x80")}, 1500ms, 8},
-      {"short, autopatch", false, {"RR3", "RA0017672677089"}, 30ms, 0},
-      {"short, RTC", true, {"T101146601100141", "T301123xy"}, 30ms, 0},
+      {"autodial", false, {"RS6297", "RA0017672677089"}, 1000ms},
+      {"answer code", false, {"RR3", "RS9DA28B#2370"}, 1000ms},
+      {"message macro", true, {"T101146601100141", std::string("T241\x10\x20\x30\x40\x50\x60\x70\x80")}, 1500ms},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     sim.clearLog();
     OptionScript script;
     script.pauseInside[static_cast<int>(c.records.size()) - 1] = c.pause;
-    script.pauseUntilAnswered = c.result != 0;
-    const auto& records = c.records;
-    (c.rtc ? sim::ServeRtcListing : sim::ServeApListing)(sim, records, script);
-    if (c.result != 0) dialogs.answerOk();
-    EXPECT_EQ((c.rtc ? RTCDownload : APDownload)(*ctx, progress, memFile), c.result);
+    script.pauseUntilAnswered = true;
+    (c.rtc ? sim::ServeRtcListing : sim::ServeApListing)(sim, c.records, script);
+    dialogs.answerOk();
+    EXPECT_EQ((c.rtc ? RTCDownload : APDownload)(*ctx, progress, memFile, &records), 8);
     ExpectLockedAtTheEnd();
-    if (c.result == 0) {
-      EXPECT_EQ(Written(), WithComplete(records));
-      continue;
-    }
     ASSERT_FALSE(boxes().empty());
     EXPECT_EQ(boxes().back().title, "Download Error");
     EXPECT_EQ(boxes().back().style, style::kExclamation);
@@ -277,12 +274,41 @@ TEST_F(OptionDownload, APauseInsideARecordFailsTheDownloadWithItsOwnBox) {
   }
 }
 
-// The last record may come without its CR LF, glued to a tagged end mark
-// ("T3308A*" and two bytes, then "T3Complete"): it is the last record, and
-// the listing ends.  However the bytes are cut into writes.
+// A pause shorter than the silence that makes a record whole joins the
+// pieces, wherever it falls, right after a THIRTEEN TEN in a message too.
+// The pause is the program's own waiting on the port, so that a slow
+// thread cannot stretch it.
+TEST_F(OptionDownload, AShortPauseInsideARecordJoinsItsPieces) {
+  const std::string message = std::string("T241\x05\r\n\x07");  // FIVE THIRTEEN TEN SEVEN
+  const struct {
+    const char* name;
+    bool rtc;
+    std::vector<std::string> records;
+    std::size_t pauseAfter;  // bytes of the last record before the pause
+  } cases[] = {
+      {"autopatch", false, {"RR3", "RA0017672677089"}, 8},
+      {"RTC", true, {"T101146601100141", "T301123xy"}, 5},
+      {"message, after THIRTEEN TEN", true, {"T101146601100141", message}, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t before = 0;
+    for (std::size_t i = 0; i + 1 < c.records.size(); ++i) before += c.records[i].size() + 2;
+    port.holds = {{before + c.pauseAfter, std::chrono::milliseconds(60)}};
+    (c.rtc ? sim::ServeRtcListing : sim::ServeApListing)(sim, c.records, {});
+    ASSERT_EQ((c.rtc ? RTCDownload : APDownload)(*ctx, progress, memFile, &records), 0);
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(Saved(), Listing(c.records));
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+// The last record may come without its CR LF, glued to the end mark
+// ("T3308A*" and two bytes, then "T3Complete"; an autopatch record, then
+// "RIComplete", whatever letters the record ends in): it is the last
+// record, and the listing ends.  However the bytes are cut into writes.
 TEST_F(OptionDownload, TheLastRecordGluedToTheEndMarkIsKept) {
   const std::vector<std::string> rtc = {"T2011", "T3308A*xy"};
-  const std::vector<std::string> ap = {"RA0015551234", "RR3"};
   for (const std::size_t bytesPerWrite : {std::size_t{0}, std::size_t{3}}) {
     SCOPED_TRACE(bytesPerWrite);
     OptionScript script;
@@ -290,16 +316,23 @@ TEST_F(OptionDownload, TheLastRecordGluedToTheEndMarkIsKept) {
     script.bytesPerWrite = bytesPerWrite;
     script.endMark = "T3Complete\r\n";
     sim::ServeRtcListing(sim, rtc, script);
-    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
-    EXPECT_EQ(Written(), WithComplete(rtc));
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &records), 0);
+    EXPECT_EQ(records, rtc);
+    EXPECT_EQ(Saved(), Listing(rtc));
     Settings decoded;
-    ASSERT_EQ(LoadRTCEram(decoded, dialogs, progress, memFile), 0);
+    ASSERT_EQ(LoadRTCRecords(decoded, dialogs, progress, records), 0);
     EXPECT_EQ(decoded.DTMFMemory[50], "8 A * ");
 
-    script.endMark = "";  // "RIComplete"
-    sim::ServeApListing(sim, ap, script);
-    ASSERT_EQ(APDownload(*ctx, progress, memFile), 0);
-    EXPECT_EQ(Written(), WithComplete(ap));
+    // The letters before "RICom" are the record's, whatever tag they spell.
+    for (const std::vector<std::string>& ap : std::vector<std::vector<std::string>>{
+             {"RA0015551234", "RR3"}, {"RS6297", "RT100AIRPORT"}, {"RS6297", "RA005HOURS"}, {"RS6297", "RRA"}}) {
+      SCOPED_TRACE(ap.back());
+      script.endMark = "";  // "RIComplete"
+      sim::ServeApListing(sim, ap, script);
+      ASSERT_EQ(APDownload(*ctx, progress, memFile, &records), 0);
+      EXPECT_EQ(records, ap);
+      EXPECT_EQ(Saved(), Listing(ap));
+    }
   }
   EXPECT_TRUE(boxes().empty());
 }
@@ -309,20 +342,21 @@ TEST_F(OptionDownload, TheLastRecordGluedToTheEndMarkIsKept) {
 TEST_F(OptionDownload, AT2RecordWhoseBytesSpellCompleteIsARecord) {
   Settings model;
   testing::FillOptionModel(model);
-  auto records = testing::RtcRecords(model);
-  ASSERT_EQ(records[30].substr(0, 4), "T201");
-  records[30] = "T201Complete";
+  auto sent = testing::RtcRecords(model);
+  ASSERT_EQ(sent[30].substr(0, 4), "T201");
+  sent[30] = "T201Complete";
   std::string words;  // the vocabulary words of C, o, m, p, l, e, t, e
   for (unsigned char c : std::string("Complete")) words += VocabWordFromCode(std::to_string(c)) + " ";
   for (Pieces p : {Pieces::RecordPerWrite, Pieces::SplitRecords}) {
     SCOPED_TRACE(static_cast<int>(p));
     OptionScript script;
     script.pieces = p;
-    sim::ServeRtcListing(sim, records, script);
-    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
-    EXPECT_EQ(Written(), WithComplete(records));
+    sim::ServeRtcListing(sim, sent, script);
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &records), 0);
+    EXPECT_EQ(records, sent);
+    EXPECT_EQ(Saved(), Listing(sent));
     Settings decoded;
-    ASSERT_EQ(LoadRTCEram(decoded, dialogs, progress, memFile), 0);
+    ASSERT_EQ(LoadRTCRecords(decoded, dialogs, progress, records), 0);
     EXPECT_EQ(decoded.MessageMacro[41], words);
     EXPECT_EQ(decoded.DTMFMemory[50], "1 2 3 ");  // the last record
   }
@@ -342,20 +376,21 @@ TEST_F(OptionDownload, DownloadAndImportOfTheSameListingGiveTheSameModel) {
   model.MessageMacro[44] = "WELCOME TEN";
   model.MessageMacro[45] = "TEN THIRTEEN";
   model.MessageMacro[70] = "THIRTEEN";
-  sim::ServeRtcListing(sim, testing::RtcRecords(model));
-  ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
+  const auto sent = testing::RtcRecords(model);
+  sim::ServeRtcListing(sim, sent);
+  ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &records), 0);
+  EXPECT_EQ(records, sent);
   Settings downloaded;
-  ASSERT_EQ(LoadRTCEram(downloaded, dialogs, progress, memFile), 0);
+  ASSERT_EQ(LoadRTCRecords(downloaded, dialogs, progress, records), 0);
   EXPECT_EQ(downloaded.MessageMacro[41], "ONE TEN TWO ");
   EXPECT_EQ(downloaded.MessageMacro[43], "HELLO THIRTEEN ");
   EXPECT_EQ(downloaded.MessageMacro[44], "WELCOME TEN ");
   EXPECT_EQ(downloaded.MessageMacro[70], "THIRTEEN ");
-  const std::vector<std::string> lines = Written();
   for (const std::string end : {"\r\n", "\n", "\r"}) {
     SCOPED_TRACE(end.size() == 2 ? "CR LF" : end == "\n" ? "LF" : "CR");
     std::string text;
-    for (const auto& l : lines) text += l + end;
-    testing::WriteBytes(dir / "saved.mem", text);
+    for (const auto& l : records) text += l + end;
+    testing::WriteBytes(dir / "saved.mem", text + "Complete" + end);
     const std::string copy = convert_Linux(dialogs, dir / "saved.mem", OptionListing::Rtc);
     ASSERT_FALSE(copy.empty());
     Settings imported;

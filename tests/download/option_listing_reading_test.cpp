@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <thread>
 
 #include "download/option_download.h"
+#include "download/listing_layouts.h"
 #include "download/option_listing_reader.h"
 #include "download/recording_progress.h"
 #include "download/paced_link_test.h"
@@ -101,11 +103,13 @@ TEST_F(PacedOptionListing, ThirteenTenStaysInItsMessageOnDownloadAndImport) {
     script.bytesPerWrite = 64;
     sim::ServeRtcListing(sim, records, script);
     const auto memFile = dir / "rtcdownload.mem";
-    ASSERT_EQ(RTCDownload(*ctx, progress, memFile), 0);
+    std::vector<std::string> received;
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &received), 0);
+    EXPECT_EQ(received, records);
     EXPECT_EQ(testing::ReadBytes(memFile), Joined(records, "\r\n") + "Complete\r\n");
     EXPECT_EQ(Count("r"), static_cast<long>(records.size()));
     Settings downloaded;
-    ASSERT_EQ(LoadRTCEram(downloaded, dialogs, progress, memFile), 0);
+    ASSERT_EQ(LoadRTCRecords(downloaded, dialogs, progress, received), 0);
     EXPECT_EQ(downloaded.MessageMacro[row.macro], row.message + " ");
     EXPECT_EQ(downloaded.MessageMacro[41], row.macro == 41 ? row.message + " " : "GOOD MORNING ");
     EXPECT_EQ(downloaded.DTMFMemory[21], "1 2 3 ");
@@ -151,13 +155,17 @@ TEST_F(PacedOptionListing, ImportReadsTheEndMarksTheDownloadAccepts) {
     std::size_t listingBytes = row.endMark.size() + 2 * row.records.size() - (row.glued ? 2 : 0);
     for (const auto& r : row.records) listingBytes += r.size();
     const std::size_t sentBefore = sim.bytesSent();
-    ASSERT_EQ((row.rtc ? RTCDownload : APDownload)(*ctx, progress, memFile), 0);
+    std::vector<std::string> received;
+    ASSERT_EQ((row.rtc ? RTCDownload : APDownload)(*ctx, progress, memFile, &received), 0);
+    EXPECT_EQ(received, row.records);
     // The end mark ended the listing before all of it came ("RICom" of
     // "RIComplete"): its rest is on the line before the next request.
     for (int i = 0; i < 1000 && sim.bytesSent() < sentBefore + listingBytes; ++i) std::this_thread::sleep_for(5ms);
     EXPECT_EQ(testing::ReadBytes(memFile), Joined(row.records, "\r\n") + "Complete\r\n");
     Settings downloaded;
-    ASSERT_EQ((row.rtc ? LoadRTCEram : LoadAPEram)(downloaded, dialogs, progress, memFile), 0);
+    ASSERT_EQ(row.rtc ? LoadRTCRecords(downloaded, dialogs, progress, received)
+                      : LoadAPRecords(downloaded, dialogs, progress, received),
+              0);
     if (row.rtc) {
       const bool memory30 = std::count(row.records.begin(), row.records.end(), "T3308A*xy") > 0;
       EXPECT_EQ(downloaded.DTMFMemory[memory30 ? 50 : 21], memory30 ? "8 A * " : "1 2 3 ");
@@ -178,6 +186,65 @@ TEST_F(PacedOptionListing, ImportReadsTheEndMarksTheDownloadAccepts) {
       EXPECT_EQ(imported.AnswerCode, downloaded.AnswerCode);
       EXPECT_TRUE(imported.AutoDial == downloaded.AutoDial);
     }
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+// What a message's bytes spell never moves where the download ends it: the
+// controller waits for the acknowledgement after each record, and a message
+// ends there.  The records handed to the decoder, and the file, are what was
+// sent, replies and all.  Import of that file reads the same lines, except
+// where a message's THIRTEEN TEN is followed by bytes that begin a line of
+// the listing: such a file is byte for byte the file of a listing with one
+// more line, and Import reads it as that (importAs).
+TEST_F(PacedOptionListing, WhatAMessageSpellsNeverEndsItOnDownload) {
+  const std::string t1 = "T101146520210314", t3 = "T301123\xff\xff", t3b = "T302456\xff\xff";
+  using L = std::vector<std::string>;
+  using Script = sim::OptionScript;
+  const Script plain;
+  Script refuse = plain, timeout = plain, lastWithEnd = plain, glued = plain;
+  refuse.refuseAfter = timeout.refuseAfter = 1;
+  timeout.refuseWithTimeout = true;
+  lastWithEnd.pieces = Script::Pieces::LastWithEnd;
+  glued.endMark = "T3Complete\r\n";
+  glued.glueEndMark = true;
+  const struct {
+    const char* name;
+    L records;
+    const Script& script;
+    L received;  // empty: the records
+    L importAs;  // empty: what was received
+  } rows[] = {
+      {"a refusal right after an empty message", {t1, "T217", t3}, refuse, {t1, "T217", "-", t1, "T217", t3}, {}},
+      {"Timeout right after a message", {t1, "T217P", t3}, timeout, {t1, "T217P", "Timeout", t1, "T217P", t3}, {}},
+      {"THIRTEEN TEN and bytes that spell a DTMF memory", {t1, "T241\x05\r\nT305ab", t3}, plain, {},
+       {t1, "T241\x05", "T305ab", t3}},
+      {"THIRTEEN TEN and bytes that spell a remote base memory", {"T241\x05\r\nT10514652021031", t3}, plain, {},
+       {"T241\x05", "T10514652021031", t3}},
+      {"THIRTEEN TEN and a reply", {t1, "T241\x05\r\n-", t3}, plain, {}, {t1, "T241\x05", "-", t3}},
+      {"THIRTEEN TEN and the end mark, records after", {t1, "T241\x05\r\nComplete", t3, t3b}, plain, {},
+       {t1, "T241\x05", "Complete", t3, t3b}},
+      {"T3Complete in the middle of a message", {t1, "T241CAUT3Complete\x07", t3}, plain, {}, {}},
+      {"T1Complete at the end of a message, records after", {t1, "T241\x05T1Complete", t3}, plain, {}, {}},
+      {"the last message with the end mark in its write", {t1, "T241\x05"}, lastWithEnd, {}, {}},
+      {"the last message glued to a tagged end mark", {t1, "T241\x05"}, glued, {}, {}},
+      {"the last message spells an end mark, then the end mark", {t1, "T241\x05\r\nComplete"}, plain, {},
+       {t1, "T241\x05", "Complete"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const L& received = row.received.empty() ? row.records : row.received;
+    sim::OptionScript script = row.script;
+    script.bytesPerWrite = 64;  // each record crosses the line whole
+    sim::ServeRtcListing(sim, row.records, script);
+    const auto memFile = dir / "rtcdownload.mem";
+    L cut;
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &cut), 0);
+    EXPECT_EQ(cut, received);
+    EXPECT_EQ(testing::ReadBytes(memFile), Joined(received, "\r\n") + "Complete\r\n");
+    const OptionListingReading reading = ReadOptionListing(OptionListing::Rtc, testing::ReadBytes(memFile));
+    ASSERT_EQ(reading.refusal, OptionListingReading::Refusal::None);
+    EXPECT_EQ(reading.lines, row.importAs.empty() ? received : row.importAs);
   }
   EXPECT_TRUE(boxes().empty());
 }
@@ -222,6 +289,17 @@ TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefu
       {"a bare LF after a message", OptionListing::Rtc, mixedLf, "cannot be read without guessing a value: the "
                                                                  "record on line 2 (\"T215z\")"},
       {"a bare CR after a message", OptionListing::Rtc, mixedCr, "the record on line 2 (\"T215z\")"},
+      // A record glued to the end mark is a record of the listing.
+      {"a damaged record glued to the end mark", OptionListing::Rtc, "T101146520210314\nxyzT3Complete\n",
+       "is not an RTC listing: its line 2 (\"xyzT3Complete\")"},
+      {"an RTC listing with a record glued to its end mark, as the autopatch one", OptionListing::Autopatch,
+       "T101146520210314\nxyzT3Complete\n", "is not an autopatch listing: its line 1 (\"T101146520210314\")"},
+      // A file whose lines end in CR LF but its last: an LF is no byte of a
+      // record other than a message, nor the last byte of a message.
+      {"the last line alone ends in LF", OptionListing::Autopatch, "RA0015551234\r\nRS6297\n",
+       "the record on line 2 (\"RS6297\")"},
+      {"the last message alone ends in LF", OptionListing::Rtc, "T101146520210314\r\n" + MessageRecord(41, "GOOD") + "\n",
+       "the record on line 2 (\"T201z\")"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -247,6 +325,88 @@ TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefu
     EXPECT_TRUE(decoded.FreqString == model.FreqString);
     EXPECT_TRUE(decoded.AutoDial == model.AutoDial);
     EXPECT_EQ(decoded.AnswerCode, model.AnswerCode);
+  }
+}
+
+// Each way of writing a listing imports to the records it was written from:
+// the controller's replies after a message, messages that end in THIRTEEN,
+// TEN or THIRTEEN TEN, and messages that hold them.
+TEST_F(OptionListingImport, EveryWayOfWritingAListingReadsToItsRecords) {
+  const std::string t1 = "T101146520210314", t3 = "T301123\xff\xff";
+  const struct {
+    const char* name;
+    OptionListing listing;
+    std::vector<std::string> lines;
+  } rows[] = {
+      // The controller refused after a message, and sent the listing again:
+      // the message, sent again empty, keeps what came first.
+      {"a refusal after a message", OptionListing::Rtc,
+       {t1, MessageRecord(57, "HELLO"), "-", t1, MessageRecord(57, "HELLO").substr(0, 4), t3}},
+      {"Timeout after a message", OptionListing::Rtc, {t1, MessageRecord(41, "GOOD"), "Timeout", t1, t3}},
+      {"messages that end in THIRTEEN, TEN and THIRTEEN TEN", OptionListing::Rtc,
+       {t1, MessageRecord(41, "GOOD THIRTEEN"), MessageRecord(42, "GOOD TEN"), MessageRecord(43, "GOOD THIRTEEN TEN"),
+        t3}},
+      {"THIRTEEN TEN inside a message", OptionListing::Rtc, {t1, MessageRecord(44, "ONE THIRTEEN TEN TWO"), t3}},
+      {"autopatch", OptionListing::Autopatch, {"RA0015551234", "RT001911", "RS6297", "RR3"}},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> records;
+    std::copy_if(row.lines.begin(), row.lines.end(), std::back_inserter(records),
+                 [&](const std::string& l) { return StartsWithRecordTag(row.listing, l); });
+    for (const testing::ListingLayout& layout : testing::kListingLayouts) {
+      SCOPED_TRACE(std::string(row.name) + ", " + layout.name);
+      const OptionListingReading reading = ReadOptionListing(row.listing, testing::ListingWritten(row.lines, layout));
+      ASSERT_EQ(reading.refusal, OptionListingReading::Refusal::None) << reading.badLine << " " << reading.badText;
+      EXPECT_EQ(reading.lines, row.lines);
+      EXPECT_TRUE(reading.ended);
+    }
+  }
+}
+
+// Lines that are neither records nor the end mark's: replies, echoes, empty
+// lines and lines of blanks are passed over; an end mark followed by more
+// records is none, and a message whose bytes spell one is a message.
+TEST_F(OptionListingImport, LinesTheDecodersPassOverAndEndMarksThatAreNone) {
+  const std::string t3 = "T301123\xff\xff";
+  const struct {
+    const char* name;
+    OptionListing listing;
+    std::string text;
+    std::vector<std::string> lines;
+    bool ended;
+  } rows[] = {
+      {"blanks and a tab", OptionListing::Autopatch, "RA0015551234\r\n   \r\n\t\r\nRS6297\r\nRIComplete\r\n",
+       {"RA0015551234", "   ", "\t", "RS6297"}, true},
+      {"an empty line", OptionListing::Autopatch, "RA0015551234\n\nRS6297\nRIComplete\n", {"RA0015551234", "", "RS6297"},
+       true},
+      {"echoes", OptionListing::Rtc, "+SendRTCEram\r\nT101146520210314\r\nComplete\r\n", {"+SendRTCEram", "T101146520210314"},
+       true},
+      {"an end mark followed by records", OptionListing::Autopatch,
+       "RA0015551234\r\nRIComplete\r\n-\r\nRS6297\r\nRIComplete\r\n", {"RA0015551234", "RIComplete", "-", "RS6297"},
+       true},
+      {"a bare end mark followed by records", OptionListing::Rtc, "T101146520210314\nComplete\n" + t3 + "\nComplete\n",
+       {"T101146520210314", "Complete", t3}, true},
+      {"an end mark followed by an end mark", OptionListing::Rtc, "T101146520210314\nComplete\nComplete\n",
+       {"T101146520210314", "Complete"}, true},
+      {"a message that spells T3Complete in its middle", OptionListing::Rtc,
+       "T241AT3CompleteB\r\n" + t3 + "\r\nComplete\r\n", {"T241AT3CompleteB", t3}, true},
+      {"a message that ends in T3Complete, records after it", OptionListing::Rtc,
+       "T241AT3Complete\r\n" + t3 + "\r\nComplete\r\n", {"T241AT3Complete", t3}, true},
+      {"a message glued to the end mark", OptionListing::Rtc, t3 + "\r\nT241AT3Complete\r\n", {t3, "T241A"}, true},
+      {"an autopatch record glued to the end mark, records after it", OptionListing::Autopatch,
+       "RT100AIRPORTRIComplete\r\nRS6297\r\n", {"RT100AIRPORTRIComplete", "RS6297"}, false},
+      {"letters that spell a tag before RICom", OptionListing::Autopatch, "RS6297\nRT100AIRPORTRIComplete\n",
+       {"RS6297", "RT100AIRPORT"}, true},
+      {"RR before RICom", OptionListing::Autopatch, "RS6297\nRRARIComplete\n", {"RS6297", "RRA"}, true},
+      {"nothing after the end mark is read", OptionListing::Autopatch, "RS6297\r\nRIComplete\r\n7,12\r\n", {"RS6297"},
+       true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const OptionListingReading reading = ReadOptionListing(row.listing, row.text);
+    ASSERT_EQ(reading.refusal, OptionListingReading::Refusal::None) << reading.badLine << " " << reading.badText;
+    EXPECT_EQ(reading.lines, row.lines);
+    EXPECT_EQ(reading.ended, row.ended);
   }
 }
 

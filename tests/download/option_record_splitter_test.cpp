@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace qvt {
 namespace {
 
@@ -38,38 +40,48 @@ TEST(OptionRecordSplitter, EndMarksWhereRecordsStartAndCutRecords) {
   constexpr auto Rtc = OptionListing::Rtc;
   constexpr auto Ap = OptionListing::Autopatch;
   const Case cases[] = {
-      {"end mark alone", Rtc, {"T2011\r\nComplete\r\n"}, {"T2011"}, true, false},
-      {"tagged end mark", Rtc, {"T2011\r\nT3Complete"}, {"T2011"}, true, false},
+      {"end mark alone", Rtc, {"T101146601100141\r\nComplete\r\n"}, {"T101146601100141"}, true, false},
+      {"end mark after a message's wait", Rtc, {"T2011\r\n", "Complete\r\n"}, {"T2011"}, true, false},
+      {"tagged end mark", Rtc, {"T2011\r\n", "T3Complete"}, {"T2011"}, true, false},
       {"last record glued to the end mark", Rtc, {"T301123xyT3Complete\r\n"}, {"T301123xy"}, true, false},
-      {"glued, no CR LF", Rtc, {"T2011\r\nT301123xyT3Complete"}, {"T2011", "T301123xy"}, true, false},
+      {"glued, no CR LF", Rtc, {"T101146601100141\r\nT301123xyT3Complete"}, {"T101146601100141", "T301123xy"},
+       true, false},
       {"a T3 record glued to a bare end mark", Rtc, {"T101146601100141\r\nT3308A*xyComplete\r\n"},
        {"T101146601100141", "T3308A*xy"}, true, false},
-      {"a T2 record glued to a tagged end mark", Rtc, {"T241\x01\x02T3Complete"}, {"T241\x01\x02"}, true, false},
-      {"a T2 record that spells Complete", Rtc, {"T201Complete\r\nT202Complete\r\nComplete\r\n"},
+      {"a T2 record that spells Complete", Rtc, {"T201Complete\r\n", "T202Complete\r\n", "Complete\r\n"},
        {"T201Complete", "T202Complete"}, true, false},
       {"autopatch end", Ap, {"RS6297\r\nRICom"}, {"RS6297"}, true, false},
       {"autopatch glued", Ap, {"RR3RIComplete\r\n"}, {"RR3"}, true, false},
       {"autopatch glued to a bare end mark", Ap, {"RR7Complete\r\n"}, {"RR7"}, true, false},
       {"autopatch glued to RICom", Ap, {"RA0015551234\r\nRR7RICom"}, {"RA0015551234", "RR7"}, true, false},
+      // "RICom" carries its tag: the letters before it are the record's.
+      {"letters that spell a tag before RICom", Ap, {"RT100AIRPORTRIComplete\r\n"}, {"RT100AIRPORT"}, true, false},
+      {"RS before RICom", Ap, {"RA005HOURSRIComplete\r\n"}, {"RA005HOURS"}, true, false},
+      {"RA before RICom", Ap, {"RRARIComplete\r\n"}, {"RRA"}, true, false},
       {"a pause inside a record", Ap, {"RA0017672", "677089\r\nRA002555\r\n"}, {"RA0017672"}, false, true},
       {"a pause inside a T2 record", Rtc, {"T241\x01\x02", "\x03\r\n"}, {"T241\x01\x02"}, false, true},
       {"a cut tail that stops too", Ap, {"RS9DA", "28B#2370"}, {"RS9DA"}, false, true},
       {"after silence the next record", Ap, {"RA001555", "RS6297\r\nRIComplete\r\n"}, {"RA001555", "RS6297"}, true,
        false},
       {"after silence the end mark", Rtc, {"T2011", "Complete\r\n"}, {"T2011"}, true, false},
-      {"after silence only the CR LF", Rtc, {"T2011", "\r\nT2022\r\n"}, {"T2011", "", "T2022"}, false, false},
+      {"after silence an empty line", Rtc, {"T2011", "\r\nT2022\r\n"}, {"T2011", "", "T2022"}, false, false},
       {"after silence a refusal", Rtc, {"-", "T2011\r\n"}, {"-", "T2011"}, false, false},
+      {"a refusal after a message", Rtc, {"T2011\r\n", "-\r\n", "T2011\r\n"}, {"T2011", "-", "T2011"}, false, false},
       {"text after a CR LF is a line", Ap, {"RS6297\r\nxyz\r\n"}, {"RS6297", "xyz"}, false, false},
-      // THIRTEEN TEN (CR LF) inside a message macro belongs to it unless a
-      // record, the end mark or the end of the listing follows.
-      {"THIRTEEN TEN inside a message", Rtc, {"T241A\r\nB\r\nT242C\r\nComplete\r\n"}, {"T241A\r\nB", "T242C"}, true,
-       false},
-      {"THIRTEEN TEN last in a message", Rtc, {"T241A\r\n\r\nT3Complete\r\n"}, {"T241A\r\n"}, true, false},
-      {"THIRTEEN TEN all of a message", Rtc, {"T241\r\n\r\n\r\n\r\nT242\r\n\r\n"},
-       {"T241\r\n\r\n\r\n", "T242\r\n"}, false, false},
-      {"THIRTEEN TEN and then the end", Rtc, {"T270A\r\nB\r\n"}, {"T270A\r\nB"}, false, false},
-      {"THIRTEEN TEN then bytes that start like a tag", Rtc, {"T241A\r\nTx\r\nCom\r\nT242\r\n"},
-       {"T241A\r\nTx\r\nCom", "T242"}, false, false},
+      {"a line of blanks", Ap, {"RS6297\r\n \t \r\nRR3\r\n"}, {"RS6297", " \t ", "RR3"}, false, false},
+      // A message ends where the controller waits: its bytes are its own,
+      // whatever they spell.
+      {"THIRTEEN TEN inside a message", Rtc, {"T241A\r\nB\r\n", "T242C\r\n", "Complete\r\n"}, {"T241A\r\nB", "T242C"},
+       true, false},
+      {"THIRTEEN TEN last in a message", Rtc, {"T241A\r\n\r\n", "T3Complete\r\n"}, {"T241A\r\n"}, true, false},
+      {"THIRTEEN TEN all of a message", Rtc, {"T241\r\n\r\n\r\n\r\n", "T242\r\n\r\n"}, {"T241\r\n\r\n\r\n", "T242\r\n"},
+       false, false},
+      {"THIRTEEN TEN and a tag", Rtc, {"T241A\r\nT305\r\n", "T242\r\n"}, {"T241A\r\nT305", "T242"}, false, false},
+      {"THIRTEEN TEN and a reply", Rtc, {"T241A\r\n-\r\n", "T242\r\n"}, {"T241A\r\n-", "T242"}, false, false},
+      {"THIRTEEN TEN and the end mark, more after", Rtc, {"T241A\r\nComplete\r\nB\r\n", "T242\r\n"},
+       {"T241A\r\nComplete\r\nB", "T242"}, false, false},
+      {"a tagged end mark inside a message", Rtc, {"T241AT3CompleteB\r\n", "T242\r\n"}, {"T241AT3CompleteB", "T242"},
+       false, false},
       {"a T1 record ends at its CR LF", Rtc, {"T101146601100141\r\nx\r\n"}, {"T101146601100141", "x"}, false, false},
       {"a pause after THIRTEEN TEN cuts the message", Rtc, {"T241A\r\n", "B\r\n"}, {"T241A"}, false, true},
   };
@@ -86,21 +98,41 @@ TEST(OptionRecordSplitter, EndMarksWhereRecordsStartAndCutRecords) {
   }
 }
 
-// A message macro up to its CR LF waits for what follows; any other record
-// is whole at once.
-TEST(OptionRecordSplitter, AMessageWaitsAtItsLineEndForWhatFollows) {
+// A message waits for the controller's wait, however its bytes end; any
+// other record is whole at its CR LF.  A message that ends in an end mark
+// may be the last record with the mark glued to it: it says so.
+TEST(OptionRecordSplitter, AMessageEndsWhereTheControllerWaits) {
   OptionRecordSplitter splitter(OptionListing::Rtc);
-  EXPECT_TRUE(splitter.feed("T101146601100141\r\n").size() == 1);
+  EXPECT_EQ(splitter.feed("T101146601100141\r\n").size(), 1u);
   EXPECT_FALSE(splitter.waiting());
   EXPECT_TRUE(splitter.feed("T241A\r\n").empty());
   EXPECT_TRUE(splitter.wholeIfQuiet());
-  EXPECT_TRUE(splitter.feed("B").empty());
-  EXPECT_FALSE(splitter.wholeIfQuiet()) << "B has no line end yet";
-  EXPECT_TRUE(splitter.feed("\r\nT").empty()) << "T may begin a record";
-  const auto records = splitter.feed("2");
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].text, "T241A\r\nB");
+  EXPECT_TRUE(splitter.feed("T2").empty()) << "the bytes of a message, whatever they spell";
   EXPECT_FALSE(splitter.wholeIfQuiet());
+  EXPECT_TRUE(splitter.feed("42\r\n").empty());
+  auto records = splitter.quiet();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].text, "T241A\r\nT242");
+  EXPECT_FALSE(records[0].beforeEndMark);
+
+  const struct {
+    std::string sent;
+    std::optional<std::string> beforeEndMark;
+  } ends[] = {
+      {"T241AT3Complete\r\n", "T241A"},       {"T241A\r\nComplete\r\n", "T241A"},
+      {"T241A\r\nT3Complete\r\n", "T241A"},   {"T241A\r\n\r\nComplete\r\n", "T241A\r\n"},
+      {"T241AComplete\r\n", std::nullopt},    {"T201Complete\r\n", std::nullopt},
+      {"T241T3Complete", "T241"},
+  };
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.sent);
+    OptionRecordSplitter s(OptionListing::Rtc);
+    EXPECT_TRUE(s.feed(e.sent).empty());
+    records = s.quiet();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].beforeEndMark, e.beforeEndMark);
+    EXPECT_FALSE(s.ended()) << "only what follows its acknowledgement can tell";
+  }
 }
 
 }  // namespace

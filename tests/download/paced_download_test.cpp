@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 
+#include "download/download_line.h"
 #include "download/option_download.h"
 #include "download/option_listing_reader.h"
 #include "download/recording_progress.h"
@@ -61,10 +63,11 @@ TEST_F(PacedDownload, AcknowledgementsNeverQueueSoTheNextRequestsAreAnsweredAtOn
   // At least one a line (the controller waits for it).
   EXPECT_GE(acks, 300u);
 
-  EXPECT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem"), 0);
-  EXPECT_THAT(ReadOptionRecords(dir / "rtc.mem"), ElementsAre("T2011", "T2022", "T301123xy", "Complete"));
-  EXPECT_EQ(APDownload(*ctx, progress, dir / "ap.mem"), 0);
-  EXPECT_THAT(ReadOptionRecords(dir / "ap.mem"), ElementsAre("RA0015551234", "RS6297", "Complete"));
+  std::vector<std::string> records;
+  EXPECT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem", &records), 0);
+  EXPECT_THAT(records, ElementsAre("T2011", "T2022", "T301123xy"));
+  EXPECT_EQ(APDownload(*ctx, progress, dir / "ap.mem", &records), 0);
+  EXPECT_THAT(records, ElementsAre("RA0015551234", "RS6297"));
   EXPECT_EQ(VersionDownload(*ctx), 0);
   EXPECT_EQ(s.FirmwareVersion, "550");
   EXPECT_TRUE(boxes().empty());
@@ -81,6 +84,28 @@ TEST_F(PacedDownload, TheVersionIsWhatTheControllerSentAfterTheRequest) {
   ASSERT_EQ(APDownload(*ctx, progress, dir / "ap.mem"), 0);
   EXPECT_EQ(VersionDownload(*ctx), 0);
   EXPECT_EQ(s.FirmwareVersion, "550");
+}
+
+// The autopatch's end mark may come as "RICom" with "plete" CR LF a while
+// later: the rest is waited for, up to 5 s spent waiting on the port, so
+// that the next exchange gets none of it.  The pause is the program's own
+// waiting, so that a slow thread cannot stretch it.
+TEST_F(PacedDownload, TheRestOfAnEndMarkIsWaitedForUpToItsBound) {
+  const std::string head = "RS6297\r\nRICom";
+  for (const auto& [pause, heardOut] : {std::pair{2000ms, true}, std::pair{7000ms, false}}) {
+    SCOPED_TRACE(pause.count());
+    sim.clearLog();
+    sim::ServeApListing(sim, {"RS6297"});
+    port.holds = {{head.size(), pause}};
+    const std::size_t before = port.handed;
+    std::vector<std::string> records;
+    ASSERT_EQ(APDownload(*ctx, progress, dir / "ap.mem", &records), 0);
+    EXPECT_THAT(records, ElementsAre("RS6297"));
+    // What the exchange took of the line: its end mark's line, when it came
+    // within the bound.
+    EXPECT_EQ(port.handed - before, heardOut ? head.size() + 7 : head.size());
+  }
+  EXPECT_TRUE(boxes().empty());
 }
 
 // A main listing longer than the 4,097 lines the download takes: the rest
@@ -102,8 +127,10 @@ TEST_F(PacedDownload, AMainListingPastItsLineBoundIsHeardOutAndRefused) {
   EXPECT_EQ(boxes()[0].title, "Download Error");
   EXPECT_THAT(boxes()[0].text, ::testing::HasSubstr("longer than 4,097 lines"));
 
-  EXPECT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem"), 0);
-  EXPECT_THAT(ReadOptionRecords(dir / "rtc.mem"), ElementsAre("T2011", "T301123xy", "Complete"));
+  std::vector<std::string> records;
+  EXPECT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem", &records), 0);
+  EXPECT_THAT(records, ElementsAre("T2011", "T301123xy"));
+  EXPECT_EQ(testing::ReadBytes(dir / "rtc.mem"), "T2011\r\nT301123xy\r\nComplete\r\n");
   EXPECT_EQ(boxes().size(), 1u);
 }
 
@@ -117,8 +144,10 @@ TEST_F(PacedDownload, RecordsAreWholeOrTheOptionDownloadFails) {
   glued.glueEndMark = true;
   glued.endMark = "T3Complete\r\n";
   sim::ServeRtcListing(sim, {"T201Complete", "T3308A*xy"}, glued);
-  ASSERT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem"), 0);
-  EXPECT_THAT(ReadOptionRecords(dir / "rtc.mem"), ElementsAre("T201Complete", "T3308A*xy", "Complete"));
+  std::vector<std::string> records;
+  ASSERT_EQ(RTCDownload(*ctx, progress, dir / "rtc.mem", &records), 0);
+  EXPECT_THAT(records, ElementsAre("T201Complete", "T3308A*xy"));
+  EXPECT_EQ(testing::ReadBytes(dir / "rtc.mem"), "T201Complete\r\nT3308A*xy\r\nComplete\r\n");
 
   sim::OptionScript paused;
   paused.pauseInside[1] = 300ms;
@@ -128,6 +157,82 @@ TEST_F(PacedDownload, RecordsAreWholeOrTheOptionDownloadFails) {
   EXPECT_EQ(APDownload(*ctx, progress, dir / "ap.mem"), 8);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].title, "Download Error");
+}
+
+// A line that never stops sending (a noisy cable, a babbling adapter): a
+// byte every 5 ms, before a listing's end mark or after it.  Every exchange
+// ends within its bounds all the same, with the event pump running: after
+// the end mark it is heard out no further than its longest line, and
+// Cancel pressed meanwhile ends it at once.
+TEST_F(PacedDownload, ALineThatNeverStopsSendingEndsEveryExchangeWithinItsBounds) {
+  // The handler sends `head`, waits for its acknowledgement, then `tail`,
+  // and then a byte every 5 ms, for 30 s or until the test is done with it.
+  std::shared_ptr<std::atomic<bool>> stop;
+  auto serve = [this, &stop](const char* request, std::string head, std::string tail) {
+    stop = std::make_shared<std::atomic<bool>>(false);
+    sim.onCommand(request, [head, tail, stop](sim::Session& session, const std::string&) {
+      session.send(head);
+      if (!head.empty() && !session.readLine(std::chrono::seconds(5))) return;
+      session.send(tail);
+      for (int i = 0; i < 6000 && !*stop; ++i) {
+        session.pause(5ms);
+        session.send("x");
+      }
+    });
+  };
+  for (const char* ack : {"OK", "r", "o"}) sim.onCommand(ack, [](sim::Session&, const std::string&) {});
+  port.pieces = {4};  // a few bytes a read, so that Cancel is seen while the line is heard out
+  const struct {
+    const char* name;
+    const char* request;
+    std::string head, tail;
+    bool cancel;
+    int result;
+    const char* box;  // nullptr: none
+  } cases[] = {
+      {"main listing, after its end mark", "1SendEram", "0000,0\r\n", "Complete", false, 0, nullptr},
+      {"RTC listing, after its end mark", "1SendRTCEram", "T101146520210314\r\n", "Complete", false, 0, nullptr},
+      {"autopatch listing, after its end mark", "1SendAPEram", "RS6297\r\n", "RIComplete", false, 0, nullptr},
+      {"autopatch listing, after RICom", "1SendAPEram", "RS6297\r\n", "RICom", false, 0, nullptr},
+      {"main listing, Cancel after its end mark", "1SendEram", "0000,0\r\n", "Complete", true, 8,
+       "Download Canceled. Click OK to return to QVT"},
+      {"RTC listing, Cancel after its end mark", "1SendRTCEram", "T101146520210314\r\n", "Complete", true, 8,
+       "Download Canceled. Click OK to return to QVT"},
+      {"autopatch listing, Cancel after its end mark", "1SendAPEram", "RS6297\r\n", "RIComplete", true, 8,
+       "Download Canceled. Click OK to return to QVT"},
+      {"main listing, before any line", "1SendEram", "", "0000,0", false, 8, "Serial Timeout"},
+      {"RTC listing, before any record", "1SendRTCEram", "", "T1", false, 8, "Serial Timeout"},
+      {"autopatch listing, before any record", "1SendAPEram", "", "RS", false, 8, "Serial Timeout"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    serve(c.request, c.head, c.tail);
+    const std::size_t markEnd = port.handed + c.head.size() + c.tail.size();
+    onPump = [&, cancel = c.cancel, markEnd] {
+      if (cancel && port.handed > markEnd + 8) s.DownloadCancel = true;
+    };
+    if (c.box) dialogs.answerOk();
+    const std::size_t boxesBefore = boxes().size(), pumpsBefore = pumpTimes.size();
+    const auto start = std::chrono::steady_clock::now();
+    const std::string request = c.request;
+    const int result = request == "1SendEram"      ? VX863Download(*ctx, progress, dir / "download.mem")
+                       : request == "1SendRTCEram" ? RTCDownload(*ctx, progress, dir / "rtc.mem")
+                                                   : APDownload(*ctx, progress, dir / "ap.mem");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << "the line was heard out as long as it sent";
+    EXPECT_EQ(result, c.result);
+    EXPECT_GT(pumpTimes.size() - pumpsBefore, 5u);
+    EXPECT_FALSE(s.DownloadCancel);
+    if (c.box) {
+      ASSERT_EQ(boxes().size(), boxesBefore + 1);
+      EXPECT_TRUE(boxes().back().text == c.box || boxes().back().title == c.box) << boxes().back().text;
+    } else {
+      EXPECT_EQ(boxes().size(), boxesBefore);
+      // No more of the line was taken than an end mark's line may hold.
+      EXPECT_LE(port.handed - markEnd, kEndMarkLineMax + 1);
+    }
+    onPump = nullptr;
+    *stop = true;
+  }
 }
 
 // A port whose output never leaves (a stalled adapter whose driver keeps

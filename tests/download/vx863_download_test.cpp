@@ -108,29 +108,31 @@ TEST_F(MainDownload, PlusEndsTheTransfer) {
 // heard out to its end (every piece acknowledged, so that the controller is
 // done before any next request) and refused: its lines are not the memory
 // image the decoder reads.  A listing that simply ends at the bound, with
-// its end mark or by falling silent, is whole.
+// its end mark or by falling silent, is whole; one followed by part of a
+// further line and then silence is longer.
 TEST_F(MainDownload, TheLineBound) {
   const struct {
     int lines;
-    bool endMark;
+    std::string after;  // what the controller sends after the lines
     int result;
   } cases[] = {
-      {4097, true, 0},
-      {4097, false, 0},
-      {4098, true, 8},
-      {4200, false, 8},
+      {4097, "Complete\r\n", 0},
+      {4097, "", 0},
+      {4098, "Complete\r\n", 8},
+      {4200, "", 8},
+      {4097, "1001,0", 8},
   };
   // The silence after a listing without its end mark passes quickly.
   onPump = [&] {
     if (progress.lastValue >= 4095) clock.advance(std::chrono::milliseconds(100));
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.lines) + (c.endMark ? " lines and the end mark" : " lines, no end mark"));
+    SCOPED_TRACE(std::to_string(c.lines) + " lines, then \"" + c.after + "\"");
     sim.clearLog();
     progress.lastValue = 0;
     const std::size_t boxesBefore = boxes().size();
     ListingScript script;
-    if (!c.endMark) script.endMark = "";
+    script.endMark = c.after;
     script.ackTimeout = std::chrono::milliseconds(2000);
     sim::ServeMainListing(sim, sim::BlankListing(c.lines), script);
     if (c.result != 0) dialogs.answerOk();

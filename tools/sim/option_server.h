@@ -17,9 +17,14 @@ namespace qvt::sim {
 struct OptionScript {
   enum class Pieces {
     RecordPerWrite,  // each record with its CR LF in a write of its own
-    SplitRecords,    // each record in two writes
-    JoinPairs,       // two records in one write
-    LastWithEnd,     // the last record together with the end mark
+    SplitRecords,    // each record in two writes, one right after the other
+    // Two records in one write, and then a wait for both acknowledgements.
+    // The first is no message macro ("T2"): a message's bytes may be
+    // anything, so one joined to the next record could not be told from a
+    // message holding that record's bytes; a message always ends where the
+    // controller waits.
+    JoinPairs,
+    LastWithEnd,  // the last record together with the end mark
   };
   Pieces pieces = Pieces::RecordPerWrite;
   // Every n-th record (1: each) that ends a write goes without its CR LF; the
@@ -44,6 +49,11 @@ struct OptionScript {
   int silentFrom = -1;         // from this record on, nothing more
   int refusals = 0;            // RTC: answer the first requests with "-"
   bool timeoutReply = false;   // RTC: answer the first request with "Timeout"
+  // RTC: once the record with this number (from 0) has been acknowledged,
+  // answer "-" (or "Timeout") in place of the next one, and send the whole
+  // listing again when asked again.
+  int refuseAfter = -1;
+  bool refuseWithTimeout = false;
   std::chrono::milliseconds ackTimeout{10000};
 };
 

@@ -61,7 +61,11 @@ std::optional<std::string> Session::readLine(std::chrono::milliseconds timeout) 
   for (;;) {
     if (auto line = sim_.takeLine()) return line;
     const auto now = SteadyClock::now();
-    if (now >= deadline || sim_.stop_) return std::nullopt;
+    if (now >= deadline || sim_.stop_) {
+      sim_.listening_ = false;
+      return std::nullopt;
+    }
+    sim_.listening_ = true;
     sim_.pump(std::min<std::chrono::nanoseconds>(deadline - now, std::chrono::milliseconds(20)));
   }
 }
@@ -191,6 +195,8 @@ bool Vx863Sim::pump(std::chrono::nanoseconds timeout) {
       arrivals_.push_back(at);
     }
     lastArrival_ = at.time_since_epoch().count();
+    // A line to answer has come.
+    if (std::string_view(buf, static_cast<std::size_t>(n)).find('\r') != std::string_view::npos) listening_ = false;
     bytesIn_ += static_cast<std::size_t>(n);
     {
       std::lock_guard lock(mutex_);
@@ -297,9 +303,12 @@ void Vx863Sim::answer(const std::string& line) {
 
 void Vx863Sim::run() {
   ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  while (pump(std::chrono::milliseconds(50))) {
+  for (;;) {
     while (auto line = takeLine()) answer(*line);
+    listening_ = true;
+    if (!pump(std::chrono::milliseconds(50))) break;
   }
+  listening_ = false;
 }
 
 namespace {

@@ -139,6 +139,11 @@ class Vx863Sim {
   // Waits until at least count bytes have been received.
   bool waitForBytes(std::size_t count, std::chrono::milliseconds timeout) const;
   std::size_t bytesSent() const { return bytesOut_; }
+  // The simulator waits for the program with nothing to do: no line of the
+  // program's is waiting to be answered and nothing is being sent.  (Bytes
+  // the program has written that the simulator has not yet taken in are not
+  // counted here: compare bytesReceived().)
+  bool listening() const { return listening_; }
 
  private:
   friend class Session;
@@ -174,6 +179,7 @@ class Vx863Sim {
   std::function<void(const std::string&)> observer_;
 
   std::atomic<bool> stop_{false};
+  std::atomic<bool> listening_{false};
   std::atomic<std::size_t> bytesIn_{0}, bytesOut_{0};
   // When the last byte taken in has crossed the line (nanoseconds of the
   // steady clock).

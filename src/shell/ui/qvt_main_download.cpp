@@ -137,11 +137,14 @@ void QVTMain::mnuVX863Download_Click() {
       if (dialogs_.MsgBox("Download Complete! Do you have the RTC (Real Time Clock) Option installed?",
                           kQuestionNoDefault, "Download from RTC") == DialogAnswer::Yes) {
         s_.HasRTC = true;
-        if (RTCDownload(ctx, progress, rtcMemFile) != 0)
+        // The records as they came off the line are decoded, not a reading
+        // of the file they were written to.
+        std::vector<std::string> records;
+        if (RTCDownload(ctx, progress, rtcMemFile, &records) != 0)
           dialogs_.MsgBox(Proceed("The RTC Option data could NOT be downloaded",
                                   "The program will proceed without the RTC Option data"),
                           kWarning, "Download error");
-        else if (LoadRTCEram(s_, dialogs_, progress, rtcMemFile) != 0)
+        else if (LoadRTCRecords(s_, dialogs_, progress, records) != 0)
           dialogs_.MsgBox(Proceed("An error occurred while decoding the RTC data",
                                   "The program will proceed without the RTC data"),
                           kWarning, "Download error");
@@ -151,11 +154,12 @@ void QVTMain::mnuVX863Download_Click() {
       step = "AP";
       if (dialogs_.MsgBox("Download Complete! Do you have the DO1 (Autopatch) Option installed?",
                           kQuestionNoDefault, "Download from DO1") == DialogAnswer::Yes) {
-        if (APDownload(ctx, progress, apMemFile) != 0)
+        std::vector<std::string> records;
+        if (APDownload(ctx, progress, apMemFile, &records) != 0)
           dialogs_.MsgBox(Proceed("The Autopatch Option data could NOT be downloaded",
                                   "The program will proceed without the Autopatch Option data"),
                           kWarning, "Download error");
-        else if (LoadAPEram(s_, dialogs_, progress, apMemFile) != 0)
+        else if (LoadAPRecords(s_, dialogs_, progress, records) != 0)
           dialogs_.MsgBox(Proceed("An error occurred while decoding the autopatch data",
                                   "The program will proceed without the Autopatch Option data"),
                           kWarning, "Download error");
@@ -220,7 +224,8 @@ void QVTMain::mnuImportLinux_Click() {
         }
         step = std::string("convert Linux mem file");
         ConvertOutcome outcome = ConvertOutcome::Converted;
-        const std::string converted = convert_Linux(dialogs_, chosen, listing, &outcome);
+        std::vector<std::string> lines;
+        const std::string converted = convert_Linux(dialogs_, chosen, listing, &outcome, &lines);
         // A listing of the other kind, or one whose line ends cannot be read
         // without guessing, was refused with a box naming the file and line.
         if (outcome == ConvertOutcome::Refused) {
@@ -239,7 +244,8 @@ void QVTMain::mnuImportLinux_Click() {
                           "Download error");
           return;
         }
-        if (decode(converted) != 0) dialogs_.MsgBox(Proceed(decodeError, decodeProceed), kWarning, "Download error");
+        // The lines read from the chosen file are decoded, as the copy holds them.
+        if (decode(lines) != 0) dialogs_.MsgBox(Proceed(decodeError, decodeProceed), kWarning, "Download error");
       };
       step = "RTC file processing";
       if (dialogs_.MsgBox("Do you have the RTC (Real Time Clock) Option installed?", kQuestionNoDefault,
@@ -247,7 +253,7 @@ void QVTMain::mnuImportLinux_Click() {
         s_.HasRTC = true;
         option(OptionListing::Rtc, "Open Linux VX-863 RTC memory download file", "RTC",
                "An error occurred while decoding the RTC data", "The program will proceed without the RTC data",
-               [&](const std::string& f) { return LoadRTCEram(s_, dialogs_, progress, f); });
+               [&](const std::vector<std::string>& lines) { return LoadRTCRecords(s_, dialogs_, progress, lines); });
       } else {
         s_.HasRTC = false;
       }
@@ -256,7 +262,7 @@ void QVTMain::mnuImportLinux_Click() {
                           "Download from DO1") == DialogAnswer::Yes) {
         option(OptionListing::Autopatch, "Open Linux VX-863 AP memory download file", "AP",
                "An error occurred while decoding the AP data", "The program will proceed without the AP data",
-               [&](const std::string& f) { return LoadAPEram(s_, dialogs_, progress, f); });
+               [&](const std::vector<std::string>& lines) { return LoadAPRecords(s_, dialogs_, progress, lines); });
       }
     }
     step = "FileWrite";

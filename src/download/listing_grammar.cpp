@@ -1,0 +1,80 @@
+// The lines and end marks of the memory listings.
+#include "download/listing_grammar.h"
+
+#include <algorithm>
+
+namespace qvt {
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.starts_with(p); }
+bool EndsWith(std::string_view s, std::string_view p) { return s.ends_with(p); }
+
+bool IsTag(OptionListing listing, std::string_view text) {
+  return std::any_of(std::begin(kOptionRecordTags), std::end(kOptionRecordTags),
+                     [&](const OptionRecordTag& t) { return t.listing == listing && text == t.tag; });
+}
+
+}  // namespace
+
+bool StartsWithEndMark(OptionListing listing, std::string_view text) {
+  if (StartsWith(text, kEndMark)) return true;
+  if (listing == OptionListing::Autopatch && StartsWith(text, kAutopatchEndMarkHead)) return true;
+  return text.size() >= 2 && IsTag(listing, text.substr(0, 2)) && StartsWith(text.substr(2), kEndMark);
+}
+
+bool IsWholeEndMark(OptionListing listing, std::string_view text) {
+  if (listing == OptionListing::Autopatch && text == kAutopatchEndMarkHead) return true;
+  if (text.size() >= 2 && IsTag(listing, text.substr(0, 2))) text.remove_prefix(2);
+  return text == kEndMark;
+}
+
+bool StartsWithRecordTag(OptionListing listing, std::string_view text) {
+  return text.size() >= 2 && IsTag(listing, text.substr(0, 2)) && !StartsWithEndMark(listing, text);
+}
+
+bool StartsOptionLine(OptionListing listing, std::string_view text) {
+  return StartsWithEndMark(listing, text) || StartsWithRecordTag(listing, text);
+}
+
+bool IsWordRecord(OptionListing listing, std::string_view text) {
+  return listing == OptionListing::Rtc && StartsWith(text, "T2") && !StartsWithEndMark(listing, text);
+}
+
+bool IsOptionReply(OptionListing listing, std::string_view line) {
+  if (StartsWith(line, "-")) return true;
+  return listing == OptionListing::Rtc ? line == "Timeout" || StartsWith(line, "+SendR") : StartsWith(line, "+SendA");
+}
+
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::size_t GluedEndMark(OptionListing listing, std::string_view line) {
+  std::size_t at = line.find(kEndMark, 1);
+  // A tag right before "Complete" is the mark's own ("T3308A*xyT3Complete").
+  if (at != std::string_view::npos && at > 2 && IsTag(listing, line.substr(at - 2, 2))) at -= 2;
+  // "RICom" carries its own tag: the bytes before it are the record's.
+  if (listing == OptionListing::Autopatch) at = std::min(at, line.find(kAutopatchEndMarkHead, 1));
+  return at;
+}
+
+std::size_t MessageEndMark(OptionListing listing, std::string_view text) {
+  if (!EndsWith(text, kEndMark)) return std::string_view::npos;
+  const std::size_t markAt = text.size() - kEndMark.size();
+  const bool tagged = markAt >= 2 && IsTag(listing, text.substr(markAt - 2, 2));
+  const std::size_t at = tagged ? markAt - 2 : markAt;
+  // On a line of its own, after the message's CR LF.
+  if (at >= 2 && text.substr(at - 2, 2) == "\r\n") return at - 2;
+  // Glued only with its tag: a message may spell "Complete" itself.
+  if (tagged && at >= 4) return at;
+  return std::string_view::npos;
+}
+
+std::size_t MainListingEndMark(std::string_view text, std::string_view* mark) {
+  const std::size_t complete = text.find(kEndMark), plus = text.find('+');
+  const std::size_t at = std::min(complete, plus);
+  if (mark && at != std::string_view::npos) *mark = at == complete ? kEndMark : std::string_view("+");
+  return at;
+}
+
+}  // namespace qvt
