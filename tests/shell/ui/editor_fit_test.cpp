@@ -77,6 +77,13 @@ class EditorFitTest : public ::testing::Test {
     main->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
     main->ShowLoadedFile();
+    // The tests size the window past this test screen on purpose: the
+    // watcher that fits the window's frame back on its screen (for a while
+    // after each showing) goes first, so a late timer of its cannot shrink
+    // the window in the middle of a check.
+    QObject* keeper = main->findChild<QObject*>(QStringLiteral("FrameOnScreen"), Qt::FindDirectChildrenOnly);
+    EXPECT_NE(keeper, nullptr);
+    delete keeper;
   }
   ~EditorFitTest() override { main.reset(); }
 
