@@ -157,7 +157,7 @@ TEST(FileReplace, LinksAndNamesThatAreNoFiles) {
     const fs::path at = dir / "odd";
     // Only what is made in the test's own folder is handed to the replacer.
     if (!testing::MakeOdd(odd.kind, at)) {
-      std::cout << "[  SKIPPED ] " << odd.what << ": only root may make a device node in the test's folder\n";
+      std::cout << "not tried here, " << odd.what << ": only root may make a device node in the test's folder\n";
       continue;
     }
     const testing::Watchdog watchdog({at});
@@ -498,7 +498,7 @@ TEST(FileReplace, NewFilesAreMadeAsTheUmaskSaysAndOldOnesKeepTheirMode) {
   }
 
   if (::geteuid() != 0) {
-    std::cout << "[  SKIPPED ] a club folder: needs root to give the folder another group\n";
+    std::cout << "not tried here, a club folder: needs root to give the folder another group\n";
     return;
   }
   const testing::UmaskGuard umask(002);

@@ -81,7 +81,7 @@ TEST(RegularFile, WhatIsNoFileIsNeverOpened) {
   for (const testing::OddCase& odd : testing::kOddCases) {
     const fs::path at = dir / "odd";
     if (!testing::MakeOdd(odd.kind, at)) {
-      std::cout << "[  SKIPPED ] " << odd.what << ": only root may make a device node in the test's folder\n";
+      std::cout << "not tried here, " << odd.what << ": only root may make a device node in the test's folder\n";
       continue;
     }
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);

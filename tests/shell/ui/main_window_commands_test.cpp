@@ -409,7 +409,7 @@ TEST_F(MainWindowTest, OpeningAPathTheSystemCannotFollowGivesItsReason) {
   };
   for (const auto& c : cases) {
     if (c.path.starts_with(locked.path().string()) && !locked.works()) {
-      std::fprintf(stderr, "[  SKIPPED ] %s: this system lets the tests look into a folder of mode 0\n", c.what);
+      std::fprintf(stderr, "not tried here, %s: this system lets the tests look into a folder of mode 0\n", c.what);
       continue;
     }
     dialogs = TestDialogs();
@@ -576,7 +576,7 @@ TEST_F(MainWindowTest, SaveAsToAPathTheSystemCannotLookAtSaysSoAndKeepsEverythin
   };
   for (const auto& [what, target] : cases) {
     if (target.starts_with(locked.path().string()) && !locked.works()) {
-      std::fprintf(stderr, "[  SKIPPED ] %s: this system lets the tests look into a folder of mode 0\n", what);
+      std::fprintf(stderr, "not tried here, %s: this system lets the tests look into a folder of mode 0\n", what);
       continue;
     }
     dialogs = TestDialogs();
