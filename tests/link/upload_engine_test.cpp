@@ -352,8 +352,6 @@ class UploadFaultTest : public UploadTest {
     EXPECT_EQ(RaisedOf(golden, 0, golden.size()), std::set<std::string>{});
   }
 
-  void FaultInEveryGroup(bool silent);
-
   std::function<void()> onPumpClock;
 
   UploadFaultTest() {
@@ -365,48 +363,59 @@ class UploadFaultTest : public UploadTest {
 
 // A command of every group; several are the second or third command of an
 // item (general timer macro, Yaesu type, receiver macro, tail message slot 2).
-constexpr const char* kFaults[] = {
-    "1*9020C",  // A
-    "2*1005",  // B.6, port 2
-    "1*1014",  // C, aux timer 2
-    "1*20922",  // D.1, second command
-    "3*3305",  // E.3, port 3, tone 5
-    "1*400260",  // F, macro 60
-    "2*8001",  // G.5, port 2
-    "1*400107",  // H.1, set point 7
-    "1*2065",  // I.2
-    "1*2084",  // J.1, second command
-    "1*400201",  // J.4, macro 1
-    "3*21130",  // K, port 3, second command
-    "1*21024",  // L.2, alarm 4
-    "1*80072",  // M.2, port 1
-    "1*210330",  // N, message 30
-    "1*205070",  // O, macro code 70
-    "1*2106",  // P.2
-    "2*9000",  // Q.1, port 2
-    "1*2062050",  // R.5, toll restriction 50
-    "2*21102",  // S.17, port 2, slot 2
-    "1391",  // T.1, alarm 3
-    "1*909210",  // U.2, table 10
-    "3*8003",  // V.2, port 3
+struct FaultPlace {
+  const char* prefix;  // the golden command the fault meets
+  const char* group;
+};
+void PrintTo(const FaultPlace& place, std::ostream* out) { *out << place.prefix; }
+constexpr FaultPlace kFaults[] = {
+    {"1*9020C", "A"},
+    {"2*1005", "B6"},  // port 2
+    {"1*1014", "C"},  // aux timer 2
+    {"1*20922", "D1"},  // second command
+    {"3*3305", "E3"},  // port 3, tone 5
+    {"1*400260", "F"},  // macro 60
+    {"2*8001", "G5"},  // port 2
+    {"1*400107", "H1"},  // set point 7
+    {"1*2065", "I2"},
+    {"1*2084", "J1"},  // second command
+    {"1*400201", "J4"},  // macro 1
+    {"3*21130", "K"},  // port 3, second command
+    {"1*21024", "L2"},  // alarm 4
+    {"1*80072", "M2"},  // port 1
+    {"1*210330", "N"},  // message 30
+    {"1*205070", "O"},  // macro code 70
+    {"1*2106", "P2"},
+    {"2*9000", "Q1"},  // port 2
+    {"1*2062050", "R5"},  // toll restriction 50
+    {"2*21102", "S17"},  // port 2, slot 2
+    {"1391", "T1"},  // alarm 3
+    {"1*909210", "U2"},  // table 10
+    {"3*8003", "V2"},  // port 3
 };
 
-void UploadFaultTest::FaultInEveryGroup(bool silent) {
+// Each place is a test of its own, refused and unanswered, so that a slow
+// machine runs them side by side.
+class UploadFaultInGroupTest : public UploadFaultTest,
+                               public ::testing::WithParamInterface<std::tuple<FaultPlace, bool>> {};
+
+TEST_P(UploadFaultInGroupTest, StopsTheWalkAndLeavesTheRestRaised) {
   ASSERT_TRUE(loaded);
+  const auto [place, silent] = GetParam();
   const auto golden = LoadSerialGolden(false);
-  for (const char* prefix : kFaults) {
-    const auto it = std::find_if(golden.begin(), golden.end(),
-                                 [&](const GoldenCommand& c) { return c.text.rfind(prefix, 0) == 0; });
-    ASSERT_NE(it, golden.end()) << prefix;
-    SCOPED_TRACE(std::string(silent ? "silent at " : "refused at ") + it->text);
-    FaultAt(static_cast<size_t>(it - golden.begin()), silent);
-    if (HasFatalFailure()) return;
-  }
+  const auto it = std::find_if(golden.begin(), golden.end(),
+                               [&](const GoldenCommand& c) { return c.text.rfind(place.prefix, 0) == 0; });
+  ASSERT_NE(it, golden.end()) << place.prefix;
+  SCOPED_TRACE(std::string(silent ? "silent at " : "refused at ") + it->text);
+  FaultAt(static_cast<size_t>(it - golden.begin()), silent);
 }
 
-TEST_F(UploadFaultTest, ARefusedCommandInAnyGroupStopsTheWalkAndLeavesTheRestRaised) { FaultInEveryGroup(false); }
-
-TEST_F(UploadFaultTest, AnUnansweredCommandInAnyGroupStopsTheWalkAndLeavesTheRestRaised) { FaultInEveryGroup(true); }
+INSTANTIATE_TEST_SUITE_P(EveryGroup, UploadFaultInGroupTest,
+                         ::testing::Combine(::testing::ValuesIn(kFaults), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<FaultPlace, bool>>& info) {
+                           return std::string(std::get<0>(info.param).group) +
+                                  (std::get<1>(info.param) ? "_Unanswered" : "_Refused");
+                         });
 
 TEST_F(UploadTest, APortThatGoesAwayMidWalkIsAFailureNotASilentSuccess) {
   ASSERT_TRUE(loaded);
