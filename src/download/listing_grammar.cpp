@@ -6,9 +6,6 @@
 namespace qvt {
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.starts_with(p); }
-bool EndsWith(std::string_view s, std::string_view p) { return s.ends_with(p); }
-
 bool IsTag(OptionListing listing, std::string_view text) {
   return std::any_of(std::begin(kOptionRecordTags), std::end(kOptionRecordTags),
                      [&](const OptionRecordTag& t) { return t.listing == listing && text == t.tag; });
@@ -17,9 +14,9 @@ bool IsTag(OptionListing listing, std::string_view text) {
 }  // namespace
 
 bool StartsWithEndMark(OptionListing listing, std::string_view text) {
-  if (StartsWith(text, kEndMark)) return true;
-  if (listing == OptionListing::Autopatch && StartsWith(text, kAutopatchEndMarkHead)) return true;
-  return text.size() >= 2 && IsTag(listing, text.substr(0, 2)) && StartsWith(text.substr(2), kEndMark);
+  if (text.starts_with(kEndMark)) return true;
+  if (listing == OptionListing::Autopatch && text.starts_with(kAutopatchEndMarkHead)) return true;
+  return text.size() >= 2 && IsTag(listing, text.substr(0, 2)) && text.substr(2).starts_with(kEndMark);
 }
 
 bool IsWholeEndMark(OptionListing listing, std::string_view text) {
@@ -37,12 +34,12 @@ bool StartsOptionLine(OptionListing listing, std::string_view text) {
 }
 
 bool IsWordRecord(OptionListing listing, std::string_view text) {
-  return listing == OptionListing::Rtc && StartsWith(text, "T2") && !StartsWithEndMark(listing, text);
+  return listing == OptionListing::Rtc && text.starts_with("T2") && !StartsWithEndMark(listing, text);
 }
 
 bool IsOptionReply(OptionListing listing, std::string_view line) {
-  if (StartsWith(line, "-")) return true;
-  return listing == OptionListing::Rtc ? line == "Timeout" || StartsWith(line, "+SendR") : StartsWith(line, "+SendA");
+  if (line.starts_with("-")) return true;
+  return listing == OptionListing::Rtc ? line == "Timeout" || line.starts_with("+SendR") : line.starts_with("+SendA");
 }
 
 bool IsBlankLine(std::string_view line) {
@@ -59,7 +56,7 @@ std::size_t GluedEndMark(OptionListing listing, std::string_view line) {
 }
 
 std::size_t MessageEndMark(OptionListing listing, std::string_view text) {
-  if (!EndsWith(text, kEndMark)) return std::string_view::npos;
+  if (!text.ends_with(kEndMark)) return std::string_view::npos;
   const std::size_t markAt = text.size() - kEndMark.size();
   const bool tagged = markAt >= 2 && IsTag(listing, text.substr(markAt - 2, 2));
   const std::size_t at = tagged ? markAt - 2 : markAt;

@@ -2,20 +2,15 @@
 #include "download/option_record_splitter.h"
 
 namespace qvt {
-namespace {
-
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
-}  // namespace
 
 OptionRecordSplitter::Record OptionRecordSplitter::record(std::string_view text) const {
   Record r;
   r.text = std::string(text);
   if (listing_ == OptionListing::Rtc) {
-    r.keep = !text.empty() && !StartsWith(text, "+SendR") && !StartsWith(text, "T3C");
-    r.askAgain = StartsWith(text, "-") || text == "Timeout";
+    r.keep = !text.empty() && !text.starts_with("+SendR") && !text.starts_with("T3C");
+    r.askAgain = text.starts_with("-") || text == "Timeout";
   } else {
-    r.keep = !text.empty() && !StartsWith(text, "+SendA") && !StartsWith(text, "-");
+    r.keep = !text.empty() && !text.starts_with("+SendA") && !text.starts_with("-");
   }
   return r;
 }
