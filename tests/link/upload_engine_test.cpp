@@ -1161,6 +1161,9 @@ TEST_F(UploadDtmfSoundFailureTest, ACodeIsCurrentOnlyOnceItsCommandWasHeardToThe
       {"Terminator", "NewTerminator", &Settings::Terminator, &Settings::NewTerminator, "D", "C",
        {"stopped before the command's last tone", "123D*9020CD", -10, Failure::Stops, false}},
       {"Terminator", "NewTerminator", &Settings::Terminator, &Settings::NewTerminator, "D", "C",
+       {"stopped with the command's end still queued, unkeyed before it was played", "123D*9020CD", 100,
+        Failure::Stops, false}},
+      {"Terminator", "NewTerminator", &Settings::Terminator, &Settings::NewTerminator, "D", "C",
        {"stopped well after the command", "123D*9020CD#D", 600, Failure::Stops, true}},
       {"Lock", "NewLock", &Settings::Lock, &Settings::NewLock, "#", "*9",
        {"in the command's last tone", "5674C*9010*9C", -20, Failure::Hangs, false}},
@@ -1227,6 +1230,9 @@ TEST_F(UploadDtmfSoundFailureTest, ASettingCountsAsSentOnlyOnceItsCommandWasHear
       {{"the time-out's command heard up to *10011", "123D*1000101D*10011", 5, Failure::Hangs, true}, false},
       {{"in the time-out's last tone", "123D*1000101D*1001104D", -20, Failure::Hangs, true}, false},
       {{"stopped before the time-out's last tone", "123D*1000101D*1001104D", -10, Failure::Stops, true}, false},
+      // The carrier goes off at the failure: what was still queued is
+      // played to nobody.
+      {{"stopped with the time-out's end still queued", "123D*1000101D*1001104D", 100, Failure::Stops, true}, false},
       {{"in the lock sequence", "123D*1000101D*1001104D#", -20, Failure::Hangs, true}, true},
   };
   for (const auto& c : cases) {
