@@ -473,7 +473,10 @@ TEST_F(UploadFaultTest, AStoppedCompleteUploadIsMadeGoodByTheNextChangesOnlyUplo
 
       sim.setDefaultReply(Reply::Ack());
       EXPECT_EQ(Run(false), 0);
-      for (const std::string& c : Received()) controller.insert(c);
+      for (const std::string& c : Received()) {
+        EXPECT_EQ(file.count(c), 1u) << "a row only a complete upload sends: " << c;
+        controller.insert(c);
+      }
       for (const std::string& c : file) EXPECT_EQ(controller.count(c), 1u) << "never taken: " << c;
       EXPECT_FALSE(AnyChangeToUpload(s));
       EXPECT_EQ(s.Terminator, terminatorTaken ? "C" : "D");
