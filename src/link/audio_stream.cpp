@@ -38,12 +38,13 @@ std::int64_t NoteHeard(LinkContext& ctx) {
 }
 
 // Waits while more than `lead` is still to be heard (lead 0: until drained).
-// False when the output's played position stopped moving: what was queued
-// is dropped.
+// False when the output's played position stopped moving (what was queued
+// is dropped), or when StopSound dropped it meanwhile.
 bool WaitForAudio(LinkContext& ctx, std::chrono::microseconds lead) {
   std::int64_t lastPlayed = PlayedFrames(ctx);
   auto lastProgress = ctx.clock.now();
   for (;;) {
+    if (ctx.soundStopped) return false;
     NoteHeard(ctx);
     const std::int64_t played = PlayedFrames(ctx);
     const auto unheard = FramesToTime(ctx, ctx.streamWritten - played);
