@@ -403,8 +403,9 @@ TEST_F(UnlockCodesTest, DtmfSendPlaysEachChangeInItsOwnUnlockedSequence) {
   EXPECT_EQ(DatKey("Terminator"), "C");
 }
 
-// Port 1's code and the terminator over DTMF ("111D*900045D#D" then
-// "45D*9020CD#D" and the closing "#C"), with the sound output hanging (it
+// Port 1's code, the lock and the terminator over DTMF ("111D*900045D#D",
+// "45D*90109D#D" under the old lock, "45D*9020CD9D" under the old
+// terminator, and the closing "9C"), with the sound output hanging (it
 // takes sound and plays none) or stopping (it takes no more) at a point: a
 // code is current, in the model and the DAT file, exactly when its command
 // was heard to its last tone, whatever happened after.
@@ -413,6 +414,7 @@ TEST_F(UnlockCodesTest, OverDtmfACodeIsCurrentOnceItsCommandWasHeardToTheEnd) {
   s.TxDelay = 100;
   const auto send = [this](bool failing) {
     ASSERT_TRUE(Type(Box::kPort1, "45"));
+    ASSERT_TRUE(Type(Box::kLock, "9"));
     ASSERT_TRUE(Type(Box::kTerminator, "C"));
     AnswerSendYes();
     if (failing) dialogs.answerOk();
@@ -421,25 +423,28 @@ TEST_F(UnlockCodesTest, OverDtmfACodeIsCurrentOnceItsCommandWasHeardToTheEnd) {
   send(false);
   const auto bursts = FindToneBursts(audio.joined(), 8000);
   const std::string symbols = Symbols(bursts);
-  ASSERT_EQ(symbols, "111D*900045D#D45D*9020CD#D#C");
+  ASSERT_EQ(symbols, "111D*900045D#D45D*90109D#D45D*9020CD9D9C");
   // Where the symbol ending `upTo` ends, in frames of the stream.
   const auto endOf = [&](const std::string& upTo) {
     return static_cast<long>(bursts[upTo.size() - 1].endMs * 8);
   };
-  const std::string port1 = "111D*900045D", terminator = "111D*900045D#D45D*9020CD";
+  const std::string port1 = "111D*900045D", lock = port1 + "#D45D*90109D", terminator = lock + "#D45D*9020CD";
   const struct {
     const char* name;
     long frame;
     bool hangs;  // else stops
-    bool port1Current, terminatorCurrent;
+    int current;  // how many of the three codes are current
   } cases[] = {
-      {"in port 1's last tone", endOf(port1) - 160, true, false, false},
-      {"right after port 1's command", endOf(port1) + 40, true, true, false},
-      {"stopped before port 1's last tone", endOf(port1) - 80, false, false, false},
-      {"in port 1's lock sequence", endOf(port1 + "#") - 160, true, true, false},
-      {"in the terminator's last tone", endOf(terminator) - 160, true, true, false},
-      {"stopped before the terminator's last tone", endOf(terminator) - 80, false, true, false},
-      {"right after the terminator's command", endOf(terminator) + 40, true, true, true},
+      {"in port 1's last tone", endOf(port1) - 160, true, 0},
+      {"right after port 1's command", endOf(port1) + 40, true, 1},
+      {"stopped before port 1's last tone", endOf(port1) - 80, false, 0},
+      {"in port 1's lock sequence", endOf(port1 + "#") - 160, true, 1},
+      {"in the lock's last tone", endOf(lock) - 160, true, 1},
+      {"right after the lock's command", endOf(lock) + 40, true, 2},
+      {"stopped before the lock's last tone", endOf(lock) - 80, false, 1},
+      {"in the terminator's last tone", endOf(terminator) - 160, true, 2},
+      {"stopped before the terminator's last tone", endOf(terminator) - 80, false, 2},
+      {"right after the terminator's command", endOf(terminator) + 40, true, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -453,14 +458,19 @@ TEST_F(UnlockCodesTest, OverDtmfACodeIsCurrentOnceItsCommandWasHeardToTheEnd) {
     ASSERT_EQ(boxes().size(), before + 2);
     EXPECT_EQ(boxes().back().title, "Sound Output Error");
     EXPECT_FALSE(ptt.keyed());
-    EXPECT_EQ(s.CurrentPortUnlock[1], c.port1Current ? "45" : "111");
+    const bool port1Current = c.current >= 1, lockCurrent = c.current >= 2, terminatorCurrent = c.current >= 3;
+    EXPECT_EQ(s.CurrentPortUnlock[1], port1Current ? "45" : "111");
     EXPECT_EQ(DatKey("CurrentPortUnlock(1)"), s.CurrentPortUnlock[1]);
-    EXPECT_EQ(DatKey("NewPortUnlock(1)"), c.port1Current ? "" : "45");
-    EXPECT_EQ(s.PortUnlockChanged[1], !c.port1Current);
-    EXPECT_EQ(s.Terminator, c.terminatorCurrent ? "C" : "D");
+    EXPECT_EQ(DatKey("NewPortUnlock(1)"), port1Current ? "" : "45");
+    EXPECT_EQ(s.PortUnlockChanged[1], !port1Current);
+    EXPECT_EQ(s.Lock, lockCurrent ? "9" : "#");
+    EXPECT_EQ(DatKey("Lock"), s.Lock);
+    EXPECT_EQ(DatKey("NewLock"), lockCurrent ? "" : "9");
+    EXPECT_EQ(s.LockChanged, !lockCurrent);
+    EXPECT_EQ(s.Terminator, terminatorCurrent ? "C" : "D");
     EXPECT_EQ(DatKey("Terminator"), s.Terminator);
-    EXPECT_EQ(DatKey("NewTerminator"), c.terminatorCurrent ? "" : "C");
-    EXPECT_EQ(s.TerminatorChanged, !c.terminatorCurrent);
+    EXPECT_EQ(DatKey("NewTerminator"), terminatorCurrent ? "" : "C");
+    EXPECT_EQ(s.TerminatorChanged, !terminatorCurrent);
   }
   audio.hangAtFrame = audio.refuseAfterFrame = 0;
   audio.refuseWrite = false;
