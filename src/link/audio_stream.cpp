@@ -16,24 +16,49 @@ constexpr std::chrono::seconds kStallLimit{3};
 
 constexpr const char* kSoundStoppedText = "The sound output stopped playing";
 
+std::chrono::microseconds FramesToTime(const LinkContext& ctx, std::int64_t frames) {
+  const int rate = std::max(1, ctx.streamFormat.sampleRate);
+  return std::chrono::microseconds(frames * 1'000'000 / rate);
+}
+
+// How far the open stream has been played, in frames, as the output says.
+std::int64_t PlayedFrames(LinkContext& ctx) {
+  if (!ctx.audio.isOpen()) return 0;
+  const auto us = ctx.audio.played().count();
+  const std::int64_t frames = us * ctx.streamFormat.sampleRate / 1'000'000;
+  return std::min(frames, ctx.streamWritten);
+}
+
+// Brings streamHeard up to the output's played position, unless the
+// transmission's sound has failed (nothing after that was on the air).
+std::int64_t NoteHeard(LinkContext& ctx) {
+  if (ctx.audio.isOpen() && !TransmissionSoundFailed(ctx))
+    ctx.streamHeard = std::max(ctx.streamHeard, PlayedFrames(ctx));
+  return ctx.streamHeard;
+}
+
 // Waits while more than `lead` is still to be heard (lead 0: until drained).
-// False when the output stopped taking sound: what was queued is dropped.
+// False when the output's played position stopped moving (what was queued
+// is dropped), or when StopSound dropped it meanwhile.
 bool WaitForAudio(LinkContext& ctx, std::chrono::microseconds lead) {
-  auto lastQueued = ctx.audio.queued();
+  std::int64_t lastPlayed = PlayedFrames(ctx);
   auto lastProgress = ctx.clock.now();
   for (;;) {
-    const auto queued = ctx.audio.queued();
-    if (lead.count() == 0 ? ctx.audio.drained() : queued <= lead) return true;
+    if (ctx.soundStopped) return false;
+    NoteHeard(ctx);
+    const std::int64_t played = PlayedFrames(ctx);
+    const auto unheard = FramesToTime(ctx, ctx.streamWritten - played);
+    if (lead.count() == 0 ? ctx.audio.drained() : unheard <= lead) return true;
     const auto now = ctx.clock.now();
-    if (queued < lastQueued) {
-      lastQueued = queued;
+    if (played > lastPlayed) {
+      lastPlayed = played;
       lastProgress = now;
     } else if (now - lastProgress > kStallLimit) {
       ctx.audio.stop();
       return false;
     }
     Clock::Duration step = kPumpInterval;
-    if (queued > lead) step = std::min<Clock::Duration>(step, queued - lead);
+    if (unheard > lead) step = std::min<Clock::Duration>(step, unheard - lead);
     ctx.clock.sleepFor(std::max<Clock::Duration>(step, Clock::Duration(1000)));
     ctx.PumpEvents();
   }
@@ -46,6 +71,8 @@ bool EnsureStream(LinkContext& ctx, const AudioFormat& format) {
   if (ctx.audio.isOpen() && !FinishStream(ctx)) return false;
   if (!ctx.audio.open(format)) return false;
   ctx.streamFormat = format;
+  ++ctx.streamNumber;
+  ctx.streamWritten = ctx.streamHeard = 0;
   ctx.soundStopped = false;  // a new sound: an earlier StopSound is done with
   return true;
 }
@@ -58,6 +85,7 @@ bool QueueSamples(LinkContext& ctx, std::span<const std::int16_t> samples) {
   while (!samples.empty()) {
     const size_t n = std::min(samples.size(), std::max<size_t>(slice, 2));
     if (!ctx.audio.write(samples.first(n))) return false;
+    ctx.streamWritten += static_cast<std::int64_t>(n / static_cast<size_t>(std::max(1, ctx.streamFormat.channels)));
     samples = samples.subspan(n);
     const bool heard = WaitForAudio(ctx, kAudioLead);
     if (ctx.soundStopped) return false;  // stopped meanwhile (an event handler)
@@ -84,6 +112,7 @@ bool QueueSilence(LinkContext& ctx, long ms) {
 bool FinishStream(LinkContext& ctx) {
   if (!ctx.audio.isOpen()) return true;
   const bool heard = WaitForAudio(ctx, std::chrono::microseconds(0));
+  if (heard && !TransmissionSoundFailed(ctx)) ctx.streamHeard = ctx.streamWritten;
   ctx.audio.close();
   return heard || ctx.soundStopped;
 }
@@ -91,6 +120,8 @@ bool FinishStream(LinkContext& ctx) {
 void SoundOutputFailed(LinkContext& ctx, const std::string& what) {
   if (ctx.transmitting) {
     if (ctx.soundFailed) return;
+    // What was heard up to now was on the air; nothing after it was.
+    NoteHeard(ctx);
     // Raised before the box, which lets window events run.
     ctx.soundFailed = true;
     ctx.settings.CommError = true;
@@ -116,6 +147,37 @@ bool PlaySamples(LinkContext& ctx, const AudioFormat& format, std::span<const st
   if (!ctx.transmitting || !(format == kToneFormat)) ok = FinishStream(ctx) && ok;
   if (!ok && !ctx.soundStopped) SoundOutputFailed(ctx, ctx.transmitting ? kTonesStoppedText : kSoundStoppedText);
   return ok;
+}
+
+SoundMark StreamMark(const LinkContext& ctx) { return {ctx.streamNumber, ctx.streamWritten}; }
+
+bool Heard(LinkContext& ctx, const SoundMark& mark) {
+  return mark.stream == ctx.streamNumber && NoteHeard(ctx) >= mark.frame;
+}
+
+bool WaitUntilHeard(LinkContext& ctx, const SoundMark& mark) {
+  std::int64_t lastPlayed = PlayedFrames(ctx);
+  auto lastProgress = ctx.clock.now();
+  for (;;) {
+    if (Heard(ctx, mark)) return true;
+    if (mark.stream != ctx.streamNumber || !ctx.audio.isOpen() || TransmissionSoundFailed(ctx) || ctx.soundStopped)
+      return false;
+    const std::int64_t played = PlayedFrames(ctx);
+    const auto now = ctx.clock.now();
+    if (played > lastPlayed) {
+      lastPlayed = played;
+      lastProgress = now;
+    } else if (now - lastProgress > kStallLimit) {
+      NoteHeard(ctx);
+      ctx.audio.stop();
+      SoundOutputFailed(ctx, kTonesStoppedText);
+      return Heard(ctx, mark);
+    }
+    const auto toMark = FramesToTime(ctx, mark.frame - played);
+    const Clock::Duration step = std::min<Clock::Duration>(kPumpInterval, toMark);
+    ctx.clock.sleepFor(std::max<Clock::Duration>(step, Clock::Duration(1000)));
+    ctx.PumpEvents();
+  }
 }
 
 void LinkPause(LinkContext& ctx, long ms) {

@@ -53,6 +53,28 @@ bool TransmissionSoundFailed(const LinkContext& ctx);
 // SoundOutputFailed.
 bool PlaySamples(LinkContext& ctx, const AudioFormat& format, std::span<const std::int16_t> samples);
 
+// A point of the open stream: the end of what had been written into it when
+// the mark was taken.
+struct SoundMark {
+  int stream = 0;
+  std::int64_t frame = 0;
+};
+SoundMark StreamMark(const LinkContext& ctx);
+
+// True once the sound output has played the stream up to the mark, by its
+// played position (not by what was written).  After the stream has closed,
+// what it was heard to play before; once the transmission's sound has
+// failed, what was heard up to the failure.  A mark of an earlier stream is
+// never heard.
+bool Heard(LinkContext& ctx, const SoundMark& mark);
+
+// Waits, with the windows alive, until the mark has been heard.  Bounded: a
+// sound output whose played position stops moving is given up on (stopped
+// and reported as SoundOutputFailed does, CommError raised), as is one
+// stopped meanwhile (StopSound).  Gives Heard() at the end: true also when
+// the output failed after the mark.
+bool WaitUntilHeard(LinkContext& ctx, const SoundMark& mark);
+
 // A pause: silence in the transmission's stream when keyed, else a wait.
 // Once the transmission's sound has failed it is skipped.
 void LinkPause(LinkContext& ctx, long ms);

@@ -4,6 +4,7 @@
 // QVTMain owns one; the upload, download and editor code pass it on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,12 @@ struct SerialTally {
   std::size_t left = 0;
   // "+" and "-" received since the port was opened.
   std::size_t answers = 0;
+  // Those of them that came while only wake-up CRs had left the port: the
+  // CRs' own answers.
+  std::size_t wakeAnswers = 0;
+  // Commands whose answers a hear-out found complete and in step: a
+  // refusal heard later is never counted back to them.
+  std::size_t settled = 0;
   ReplyScanner scanner;
   // What arrived after the last command had left and was not yet looked at.
   std::string fresh;
@@ -88,6 +95,14 @@ class LinkContext {
   // Set by StopSound: a sound still being queued a slice at a time stops
   // too, instead of going on after the queued part was dropped.
   bool soundStopped = false;
+  // Where the open sound stream stands, in frames since it was opened: what
+  // was written into it, and how much of that the sound output has played
+  // (kept after the stream closes, until the next one opens; frozen once the
+  // transmission's sound has failed, since nothing after that was on the
+  // air).  streamNumber counts the streams opened.
+  std::int64_t streamWritten = 0;
+  std::int64_t streamHeard = 0;
+  int streamNumber = 0;
 
  private:
   std::function<void()> pump_;

@@ -82,6 +82,7 @@ void Judge(SerialTally& t, std::string_view got, std::size_t left, bool awaiting
   t.scanner.scan(got, answers);
   for (char a : answers) {
     ++t.answers;
+    if (!RealCommandAmong(t, left)) ++t.wakeAnswers;
     if (a == '-' && v.kind != Verdict::Refused) {
       // Only a wake-up CR has left: the answer is the CR's, not a refusal.
       if (!RealCommandAmong(t, left)) continue;
@@ -99,9 +100,23 @@ void Judge(SerialTally& t, std::string_view got, std::size_t left, bool awaiting
   }
 }
 
+std::size_t RealCommands(const SerialTally& t) {
+  return static_cast<std::size_t>(std::count_if(t.commands.begin(), t.commands.end(),
+                                                [](const std::string& c) { return !c.empty(); }));
+}
+
+// Commands (not wake-up CRs) the controller has not answered yet: every
+// answer but the wake-ups' own answers one of them.
+std::size_t AnswersOwed(const SerialTally& t) {
+  const std::size_t answered = t.answers - std::min(t.answers, t.wakeAnswers);
+  const std::size_t real = RealCommands(t);
+  return real > answered ? real - answered : 0;
+}
+
 // Listens until everything written has left the port and the line has been
-// quiet for a while, counting the answers that still come; bounded by the
-// answer time-out, with the windows kept alive.  False when the port fails.
+// quiet for a while, counting the answers that still come; while a command
+// is still owed its answer, until the answer time-out.  Bounded by that
+// time-out, with the windows kept alive.  False when the port fails.
 bool HearOut(LinkContext& ctx, Verdict& v, std::string& lastResponse) {
   SerialTally& t = ctx.tally;
   const auto giveUp = ctx.clock.now() + kAnswerTimeOut;
@@ -118,7 +133,8 @@ bool HearOut(LinkContext& ctx, Verdict& v, std::string& lastResponse) {
       lastResponse += got;
       Judge(t, got, t.left, false, v);
     }
-    if (sent && Steady::now() - lastHeard >= kQuietLine) return true;
+    const bool owed = !v.failed() && AnswersOwed(t) > 0;
+    if (sent && !owed && Steady::now() - lastHeard >= kQuietLine) return true;
     if (ctx.clock.now() >= giveUp) return true;
     ctx.PumpEvents();
     if ((port = OpenPort(ctx)) != nullptr) port->waitForData(kPumpInterval);
@@ -138,6 +154,9 @@ void ReportFailure(LinkContext& ctx, Verdict v, std::string lastResponse, const 
   std::size_t counted = total > v.after ? total - v.after : 1;
   // A "-" answers a command that had left the port when it came.
   if (v.kind == Verdict::Refused) counted = std::min(counted, std::max<std::size_t>(v.leftAtRefusal, 1));
+  // Commands a hear-out found answered in step took no part in it: answers
+  // after the refusal are then spares, not answers to later commands.
+  if (v.kind == Verdict::Refused && t.settled < total) counted = std::max(counted, t.settled + 1);
   while (counted < total && t.commands[counted - 1].empty()) ++counted;  // no wake-up CR is refused
   if (v.kind == Verdict::Refused) t.refused = counted;
   const std::string named = counted <= total ? t.commands[counted - 1] : std::string();
@@ -429,9 +448,27 @@ bool FinishSerialCommands(LinkContext& ctx) {
   std::string lastResponse = std::exchange(t.fresh, {});
   Judge(t, lastResponse, t.left, false, v);
   if (!v.failed()) HearOut(ctx, v, lastResponse);
-  if (!v.failed()) return true;
-  ReportFailure(ctx, v, lastResponse, "CheckInput");
-  return false;
+  if (v.failed()) {
+    ReportFailure(ctx, v, lastResponse, "CheckInput");
+    return false;
+  }
+  if (const std::size_t owed = AnswersOwed(t); owed > 0) {
+    // A command the controller never answered (one sent without a wait of
+    // its own): silence is no answer.  The box names the first unanswered
+    // one.
+    std::size_t unanswered = RealCommands(t) - owed + 1;
+    std::string named;
+    for (const std::string& c : t.commands) {
+      if (c.empty()) continue;
+      named = c;
+      if (--unanswered == 0) break;
+    }
+    ShowCommunicationsError(ctx, kTimeoutMessage, named, lastResponse, Location("CheckInput", "Check ErrorCounter"));
+    ctx.settings.CommError = true;
+    return false;
+  }
+  t.settled = t.commands.size();
+  return true;
 }
 
 void CloseSerialPort(LinkContext& ctx) {

@@ -62,8 +62,11 @@ void CheckInput(LinkContext& ctx, const std::string& sent);
 // The end of a run of commands: listens until the line has been quiet for a
 // while, so that an answer still owed, a repeated one or a late refusal is
 // heard before success is claimed.  False, with the box shown and CommError
-// set, when the answers were out of step or one was a refusal.  After the
-// reset nothing is listened for: a resetting controller answers nothing.
+// set, when the answers were out of step, one was a refusal, or a command
+// (one sent without a wait of its own) was still unanswered at the answer
+// time-out.  Once it succeeds, a refusal heard later is never counted back
+// to the commands before.  After the reset nothing is listened for: a
+// resetting controller answers nothing.
 bool FinishSerialCommands(LinkContext& ctx);
 
 // The caller's end of a serial operation.

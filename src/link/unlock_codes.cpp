@@ -239,29 +239,37 @@ void UnlockCodes::SendUnlockChanges() {
     }
   };
   // Nothing is sent, and nothing becomes current, through a port that did
-  // not open.
+  // not open.  Over DTMF a code becomes current once the sound output has
+  // played its command to the end; the lock sequence after it still goes
+  // under the old codes.
   const auto run = [&] {
     if (s_.PortOpenFailed) return;
     for (Code& c : codes) {
       if (!c.changed) continue;
+      SoundMark end;
       if (serial) {
         SendCodeCommandSerial(link_, c.row, c.port, c.fresh);
       } else {
         SendUnlockDtmf(link_, std::to_string(c.port));
         c.dtmf(link_, c.fresh);
+        end = StreamMark(link_);
       }
       const std::size_t command = link_.tally.commands.size();
-      // Refused, unanswered, or the line has gone: not taken.
+      // Refused, unanswered, unplayed, or the line has gone: not taken.
       if (s_.CommError) return namedBack();
       const bool heardOut = !serial || FinishSerialCommands(link_);
       if (!heardOut && link_.tally.refused == command) return namedBack();
+      if (!serial) {
+        SendLockSequence(link_);
+        if (!WaitUntilHeard(link_, end)) return;
+      }
       c.changed = false;
-      if (!serial) SendLockSequence(link_);  // still the old lock code and terminator
       made.push_back({command, &c, c.current});
       c.current = c.fresh;
       c.fresh.clear();
       WriteDatKeys({{c.currentKey, c.current}, {c.newKey, ""}});
       if (!heardOut) return namedBack();
+      if (s_.CommError) return;  // the sound failed after the command was heard
     }
   };
   run();

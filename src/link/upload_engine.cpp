@@ -1,6 +1,7 @@
 // The upload walk over the command table.
 #include "link/upload_engine.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ class Walk {
       OpenSerialPort(ctx_);
     }
     ctx_.tally.refused = 0;
-    return !s_.PortOpenFailed;
+    opened_ = !s_.PortOpenFailed;
+    return opened_;
   }
 
   // True when the walk reached its end (and, over serial, every answer the
@@ -52,8 +54,14 @@ class Walk {
     closeBlock();
     if (!dtmf_) {
       heardOut_ = true;
-      if (!FinishSerialCommands(ctx_)) return false;
+      if (!FinishSerialCommands(ctx_)) {
+        // Every command was answered "+" but the answers were out of step
+        // or one was a late refusal: which command failed, none can tell.
+        stopAt_ = 0;
+        return false;
+      }
     }
+    reachedEnd_ = true;
     return true;
   }
 
@@ -64,6 +72,13 @@ class Walk {
         KeyTransmitter(ctx_, false);
       }
       blockOpen_ = false;
+      // What was heard to its end counts; the rest keeps its flags.
+      settleHeard();
+      if (!pending_.empty()) {
+        stopAt_ = std::min(stopAt_, pending_.front().item);
+        pending_.clear();
+        if (reachedEnd_) result_ = false;
+      }
     } else {
       // A walk stopped early (an interrupt) still hears what the controller
       // said to the commands already sent: a late refusal counts.
@@ -71,9 +86,16 @@ class Walk {
       if (s_.CommError) keepDoubtful();
       CloseSerialPort(ctx_);
     }
+    // A complete upload that did not get to its end leaves the controller
+    // partly programmed: whatever it did not confirm is raised, so that the
+    // next changes-only upload sends it.
+    if (complete_ && opened_ && !succeeded()) raiseFrom(stopAt_);
     s_.CommError = false;
     s_.UploadInterrupted = false;
   }
+
+  // False when the walk reached its end but not all of it was heard.
+  bool succeeded() const { return reachedEnd_ && result_; }
 
  private:
   bool runGroup(const UploadGroup& g) {
@@ -93,21 +115,24 @@ class Walk {
   bool runRow(const UploadGroup& g, const UploadRow& row, UploadIndex ix) {
     const int n = row.items(s_.HasRTC);
     bool wasDue = false;
+    const long first = item_ + 1;
     for (int k = 1; k <= n; ++k) {
       MoveToItem(row, k, ix);
+      ++item_;
+      stopAt_ = item_;
       const Outcome o = runItem(g, row, ix);
       if (o == Outcome::Stop) return false;
       if (o != Outcome::NotDue) wasDue = true;
+      settleHeard();
+      // An interrupted walk counts its current item as sent.
+      stopAt_ = item_ + 1;
       if (!afterItem()) return false;
       if (!row.stepPerRange) step();
     }
     if (row.stepPerRange) step();
     // One flag for the whole range: cleared once the range is done (its
     // empty items have nothing to send).
-    if (row.clear == ClearFlag::AfterLoop && wasDue) {
-      clearFlags(row, ix);
-      noteTaken(row, ix);
-    }
+    if (row.clear == ClearFlag::AfterLoop && wasDue) taken(row, ix, first);
     return true;
   }
 
@@ -125,7 +150,10 @@ class Walk {
     if (dtmf_ && g.lock == LockAt::NoDtmf) return Outcome::Sent;  // nothing to play; the steps still count
     if (dtmf_) {
       openBlock(ix.p);
-      for (const Command& c : commands) PlayCommandDtmf(ctx_, c, ix);
+      for (const Command& c : commands) {
+        PlayCommandDtmf(ctx_, c, ix);
+        if (s_.CommError) break;
+      }
     } else {
       for (const Command& c : commands) {
         sendSerial(c, ix);
@@ -133,12 +161,66 @@ class Walk {
       }
     }
     if (s_.CommError) return Outcome::Stop;
+    const SoundMark end = dtmf_ ? StreamMark(ctx_) : SoundMark{};
     if (row.pauseMs > 0 && !(dtmf_ && row.pauseSerialOnly)) pause(row.pauseMs);
-    if (row.clear == ClearFlag::AfterItem) {
-      clearFlags(row, ix);
-      noteTaken(row, ix);
-    }
+    if (row.clear == ClearFlag::AfterItem) taken(row, ix, item_, end);
     return Outcome::Sent;
+  }
+
+  // The item (or range, from item `first` on) went out: over serial the
+  // controller has answered "+", and its flags are cleared now; over DTMF
+  // they are cleared once the sound output has played its last tone (at
+  // `end`, or at the end of what was written so far).
+  void taken(const UploadRow& row, const UploadIndex& ix, long first, std::optional<SoundMark> end = {}) {
+    if (dtmf_) {
+      pending_.push_back({end ? *end : StreamMark(ctx_), &row, ix, first});
+      return;
+    }
+    clearFlags(row, ix);
+    noteTaken(row, ix);
+  }
+
+  // Clears the flags of the items whose tones have been heard, in order.
+  void settleHeard() {
+    std::size_t done = 0;
+    while (done < pending_.size() && Heard(ctx_, pending_[done].end)) {
+      clearFlags(*pending_[done].row, pending_[done].ix);
+      ++done;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
+  }
+
+  // Raises the flag of every item from the `from`th on (in the walk's
+  // order) that a changes-only upload sends.
+  void raiseFrom(long from) {
+    long item = 0;
+    for (const UploadGroup& g : UploadGroups()) {
+      for (int pass = 1; pass <= g.passes(s_.HasRTC); ++pass) {
+        const UploadIndex at = PassIndex(g, pass);
+        for (const UploadRow& row : g.rows) {
+          UploadIndex ix = at;
+          const int n = row.items(s_.HasRTC);
+          bool raise = false;
+          for (int k = 1; k <= n; ++k) {
+            MoveToItem(row, k, ix);
+            ++item;
+            if (item < from || g.completeOnly) continue;
+            if (row.clear == ClearFlag::AfterLoop) {
+              raise = true;
+            } else {
+              raiseFlags(row, ix);
+            }
+          }
+          if (raise) raiseFlags(row, ix);
+        }
+      }
+    }
+  }
+
+  void raiseFlags(const UploadRow& row, const UploadIndex& ix) {
+    for (const FlagRef& f : row.flags) {
+      if (bool* flag = FlagAt(s_, f, ix)) *flag = true;
+    }
   }
 
   bool due(const UploadGroup& g, const UploadRow& row, const UploadIndex& ix) {
@@ -166,11 +248,16 @@ class Walk {
       closeBlock();
       SendUnlockDtmf(ctx_, std::to_string(ix.p));
       PlayCommandDtmf(ctx_, command, ix);
+      if (s_.CommError) return Outcome::Stop;
+      const SoundMark end = StreamMark(ctx_);
+      // Still under the old codes; the next rows are built with the new one,
+      // which the controller has once it heard the command to its end.
       SendLockSequence(ctx_);
+      if (!WaitUntilHeard(ctx_, end)) return Outcome::Stop;
     } else {
       sendSerial(command, ix);
+      if (s_.CommError) return Outcome::Stop;
     }
-    if (s_.CommError) return Outcome::Stop;
     clearFlags(row, ix);
     const std::string suffix = code.perPort ? "(" + std::to_string(ix.p) + ")" : "";
     const std::string currentKey = std::string(code.currentKey) + suffix;
@@ -187,6 +274,12 @@ class Walk {
       newCode.clear();
     }
     writeCodeKeys(currentKey, current, newKey, newCode);
+    // The sound failed after the command was heard (in its lock sequence):
+    // the code counts, the walk stops.
+    if (s_.CommError) {
+      stopAt_ = item_ + 1;
+      return Outcome::Stop;
+    }
     return Outcome::Sent;
   }
 
@@ -268,6 +361,8 @@ class Walk {
         if (wasKeyed) {
           closeBlock();
           KeyTransmitter(ctx_, false);
+          settleHeard();
+          if (!pending_.empty()) return false;  // the sound failed: not all was heard
         }
         if (control_->askInterrupt()) {
           s_.UploadInterrupted = true;
@@ -294,6 +389,20 @@ class Walk {
   int blockPort_ = 0;
   bool heardOut_ = false;
   std::vector<Taken> taken_;
+
+  // Over DTMF: items played whose flags wait for their tones to be heard.
+  struct Pending {
+    SoundMark end;
+    const UploadRow* row;
+    UploadIndex ix;
+    long item;  // its (first) item in the walk's order
+  };
+  std::vector<Pending> pending_;
+  long item_ = 0;       // items of the walk so far, due or not
+  long stopAt_ = 1;     // the first item the walk has not confirmed
+  bool opened_ = false;
+  bool reachedEnd_ = false;
+  bool result_ = true;  // false when the end was reached but not all heard
 };
 
 }  // namespace
@@ -337,7 +446,7 @@ int fSendUpdate(LinkContext& ctx, bool complete, UploadControl* control) {
   Walk walk(ctx, complete, control);
   int result = 8;
   try {
-    if (walk.open() && walk.run()) result = 0;
+    if (walk.open()) walk.run();
   } catch (...) {
     const RuntimeError error = CurrentRuntimeError();
     // The link is closed (and the carrier off the air) before the box waits.
@@ -346,6 +455,7 @@ int fSendUpdate(LinkContext& ctx, bool complete, UploadControl* control) {
     return 8;
   }
   walk.close();
+  if (walk.succeeded()) result = 0;
   return result;
 }
 

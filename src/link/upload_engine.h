@@ -4,13 +4,18 @@
 //
 // The walk opens the link (serial: OpenSerialPort unless the port is open;
 // DTMF: keys the transmitter and waits TxDelay), sends each due item, clears
-// its changed flag once the controller has taken it, and closes the link
-// again, whatever happened.  It stops at the first refused, unanswered or
-// unplayable command, at a port that goes away, and at an interrupt; the
-// flags of everything not sent stay raised.  After a failure over serial the
-// flags the walk cleared are raised again too, since no answer can then be
-// tied to its command for certain: the next changes-only upload sends
-// everything that may be missing, some of it perhaps twice.
+// its changed flag once the controller has taken it (over serial: answered
+// "+"; over DTMF: once the sound output has played the item's last tone,
+// which may be some hundreds of milliseconds after it was written), and
+// closes the link again, whatever happened.  It stops at the first refused,
+// unanswered or unplayable command, at a port that goes away, and at an
+// interrupt; the flags of everything not sent or not heard stay raised.
+// After a failure over serial the flags the walk cleared are raised again
+// too, since no answer can then be tied to its command for certain.  A
+// complete upload that stops raises the flag of the first item it did not
+// confirm and of every item after it (the complete-only rows aside).  So the
+// next changes-only upload sends everything that may be missing, some of it
+// perhaps twice.
 #pragma once
 
 #include <functional>
@@ -39,7 +44,9 @@ struct UploadControl {
 // Runs one upload: complete (every item, the new terminator first, the new
 // unlock and lock codes, the voice recorder tables) or changes only (items
 // whose changed flag is raised).  Result 0 only when the walk reached its
-// end, else 8.  A code the controller took replaces the current one at once
+// end (over DTMF, with every item heard), else 8.  A code the controller
+// took (over DTMF: its command heard to the end) replaces the current one at
+// once
 // and both its DAT keys (section "Unlock") are written into DatFile; when
 // that file cannot be written DataSaved is cleared, so the user is asked to
 // save before the new code could be lost.  It goes back only when a later

@@ -1,6 +1,6 @@
 // The PC's sound output as a stream of 16-bit PCM frames.  Writing never
 // blocks: frames are queued and played in order without gaps for as long as
-// the writer keeps the queue from running dry.  The link waits on queued()
+// the writer keeps the queue from running dry.  The link waits on played()
 // and drained() with its own clock and event pump.
 #pragma once
 
@@ -29,6 +29,11 @@ class AudioOut {
   virtual bool write(std::span<const std::int16_t> samples) = 0;
   // How much written sound is still to be heard.
   virtual std::chrono::microseconds queued() = 0;
+  // How much of the sound written since open() has been heard: what the
+  // output has taken less what its buffer and the device still hold.  Never
+  // more than was heard (a device that cannot tell exactly reports less);
+  // a hung device reports no progress.
+  virtual std::chrono::microseconds played() = 0;
   // True when everything written has been heard.
   virtual bool drained() = 0;
   // Stops at once and forgets what is queued; the stream stays open.

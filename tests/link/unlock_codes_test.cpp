@@ -161,9 +161,10 @@ TEST_F(UnlockCodesTest, ACodeRefusedRightAfterAPlusStaysPending) {
 
 // The five codes sent at once, answered as scripted: a code answered "+"
 // stays current when a later code is refused, or when answers too many
-// follow it, as in the upload; one the box names as refused stays pending,
-// also when it had been made current before the refusal came.  The model
-// and the DAT file agree.
+// follow it, as in the upload; one the box names as refused stays pending.
+// Each code's answers are heard out before the next is sent, so a spare
+// answer after a refusal names the refused code, not the one before.  The
+// model and the DAT file agree.
 TEST_F(UnlockCodesTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
   const char* nack = "QVT receive a NACK from the VX863 after sending it a command string";
   const char* tooMany = "QVT received more answers from the VX863 than it sent command strings";
@@ -184,8 +185,10 @@ TEST_F(UnlockCodesTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
        {true, true, false, false, false}},
       {"port 2's code answered \"+\" and then \"-\"", {ack, Reply::Split({"+", "-"}, 40ms)}, nack, "2*900042",
        {true, false, false, false, false}},
-      {"port 2's code refused and a \"+\" after, which names port 1's", {ack, Reply::Split({"-", "+"}, 30ms)}, nack,
-       "1*900041", {false, false, false, false, false}},
+      {"port 2's code refused and a spare \"+\" 10 ms after", {ack, Reply::Split({"-", "+"}, 10ms)}, nack,
+       "2*900042", {true, false, false, false, false}},
+      {"port 2's code refused and a spare \"+\" 100 ms after", {ack, Reply::Split({"-", "+"}, 100ms)}, nack,
+       "2*900042", {true, false, false, false, false}},
   };
   const std::string typed[] = {"", "41", "42", "43", "9", "C"};
   const char* currentKeys[] = {"", "CurrentPortUnlock(1)", "CurrentPortUnlock(2)", "CurrentPortUnlock(3)", "Lock",
@@ -398,6 +401,79 @@ TEST_F(UnlockCodesTest, DtmfSendPlaysEachChangeInItsOwnUnlockedSequence) {
   EXPECT_EQ(s.CurrentPortUnlock[1], "45");
   EXPECT_EQ(s.Terminator, "C");
   EXPECT_EQ(DatKey("Terminator"), "C");
+}
+
+// Port 1's code, the lock and the terminator over DTMF ("111D*900045D#D",
+// "45D*90109D#D" under the old lock, "45D*9020CD9D" under the old
+// terminator, and the closing "9C"), with the sound output hanging (it
+// takes sound and plays none) or stopping (it takes no more) at a point: a
+// code is current, in the model and the DAT file, exactly when its command
+// was heard to its last tone, whatever happened after.
+TEST_F(UnlockCodesTest, OverDtmfACodeIsCurrentOnceItsCommandWasHeardToTheEnd) {
+  s.ComPort = 0;
+  s.TxDelay = 100;
+  const auto send = [this](bool failing) {
+    ASSERT_TRUE(Type(Box::kPort1, "45"));
+    ASSERT_TRUE(Type(Box::kLock, "9"));
+    ASSERT_TRUE(Type(Box::kTerminator, "C"));
+    AnswerSendYes();
+    if (failing) dialogs.answerOk();
+    codes.cmdSend_Click();
+  };
+  send(false);
+  const auto bursts = FindToneBursts(audio.joined(), 8000);
+  const std::string symbols = Symbols(bursts);
+  ASSERT_EQ(symbols, "111D*900045D#D45D*90109D#D45D*9020CD9D9C");
+  // Where the symbol ending `upTo` ends, in frames of the stream.
+  const auto endOf = [&](const std::string& upTo) {
+    return static_cast<long>(bursts[upTo.size() - 1].endMs * 8);
+  };
+  const std::string port1 = "111D*900045D", lock = port1 + "#D45D*90109D", terminator = lock + "#D45D*9020CD";
+  const struct {
+    const char* name;
+    long frame;
+    bool hangs;  // else stops
+    int current;  // how many of the three codes are current
+  } cases[] = {
+      {"in port 1's last tone", endOf(port1) - 160, true, 0},
+      {"right after port 1's command", endOf(port1) + 40, true, 1},
+      {"stopped before port 1's last tone", endOf(port1) - 80, false, 0},
+      {"in port 1's lock sequence", endOf(port1 + "#") - 160, true, 1},
+      {"in the lock's last tone", endOf(lock) - 160, true, 1},
+      {"right after the lock's command", endOf(lock) + 40, true, 2},
+      {"stopped before the lock's last tone", endOf(lock) - 80, false, 1},
+      {"in the terminator's last tone", endOf(terminator) - 160, true, 2},
+      {"stopped before the terminator's last tone", endOf(terminator) - 80, false, 2},
+      {"right after the terminator's command", endOf(terminator) + 40, true, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    audio.runs.clear();
+    audio.refuseWrite = false;
+    audio.hangAtFrame = c.hangs ? static_cast<size_t>(c.frame) : 0;
+    audio.refuseAfterFrame = c.hangs ? 0 : static_cast<size_t>(c.frame);
+    const std::size_t before = boxes().size();
+    send(true);
+    ASSERT_EQ(boxes().size(), before + 2);
+    EXPECT_EQ(boxes().back().title, "Sound Output Error");
+    EXPECT_FALSE(ptt.keyed());
+    const bool port1Current = c.current >= 1, lockCurrent = c.current >= 2, terminatorCurrent = c.current >= 3;
+    EXPECT_EQ(s.CurrentPortUnlock[1], port1Current ? "45" : "111");
+    EXPECT_EQ(DatKey("CurrentPortUnlock(1)"), s.CurrentPortUnlock[1]);
+    EXPECT_EQ(DatKey("NewPortUnlock(1)"), port1Current ? "" : "45");
+    EXPECT_EQ(s.PortUnlockChanged[1], !port1Current);
+    EXPECT_EQ(s.Lock, lockCurrent ? "9" : "#");
+    EXPECT_EQ(DatKey("Lock"), s.Lock);
+    EXPECT_EQ(DatKey("NewLock"), lockCurrent ? "" : "9");
+    EXPECT_EQ(s.LockChanged, !lockCurrent);
+    EXPECT_EQ(s.Terminator, terminatorCurrent ? "C" : "D");
+    EXPECT_EQ(DatKey("Terminator"), s.Terminator);
+    EXPECT_EQ(DatKey("NewTerminator"), terminatorCurrent ? "" : "C");
+    EXPECT_EQ(s.TerminatorChanged, !terminatorCurrent);
+  }
+  audio.hangAtFrame = audio.refuseAfterFrame = 0;
+  audio.refuseWrite = false;
 }
 
 TEST_F(UnlockCodesTest, ADatFileThatCannotBeWrittenIsToldOnlyOnceTheCarrierIsOff) {

@@ -417,6 +417,77 @@ INSTANTIATE_TEST_SUITE_P(EveryGroup, UploadFaultInGroupTest,
                                   (std::get<1>(info.param) ? "_Unanswered" : "_Refused");
                          });
 
+// A complete upload of a file just opened (no flag raised) that stops at the
+// first, a middle or the last command, refused, unanswered or interrupted,
+// and then a changes-only upload to a controller that takes everything: the
+// controller then holds every setting of the file (the rows only a complete
+// upload sends aside), and the terminator and lock in the model and the DAT
+// file are the ones it took.
+TEST_F(UploadFaultTest, AStoppedCompleteUploadIsMadeGoodByTheNextChangesOnlyUpload) {
+  ASSERT_TRUE(loaded);
+  const auto golden = LoadSerialGolden(false);
+  std::set<std::string> file;  // what a changes-only upload can send
+  for (const GoldenCommand& c : golden)
+    if (!c.flags.empty()) file.insert(c.text);
+  enum class Stop { Refused, Silent, Interrupted };
+  const struct {
+    Stop how;
+    const char* name;
+  } stops[] = {{Stop::Refused, "refused"}, {Stop::Silent, "unanswered"}, {Stop::Interrupted, "interrupted"}};
+  const size_t places[] = {0, golden.size() / 2, golden.size() - 1};
+  for (const auto& stop : stops) {
+    for (const size_t k : places) {
+      SCOPED_TRACE(std::string(stop.name) + " at " + golden[k].text);
+      ClearSettings(s);
+      std::string error;
+      ASSERT_TRUE(LoadUploadModel(s, error)) << error;
+      WriteBytes(s.DatFile, "[Unlock]\r\nTerminator=D\r\nNewTerminator=C\r\nLock=#\r\nNewLock=*9\r\n");
+      ASSERT_FALSE(AnyChangeToUpload(s));
+      if (stop.how != Stop::Interrupted) {
+        for (size_t j = 0; j < k; ++j) sim.queueReply(Reply::Ack());
+        sim.queueReply(stop.how == Stop::Silent ? Reply::Silence() : Reply::Nack());
+        dialogs.answerOk();
+      }
+      if (stop.how == Stop::Silent) {
+        onPumpClock = [this, k] {
+          if (sim.waitForLines(k + 2, 0ms)) clock.advance(1s);  // the wake-up CR and commands 0..k
+        };
+      } else if (stop.how == Stop::Interrupted) {
+        // Asked for once command k-1 has been written: the walk stops after
+        // the next item, the one of command k.
+        control.interruptRequested = k == 0;
+        onStep = [this, k, base = writes.size()](int) {
+          if (writes.size() >= base + k + 1) control.interruptRequested = true;
+        };
+      }
+      EXPECT_EQ(Run(true), 8);
+      onPumpClock = nullptr;
+      onStep = nullptr;
+      control.interruptRequested = false;
+      const auto sent = Received();
+      // What the controller took: every command answered "+".
+      const size_t took = stop.how == Stop::Interrupted ? sent.size() : k;
+      ASSERT_GE(sent.size(), took);
+      std::set<std::string> controller(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(took));
+      const bool terminatorTaken = controller.count("1*9020C") > 0, lockTaken = controller.count("1*9010*9") > 0;
+
+      sim.setDefaultReply(Reply::Ack());
+      EXPECT_EQ(Run(false), 0);
+      for (const std::string& c : Received()) {
+        EXPECT_EQ(file.count(c), 1u) << "a row only a complete upload sends: " << c;
+        controller.insert(c);
+      }
+      for (const std::string& c : file) EXPECT_EQ(controller.count(c), 1u) << "never taken: " << c;
+      EXPECT_FALSE(AnyChangeToUpload(s));
+      EXPECT_EQ(s.Terminator, terminatorTaken ? "C" : "D");
+      EXPECT_EQ(DatKey("Terminator"), s.Terminator);
+      EXPECT_EQ(s.Lock, lockTaken ? "*9" : "#");
+      EXPECT_EQ(DatKey("Lock"), s.Lock);
+      if (HasFailure()) return;
+    }
+  }
+}
+
 TEST_F(UploadTest, APortThatGoesAwayMidWalkIsAFailureNotASilentSuccess) {
   ASSERT_TRUE(loaded);
   const auto golden = LoadSerialGolden(false);
@@ -1007,6 +1078,175 @@ TEST_F(UploadDtmfTest, TheCarrierIsOffTheAirWhileTheUserIsAskedToInterrupt) {
   // Port 1's block is locked before the question; port 2's opens after it.
   EXPECT_EQ(Symbols(FindToneBursts(heard, 8000)),
             "123D*1000" + s.HangTime[1] + "D#D" "234D*1000" + s.HangTime[2] + "D#D#D");
+}
+
+// The sound output hangs (takes sound, plays none of it) or stops (takes no
+// more) at a point of the stream, given as a symbol's end and an offset
+// from it.  An item counts as sent, and a code becomes current and is
+// written, only once its command was heard to its last tone.
+class UploadDtmfSoundFailureTest : public UploadDtmfTest {
+ protected:
+  enum class Failure { Hangs, Stops };
+  struct Point {
+    const char* name;
+    const char* after;  // the symbols up to the end of the item's command
+    int offsetMs;       // from that end: < 0 inside its last tone
+    Failure failure;
+    bool heard;         // the item's command heard to its end
+  };
+
+  // The model as loaded, nothing raised, the DAT file's unlock keys as the
+  // fixture wrote them; the sound output as new.
+  void Reload() {
+    ClearSettings(s);
+    std::string error;
+    ASSERT_TRUE(LoadUploadModel(s, error)) << error;
+    WriteBytes(s.DatFile, "[Unlock]\r\nTerminator=D\r\nNewTerminator=C\r\nLock=#\r\nNewLock=*9\r\n");
+    audio.hangAtFrame = audio.refuseAfterFrame = 0;
+    audio.refuseWrite = false;
+    audio.runs.clear();
+  }
+
+  // Runs the upload with a sound output that plays everything: the
+  // symbols heard and, for each, where it ends in frames of the stream.
+  std::string Learn(bool complete, std::vector<size_t>& ends) {
+    EXPECT_EQ(Run(complete), 0);
+    const auto bursts = FindToneBursts(audio.joined(), 8000);
+    ends.clear();
+    for (const ToneBurst& b : bursts) ends.push_back(static_cast<size_t>(b.endMs * 8));
+    return Symbols(bursts);
+  }
+
+  // Runs the upload again with the failure at the point: the sound
+  // output's box, the transmitter unkeyed; the result.
+  int RunFailing(bool complete, const Point& p, const std::string& symbols, const std::vector<size_t>& ends) {
+    const size_t at = symbols.find(p.after);
+    EXPECT_NE(at, std::string::npos) << p.after << " in " << symbols;
+    if (at == std::string::npos) return -1;
+    const size_t end = ends[at + std::string_view(p.after).size() - 1];
+    const auto frame = static_cast<size_t>(static_cast<long>(end) + p.offsetMs * 8L);
+    (p.failure == Failure::Hangs ? audio.hangAtFrame : audio.refuseAfterFrame) = frame;
+    dialogs.answerOk();
+    const int result = Run(complete);
+    EXPECT_EQ(boxes().back().title, "Sound Output Error");
+    EXPECT_FALSE(ptt.keyed());
+    EXPECT_FALSE(s.CommError);
+    return result;
+  }
+};
+
+// Each code row of a complete upload (the current codes 123 for port 1, lock
+// "#" and terminator "D"; the new ones 5674, "*9" and "C"), with the sound
+// failing before, in or after the command's last tone.
+TEST_F(UploadDtmfSoundFailureTest, ACodeIsCurrentOnlyOnceItsCommandWasHeardToTheEnd) {
+  ASSERT_TRUE(loaded);
+  Reload();
+  std::vector<size_t> ends;
+  const std::string symbols = Learn(true, ends);
+  ASSERT_EQ(symbols.rfind("123D*9020CD#D", 0), 0u) << symbols;
+
+  const struct {
+    const char* currentKey;
+    const char* newKey;
+    std::string Settings::*current;
+    std::string Settings::*fresh;
+    std::string was, now;
+    Point point;
+  } cases[] = {
+      {"Terminator", "NewTerminator", &Settings::Terminator, &Settings::NewTerminator, "D", "C",
+       {"in the unlock code", "12", -30, Failure::Hangs, false}},
+      {"Terminator", "NewTerminator", &Settings::Terminator, &Settings::NewTerminator, "D", "C",
+       {"in the command's last tone", "123D*9020CD", -20, Failure::Hangs, false}},
+      {"Terminator", "NewTerminator", &Settings::Terminator, &Settings::NewTerminator, "D", "C",
+       {"right after the command", "123D*9020CD", 5, Failure::Hangs, true}},
+      {"Terminator", "NewTerminator", &Settings::Terminator, &Settings::NewTerminator, "D", "C",
+       {"in the lock sequence", "123D*9020CD#", -20, Failure::Hangs, true}},
+      {"Terminator", "NewTerminator", &Settings::Terminator, &Settings::NewTerminator, "D", "C",
+       {"stopped before the command's last tone", "123D*9020CD", -10, Failure::Stops, false}},
+      {"Terminator", "NewTerminator", &Settings::Terminator, &Settings::NewTerminator, "D", "C",
+       {"stopped with the command's end still queued, unkeyed before it was played", "123D*9020CD", 100,
+        Failure::Stops, false}},
+      {"Terminator", "NewTerminator", &Settings::Terminator, &Settings::NewTerminator, "D", "C",
+       {"stopped well after the command", "123D*9020CD#D", 600, Failure::Stops, true}},
+      {"Lock", "NewLock", &Settings::Lock, &Settings::NewLock, "#", "*9",
+       {"in the command's last tone", "5674C*9010*9C", -20, Failure::Hangs, false}},
+      {"Lock", "NewLock", &Settings::Lock, &Settings::NewLock, "#", "*9",
+       {"right after the command", "5674C*9010*9C", 5, Failure::Hangs, true}},
+      {"Lock", "NewLock", &Settings::Lock, &Settings::NewLock, "#", "*9",
+       {"stopped before the command's last tone", "5674C*9010*9C", -10, Failure::Stops, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.currentKey) + ", " + c.point.name);
+    Reload();
+    EXPECT_EQ(RunFailing(true, c.point, symbols, ends), 8);
+    EXPECT_EQ(s.*c.current, c.point.heard ? c.now : c.was);
+    EXPECT_EQ(s.*c.fresh, c.point.heard ? "" : c.now);
+    if (c.point.heard) {
+      EXPECT_EQ(DatKey(c.currentKey), c.now);
+      EXPECT_EQ(DatKey(c.newKey), "");
+    } else {
+      EXPECT_NE(DatKey(c.currentKey), c.now);
+    }
+    // The next changes-only upload sends what the stopped one did not
+    // confirm, and nothing the controller heard.
+    EXPECT_TRUE(AnyChangeToUpload(s));
+    EXPECT_EQ(s.HangTimeChanged[1], std::string(c.currentKey) != "Lock");
+    EXPECT_TRUE(s.DTMFRegenChanged);
+  }
+
+  // A port's unlock code, heard or not: the lock sequence after it goes
+  // under the terminator already swapped in.
+  for (const Point& p : {Point{"in the command's last tone", "123C*90005674C", -20, Failure::Hangs, false},
+                         Point{"right after the command", "123C*90005674C", 5, Failure::Hangs, true},
+                         Point{"in the lock sequence", "123C*90005674C#", -20, Failure::Hangs, true}}) {
+    SCOPED_TRACE(std::string("port 1's unlock code, ") + p.name);
+    Reload();
+    EXPECT_EQ(RunFailing(true, p, symbols, ends), 8);
+    EXPECT_EQ(s.Terminator, "C");
+    EXPECT_EQ(s.CurrentPortUnlock[1], p.heard ? "5674" : "123");
+    EXPECT_EQ(s.NewPortUnlock[1], p.heard ? "" : "5674");
+    EXPECT_EQ(DatKey("CurrentPortUnlock(1)"), p.heard ? "5674" : "");
+    EXPECT_FALSE(s.HangTimeChanged[1]);
+    EXPECT_TRUE(s.DTMFRegenChanged);
+  }
+}
+
+// Two settings of port 1 in a changes-only upload ("123D*1000101D*1001104D#D",
+// then the closing "#D"): a setting's flag is cleared only once its command
+// was heard to its last tone.
+TEST_F(UploadDtmfSoundFailureTest, ASettingCountsAsSentOnlyOnceItsCommandWasHeardToTheEnd) {
+  ASSERT_TRUE(loaded);
+  const auto raise = [this] {
+    Reload();
+    s.HangTimeChanged[1] = s.TimeOutChanged[1] = true;
+  };
+  raise();
+  std::vector<size_t> ends;
+  const std::string symbols = Learn(false, ends);
+  ASSERT_EQ(symbols, "123D*1000101D*1001104D#D#D");
+  const struct {
+    Point point;
+    bool timeOutHeard;
+  } cases[] = {
+      {{"in the hang time's last tone", "123D*1000101D", -20, Failure::Hangs, false}, false},
+      {{"right after the hang time", "123D*1000101D", 5, Failure::Hangs, true}, false},
+      {{"the time-out's command heard up to *10011", "123D*1000101D*10011", 5, Failure::Hangs, true}, false},
+      {{"in the time-out's last tone", "123D*1000101D*1001104D", -20, Failure::Hangs, true}, false},
+      {{"stopped before the time-out's last tone", "123D*1000101D*1001104D", -10, Failure::Stops, true}, false},
+      // The carrier goes off at the failure: what was still queued is
+      // played to nobody.
+      {{"stopped with the time-out's end still queued", "123D*1000101D*1001104D", 100, Failure::Stops, true}, false},
+      {{"in the lock sequence", "123D*1000101D*1001104D#", -20, Failure::Hangs, true}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point.name);
+    raise();
+    const int result = RunFailing(false, c.point, symbols, ends);
+    // Only a walk whose every item was heard is a success.
+    EXPECT_EQ(result, c.timeOutHeard ? 0 : 8);
+    EXPECT_EQ(s.HangTimeChanged[1], !c.point.heard);
+    EXPECT_EQ(s.TimeOutChanged[1], !c.timeOutHeard);
+  }
 }
 
 TEST_F(UploadDtmfTest, APttPortThatCannotBeOpenedSendsNothing) {

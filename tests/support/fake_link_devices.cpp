@@ -32,7 +32,7 @@ bool CapturingAudio::open(const AudioFormat& format) {
   ++opens;
   open_ = true;
   format_ = format;
-  written_ = played_ = 0;
+  written_ = played_ = before_ = 0;
   return true;
 }
 
@@ -41,14 +41,21 @@ void CapturingAudio::update() {
   const auto elapsed = clock_.now() - runs.back().start;
   const auto frames = static_cast<size_t>(std::chrono::duration<double>(elapsed).count() * format_.sampleRate);
   played_ = std::min(written_, frames);
+  if (hangAtFrame > 0 && before_ + played_ > hangAtFrame) played_ = std::max(hangAtFrame, before_) - before_;
 }
 
 bool CapturingAudio::write(std::span<const std::int16_t> samples) {
   if (!open_ || refuseWrite) return false;
   update();
+  const size_t frames = samples.size() / static_cast<size_t>(format_.channels);
+  if (refuseAfterFrame > 0 && before_ + written_ + frames > refuseAfterFrame) {
+    refuseWrite = true;
+    return false;
+  }
   if (runs.empty() || written_ == played_) {
     // The queue had run dry: what comes now is heard from now on.
     runs.push_back({clock_.now(), format_, {}});
+    before_ += played_;
     written_ = played_ = 0;
   }
   runs.back().samples.insert(runs.back().samples.end(), samples.begin(), samples.end());
@@ -59,6 +66,11 @@ bool CapturingAudio::write(std::span<const std::int16_t> samples) {
 std::chrono::microseconds CapturingAudio::queued() {
   update();
   return std::chrono::microseconds(static_cast<long long>((written_ - played_) * 1e6 / format_.sampleRate));
+}
+
+std::chrono::microseconds CapturingAudio::played() {
+  update();
+  return std::chrono::microseconds(static_cast<long long>((before_ + played_) * 1e6 / format_.sampleRate));
 }
 
 bool CapturingAudio::drained() {
@@ -93,6 +105,15 @@ std::vector<std::int16_t> CapturingAudio::heard(Clock::TimePoint from, Clock::Ti
       if (at >= 0 && static_cast<size_t>(at) < count)
         out[static_cast<size_t>(at)] = r.samples[i * static_cast<size_t>(r.format.channels)];
     }
+  }
+  return out;
+}
+
+std::vector<std::int16_t> CapturingAudio::joined() const {
+  std::vector<std::int16_t> out;
+  for (const HeardRun& r : runs) {
+    const auto channels = static_cast<size_t>(r.format.channels);
+    for (size_t i = 0; i < r.samples.size() / channels; ++i) out.push_back(r.samples[i * channels]);
   }
   return out;
 }

@@ -74,6 +74,11 @@ class CapturingAudio : public AudioOut {
   bool refuseOpen = false;
   bool refuseWrite = false;  // as a device that has stopped taking sound
   bool stalled = false;      // a hung sink: takes sound, plays none of it
+  // From this many frames heard since open() on, the sink hangs (takes
+  // sound, plays none of it), or stops (refuses every write once this many
+  // frames were written); 0 for never.
+  size_t hangAtFrame = 0;
+  size_t refuseAfterFrame = 0;
   int opens = 0;
   std::vector<HeardRun> runs;
 
@@ -81,6 +86,7 @@ class CapturingAudio : public AudioOut {
   bool isOpen() const override { return open_; }
   bool write(std::span<const std::int16_t> samples) override;
   std::chrono::microseconds queued() override;
+  std::chrono::microseconds played() override;
   bool drained() override;
   void stop() override;
   void close() override;
@@ -89,6 +95,10 @@ class CapturingAudio : public AudioOut {
   // The heard sound (first channel) from `from`, sampleRate samples a
   // second, silence where nothing played; only runs in that rate count.
   std::vector<std::int16_t> heard(Clock::TimePoint from, Clock::TimePoint to, int sampleRate) const;
+  // The heard sound (first channel) of every run, joined without the gaps
+  // between them: sample n is frame n since the stream was opened (for a
+  // test whose sound went into one stream).
+  std::vector<std::int16_t> joined() const;
 
  private:
   void update();
@@ -97,6 +107,7 @@ class CapturingAudio : public AudioOut {
   AudioFormat format_;
   size_t written_ = 0;  // frames in the current run
   size_t played_ = 0;
+  size_t before_ = 0;   // frames of the earlier runs since open()
   std::string error_;
 };
 

@@ -69,6 +69,7 @@ class PullDevice : public QIODevice {
       queue_->bytes.remove(0, n);
       queue_->handed += n;
       queue_->soundEnd = queue_->handed;
+      queue_->soundHanded += n;
       return n;
     }
     n = std::min<qint64>(maxSize, format_.bytesForDuration(kSilenceChunkUs));
@@ -226,6 +227,19 @@ std::chrono::microseconds QtAudioOut::queued() {
   const qint64 waiting = deviceFormat_.durationForBytes(queue_->bytes.size());
   const qint64 inSink = std::max<qint64>(0, deviceFormat_.durationForBytes(queue_->soundEnd) - queue_->playedUs);
   return std::chrono::microseconds(waiting + inSink);
+}
+
+std::chrono::microseconds QtAudioOut::played() {
+  if (!open_) return {};
+  std::lock_guard lock(queue_->mutex);
+  // Everything the sink holds between what it has played and the last sound
+  // byte, and what the system's mixer may still hold, counts as unheard (some
+  // of it may be silence put between sounds: the position errs early, never
+  // late).
+  const qint64 taken = deviceFormat_.durationForBytes(queue_->soundHanded);
+  const qint64 held =
+      std::max<qint64>(0, deviceFormat_.durationForBytes(queue_->soundEnd) + kSystemTailUs - queue_->playedUs);
+  return std::chrono::microseconds(std::max<qint64>(0, taken - held));
 }
 
 bool QtAudioOut::drained() {

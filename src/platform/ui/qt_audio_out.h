@@ -30,6 +30,7 @@ class QtAudioOut final : public AudioOut {
   bool isOpen() const override { return open_; }
   bool write(std::span<const std::int16_t> samples) override;
   std::chrono::microseconds queued() override;
+  std::chrono::microseconds played() override;
   bool drained() override;
   void stop() override;
   void close() override;
@@ -44,6 +45,7 @@ class QtAudioOut final : public AudioOut {
     QByteArray bytes;       // sound not yet taken by the sink
     qint64 handed = 0;      // bytes given to the sink, sound and silence
     qint64 soundEnd = 0;    // value of handed when the last sound byte went
+    qint64 soundHanded = 0;  // sound bytes given to the sink (no silence)
     std::atomic<qint64> playedUs{0};  // what the sink reports as played
     std::atomic<bool> failed{false};
   };

@@ -263,6 +263,33 @@ TEST_F(VoiceTrackTest, ALateRefusalOrAnAnswerTooManyIsNoRecordingAndNamesTheReco
   }
 }
 
+// "*7001" never answered (the controller took "*7002"): silence is no
+// answer.  "S" still ends the recording after the sound, and the box that
+// names "1*70016" stands in place of the completion box.
+TEST_F(VoiceTrackTest, AnUnansweredRecordCommandIsTheBoxNotASuccess) {
+  const std::string wav = Sox("voice.wav", 8000, 1, 16);
+  sim.setDefaultReply(sim::Reply::Silence());
+  sim.onCommand("1*70026", [](sim::Session& session, const std::string&) { session.send("+"); });
+  // The answer time-out runs on the link's clock, once "S" has gone.
+  onPump = [this] {
+    if (sim.received().find('S') != std::string::npos) clock.advance(1s);
+  };
+  dialogs.answerOk();
+  EXPECT_EQ(RecordVoiceTrack(*ctx, 6, wav), 8);
+  onPump = nullptr;
+  sim.waitForBytes(19, 2s);
+  EXPECT_EQ(sim.received(), "\r1*70026\r1*70016\rGS");
+  EXPECT_EQ(Titles(), "[VX863 Communications Error]");
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_TRUE(boxes()[0].text.starts_with(
+      "QVT did not receive a valid response from the VX863 after sending it a command string\r\n\r\n"
+      "The command string send was: \r\n1*70016\r\n"))
+      << boxes()[0].text;
+  ASSERT_EQ(audio.runs.size(), 1u);
+  EXPECT_FALSE(SerialPortOpen(*ctx));
+  EXPECT_FALSE(s.CommError);
+}
+
 // A controller that answers the wake-up CR: then a single spare "+" after
 // "*7001" is an answer too many, since "G" and "S" take none.
 class VoiceTrackWithTheWakeUpAnswered : public VoiceTrackTest {

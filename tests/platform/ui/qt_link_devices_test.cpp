@@ -129,15 +129,21 @@ TEST(QtAudioOutTest, PlaysToTheEndOrSaysWhyItCannot) {
     EXPECT_EQ(out.error(), "No sound output device was found.");
     return;
   }
+  EXPECT_EQ(out.played().count(), 0);
   std::vector<std::int16_t> tone(2 * 800, 1000);  // 100 ms
   ASSERT_TRUE(out.write(tone));
   EXPECT_GT(out.queued().count(), 0);
+  // What was written is not what was heard.
+  EXPECT_LT(out.played(), 100ms);
   const auto deadline = std::chrono::steady_clock::now() + 3s;
   while (!out.drained() && std::chrono::steady_clock::now() < deadline) {
     QCoreApplication::processEvents();
     std::this_thread::sleep_for(5ms);
   }
   EXPECT_TRUE(out.drained());
+  // Heard to the end, give or take the frames a resampler rounds away.
+  EXPECT_LE(out.played(), 100ms);
+  EXPECT_GE(out.played(), 95ms);
   out.close();
 }
 
