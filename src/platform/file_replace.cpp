@@ -823,6 +823,7 @@ ReplaceResult ReadOnce(const fs::path& path, std::string& bytes) {
     bytes.clear();
     return Stopped(ReplaceStage::Read, problem.error, result.folder);
   }
+  Reached(ReplaceStep::Read);
   // Bytes read while another program wrote the file are not the file as
   // any save will find it.
   struct stat after {};

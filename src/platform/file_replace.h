@@ -168,6 +168,7 @@ class FileReplacement {
 // may act; tests stand in for it there.
 enum class ReplaceStep {
   Walked,     // a read found the file at the end of its walk, and has not opened it yet
+  Read,       // a read has read the file to its end, and not yet looked whether it changed meanwhile
   Made,       // the temporary file is made, and nothing written to it yet
   Written,    // the temporary file is complete, and not yet on the disk
   Renaming,   // the name was found to hold the expected file, right before the new file takes it
