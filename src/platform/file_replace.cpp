@@ -651,20 +651,13 @@ void FileReplacement::giveAccess() {
     GiveNewFileAccess(fd_, dirFd_, result_.folder);
     return;
   }
-  // The old file, open for reading its access list and attributes: the one
-  // the save read where it holds it, else the one the walk found, opened
-  // now (and not taken if another stands at the name by then).
-  int oldFd = -1;
-  Fd opened(-1);
-  if (checked_ && expected_.held && expected_.device == old_.st_dev && expected_.inode == old_.st_ino) {
-    oldFd = *expected_.held;
-  } else {
-    opened.reset(::openat(dirFd_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat st {};
-    if (opened.fd >= 0 && ::fstat(opened.fd, &st) == 0 && st.st_dev == old_.st_dev && st.st_ino == old_.st_ino)
-      oldFd = opened.fd;
-  }
-  KeepAttributes(fd_, old_, oldFd);
+  // The old file, opened for reading its access list and attributes: the
+  // one the walk found, not another that stands at the name by now.
+  const Fd opened(::openat(dirFd_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  const bool same =
+      opened.fd >= 0 && ::fstat(opened.fd, &st) == 0 && st.st_dev == old_.st_dev && st.st_ino == old_.st_ino;
+  KeepAttributes(fd_, old_, same ? opened.fd : -1);
 }
 
 bool FileReplacement::takeExpectedName(const struct stat& made) {

@@ -101,9 +101,12 @@ TEST(FileReplaceAccess, ASaveKeepsTheAccessListAndTheUsersAttributes) {
     const std::string before = AccessList(file);
     ASSERT_EQ(before, "user::rw-\nuser:" + kOther + ":rw-\ngroup::r--\nmask::rw-\nother::---\n\n");
 
+    // Saved twice from one reading, as a load that stores its answers does.
     IniFile f(file.string());
-    ASSERT_TRUE(f.set("S", "K", "new"));
-    ASSERT_TRUE(f.save()) << f.error();
+    for (const char* value : {"new", "newer"}) {
+      ASSERT_TRUE(f.set("S", "K", value));
+      ASSERT_TRUE(f.save()) << f.error();
+    }
     EXPECT_EQ(AccessList(file), before) << "umask " << std::oct << mask;
     EXPECT_EQ(ModeOf(file), 0660u) << "umask " << std::oct << mask;
     if (attributes) {
