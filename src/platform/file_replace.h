@@ -1,12 +1,15 @@
 // Replacing a file whole: the new contents go into a temporary file beside
 // it, which is then renamed over it, so that the file on disk is always the
 // old one or the new one.  The temporary file is its owner's alone until it
-// is complete; only then does it take the old one's mode, owner and group as
-// far as the user may set them, or, where there was no file, the mode any
-// new file gets under the user's umask.  The path is followed one name at a
-// time from folder to folder, so that a link swapped in while a save runs
-// cannot send it elsewhere; a save that keeps what the file held reads it
-// through the same walk and replaces only the very file it read.
+// is complete; only then does it take the old one's access list, extended
+// attributes, mode, owner and group as far as the user may set them, or,
+// where there was no file, what any new file made in that folder gets (its
+// default access list, else the user's umask).  The path is followed one
+// name at a time from folder to folder, so that a link swapped in while a
+// save runs cannot send it elsewhere; a save that keeps what the file held
+// reads it through the same walk and replaces only the very file it read,
+// unchanged: the name is looked at again as the new file takes it, in the
+// same step where the file system can exchange two names.
 #pragma once
 
 #include <sys/stat.h>
