@@ -697,13 +697,18 @@ bool FileReplacement::takeExpectedName(const struct stat& made) {
       return true;
     }
     // Another program's file: it goes back to the name, and the new file
-    // is removed, unless yet another program moved one of them meanwhile
-    // (nothing of theirs is then removed: it stays at the hidden name).
+    // is removed.  Should another program have put yet another file at the
+    // name in the moment between the two exchanges, that file is the one
+    // taken back; it is kept beside the name under a hidden name that no
+    // clean-up of temporary files removes, and nothing of theirs is lost.
     struct stat back {};
     if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, name_.c_str(), RENAME_EXCHANGE) == 0 &&
-        ::fstatat(dirFd_, tempName_.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0 && back.st_dev == made.st_dev &&
-        back.st_ino == made.st_ino)
-      (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
+        ::fstatat(dirFd_, tempName_.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (back.st_dev == made.st_dev && back.st_ino == made.st_ino)
+        (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
+      else
+        (void)::renameat2(dirFd_, tempName_.c_str(), dirFd_, (tempName_ + ".kept").c_str(), RENAME_NOREPLACE);
+    }
     fail(ReplaceStage::Changed, 0);
     return false;
   } else if (!gWithoutExchange && !unsupported(errno)) {

@@ -7,14 +7,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/file_replace.h"
 #include "platform/ini_file.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace qvt {
@@ -188,6 +192,74 @@ TEST(FileReplaceChange, AnUnchangedFileIsSavedAgainAndAgain) {
     }
     EXPECT_EQ(FilesIn(dir.path()), 2u);
   }
+}
+
+// Another program saves a new version every few milliseconds, each put in
+// place by exchanging it with what was at the name, so that it knows which
+// of its own versions it replaced itself; the user saves again and again,
+// each save read afresh.  Every version of theirs is either replaced by
+// their own next one, read by a save that then replaced it, still at the
+// name, or kept beside it: none is overwritten unread, and no save finds
+// the name missing or a file half-written.
+TEST(FileReplaceChange, SavesRacedAgainstAnotherProgramsLoseNoneOfItsVersions) {
+  TempDir dir;
+  const fs::path file = dir / "club.dat";
+  const fs::path log = dir / "their.log";
+  const fs::path stop = dir / "stop";
+  const auto version = [](long n) { return "[S]\r\nV=" + std::to_string(n) + "\r\n"; };
+  WriteBytes(file, version(0));
+  testing::ChildProcess other([&](int) {
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const fs::path spare = dir / "spare";
+    for (long n = 1; !fs::exists(stop); ++n) {
+      WriteBytes(spare, version(n));
+      if (::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) != 0) return 2;
+      // What it took the place of: one of its own versions, or a save's.
+      const std::string was = ReadBytes(spare);
+      std::string line = "+" + std::to_string(n) + "\n";
+      if (was.find("Mine=") == std::string::npos) line += "own " + was.substr(was.find("V=") + 2);
+      if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 3;
+      fs::remove(spare);
+      ::usleep(3000);
+    }
+    return 0;
+  });
+  std::set<std::string> savedFrom;  // the versions that saves read and then replaced
+  int saved = 0, refused = 0;
+  for (int save = 0; save < 300; ++save) {
+    IniFile f(file.string());
+    const std::string read = f.find("S", "V").value_or("");
+    ASSERT_FALSE(read.empty()) << "save " << save << " found no whole file: " << f.error();
+    ASSERT_TRUE(f.set("S", "Mine", std::to_string(save)));
+    if (f.save()) {
+      savedFrom.insert(read);
+      ++saved;
+    } else if (f.saveFailure().stage == ReplaceStage::Changed) {
+      ++refused;
+    } else {
+      ADD_FAILURE() << "save " << save << ": " << f.error();
+    }
+  }
+  WriteBytes(stop, "");
+  ASSERT_EQ(other.finish(), 0) << "the other program stopped before the saves ended";
+
+  std::set<std::string> placed, replacedByThem;
+  std::istringstream lines(ReadBytes(log));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("+")) placed.insert(line.substr(1));
+    if (line.starts_with("own ")) replacedByThem.insert(line.substr(4, line.find('\r') - 4));
+  }
+  std::set<std::string> present;
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    IniFile f(e.path().string());
+    if (!f.find("S", "Mine")) present.insert(f.find("S", "V").value_or(""));
+  }
+  std::string lost;
+  for (const std::string& n : placed)
+    if (!replacedByThem.contains(n) && !savedFrom.contains(n) && !present.contains(n)) lost += " " + n;
+  EXPECT_EQ(lost, "") << "versions of theirs overwritten unread, of " << placed.size() << "; " << saved
+                      << " saves made, " << refused << " refused";
+  std::printf("%zu versions of theirs, %d saves made, %d refused\n", placed.size(), saved, refused);
 }
 
 // The read a save keeps keys from: a name swapped between the walk and the
