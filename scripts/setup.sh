@@ -7,6 +7,8 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-qpa-plugins
   libsndfile1-dev libsamplerate0-dev
+  # Access lists: the library a save keeps them with, and getfacl/setfacl for its tests.
+  libacl1-dev acl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   multimon-ng sox
   # A real X server and a small window manager, for the tests of window frames.

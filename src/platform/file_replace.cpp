@@ -2,11 +2,14 @@
 // it; the temporary files of saves that were cut short are cleared away.
 #include "platform/file_replace.h"
 
+#include <acl/libacl.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -31,6 +35,18 @@ namespace qvt {
 namespace fs = std::filesystem;
 
 namespace {
+
+// What tests put in place of another program acting at each step.
+std::function<void(ReplaceStep)> gStepWatcher;
+bool gWithoutExchange = false;
+
+void Reached(ReplaceStep step) {
+  if (gStepWatcher) gStepWatcher(step);
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 fs::path folderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
 
@@ -229,17 +245,19 @@ struct Place {
   bool taken = false;    // something stands at the name
   bool hadFile = false;  // a regular file stands there
 
-  FileIdentity identity() const { return taken ? FileIdentity{true, old.st_dev, old.st_ino, {}} : FileIdentity{}; }
+  FileIdentity identity() const { return taken ? FileIdentity::Of(old) : FileIdentity{}; }
 };
 
 constexpr int kMostLinks = 40;  // as the system's own limit
 
 // The file of a descriptor, held open by the identity.
 FileIdentity Holding(int fd, const struct stat& st) {
-  return {true, st.st_dev, st.st_ino, std::shared_ptr<const int>(new int(fd), [](const int* held) {
-            ::close(*held);
-            delete held;
-          })};
+  FileIdentity identity = FileIdentity::Of(st);
+  identity.held = std::shared_ptr<const int>(new int(fd), [](const int* held) {
+    ::close(*held);
+    delete held;
+  });
+  return identity;
 }
 
 ReplaceResult Stopped(ReplaceStage stage, int error, std::string folder) {
@@ -378,8 +396,174 @@ bool ReplaceResult::folderRefused() const {
   return refused && (stage == ReplaceStage::Temporary || stage == ReplaceStage::Rename);
 }
 
-void KeepAttributes(int fd, const struct stat& old) {
+namespace {
+
+// The access lists are kept through the access-list library, not copied as
+// the attributes that hold them.
+bool HoldsAccessList(std::string_view name) {
+  return name == "system.posix_acl_access" || name == "system.posix_acl_default";
+}
+
+// The names of a file's extended attributes, or none.
+std::vector<std::string> AttributeNames(int fd) {
+  std::vector<std::string> names;
+  std::string list;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size <= 0) return names;
+    list.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+    if (got >= 0) {
+      list.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) return names;  // else the list grew meanwhile
+    list.clear();
+  }
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = std::min(list.find('\0', at), list.size());
+    if (end > at) names.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return names;
+}
+
+// The extended attributes of the old file that the user may set (those of
+// the "user" family on any file system that keeps them, others as the system
+// allows), given to the new one; one that cannot be read or set is left out.
+void CopyAttributes(int from, int to) {
+  for (const std::string& name : AttributeNames(from)) {
+    if (HoldsAccessList(name)) continue;
+    std::string value;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
+      if (size < 0) break;
+      value.resize(static_cast<std::size_t>(size));
+      const ssize_t got = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+      if (got >= 0) {
+        value.resize(static_cast<std::size_t>(got));
+        (void)::fsetxattr(to, name.c_str(), value.data(), value.size(), 0);
+        break;
+      }
+      if (errno != ERANGE) break;
+    }
+  }
+}
+
+// The permissions of an entry, less any that the mask bits (read 4, write 2,
+// execute 1) do not give.
+void LimitEntry(acl_entry_t entry, unsigned bits) {
+  acl_permset_t perms = nullptr;
+  if (::acl_get_permset(entry, &perms) != 0) return;
+  if (!(bits & 4)) ::acl_delete_perm(perms, ACL_READ);
+  if (!(bits & 2)) ::acl_delete_perm(perms, ACL_WRITE);
+  if (!(bits & 1)) ::acl_delete_perm(perms, ACL_EXECUTE);
+  (void)::acl_set_permset(entry, perms);
+}
+
+// The first entry of the list with that tag, or null.
+acl_entry_t EntryTagged(acl_t acl, acl_tag_t wanted) {
+  acl_entry_t entry = nullptr;
+  for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag = ACL_UNDEFINED_TAG;
+    if (::acl_get_tag_type(entry, &tag) == 0 && tag == wanted) return entry;
+  }
+  return nullptr;
+}
+
+// The old file's access list, given whole to the new one (after its mode,
+// which would otherwise set the mask).  Where the group could not be kept,
+// the group that owns the new file gets what everyone had, not what the old
+// group had.
+void KeepAccessList(int from, int to, bool groupKept) {
+  acl_t acl = ::acl_get_fd(from);
+  if (!acl) return;  // the file system keeps none
+  if (::acl_equiv_mode(acl, nullptr) != 0) {
+    if (!groupKept) {
+      const acl_entry_t group = EntryTagged(acl, ACL_GROUP_OBJ);
+      const acl_entry_t other = EntryTagged(acl, ACL_OTHER);
+      acl_permset_t otherPerms = nullptr;
+      if (group && other && ::acl_get_permset(other, &otherPerms) == 0) (void)::acl_set_permset(group, otherPerms);
+    }
+    (void)::acl_set_fd(to, acl);
+  }
+  ::acl_free(acl);
+}
+
+// The default access list of the folder (an empty list where it has none),
+// or null where it cannot be read.  The folder is reached through its
+// descriptor where the system shows descriptors as paths (/proc); elsewhere
+// through the walk's path to it, and only while that path leads to the same
+// folder before and after the list is read.
+acl_t FolderDefaultList(int dirFd, const std::string& folderPath) {
+  char own[64];
+  std::snprintf(own, sizeof own, "/proc/self/fd/%d", dirFd);
+  acl_t acl = ::acl_get_file(own, ACL_TYPE_DEFAULT);
+  if (acl || errno != ENOENT || folderPath.empty()) return acl;
+  struct stat folder {}, before {}, after {};
+  if (::fstat(dirFd, &folder) != 0 || ::stat(folderPath.c_str(), &before) != 0) return nullptr;
+  if (before.st_dev != folder.st_dev || before.st_ino != folder.st_ino) return nullptr;
+  acl = ::acl_get_file(folderPath.c_str(), ACL_TYPE_DEFAULT);
+  if (acl && (::stat(folderPath.c_str(), &after) != 0 || after.st_dev != folder.st_dev ||
+              after.st_ino != folder.st_ino)) {
+    ::acl_free(acl);
+    return nullptr;
+  }
+  return acl;
+}
+
+}  // namespace
+
+FileIdentity FileIdentity::Of(const struct stat& st) {
+  FileIdentity identity;
+  identity.exists = true;
+  identity.device = st.st_dev;
+  identity.inode = st.st_ino;
+  identity.size = st.st_size;
+  identity.modified = st.st_mtim;
+  identity.changed = st.st_ctim;
+  return identity;
+}
+
+bool FileIdentity::unchangedAs(const FileIdentity& other) const {
+  if (!sameFileAs(other)) return false;
+  return !exists || (size == other.size && SameTime(modified, other.modified) && SameTime(changed, other.changed));
+}
+
+ReplaceStepWatch::ReplaceStepWatch(std::function<void(ReplaceStep)> watcher, bool withoutExchange) {
+  gStepWatcher = std::move(watcher);
+  gWithoutExchange = withoutExchange;
+}
+
+ReplaceStepWatch::~ReplaceStepWatch() {
+  gStepWatcher = nullptr;
+  gWithoutExchange = false;
+}
+
+void GiveNewFileAccess(int fd, int dirFd, const std::string& folderPath) {
+  // As the system makes a file in a folder with a default list: the list,
+  // its owner's, owning group's (or mask's) and everyone's entries limited
+  // to the mode asked for, 0666; the umask plays no part.
+  if (acl_t acl = FolderDefaultList(dirFd, folderPath)) {
+    bool given = false;
+    if (::acl_entries(acl) > 0) {
+      const acl_entry_t mask = EntryTagged(acl, ACL_MASK);
+      for (const acl_entry_t entry : {EntryTagged(acl, ACL_USER_OBJ), mask ? mask : EntryTagged(acl, ACL_GROUP_OBJ),
+                                      EntryTagged(acl, ACL_OTHER)})
+        if (entry) LimitEntry(entry, 6);
+      given = ::acl_set_fd(fd, acl) == 0;
+    }
+    ::acl_free(acl);
+    if (given) return;
+  }
+  (void)::fchmod(fd, NewFileMode());
+}
+
+void KeepAttributes(int fd, const struct stat& old, int oldFd) {
+  // The attributes first, while the new file is the user's own to change.
+  if (oldFd >= 0) CopyAttributes(oldFd, fd);
   mode_t mode = old.st_mode & 07777;
+  bool groupKept = true;
   // The owner first: a change of owner or group clears the set-user and
   // set-group bits, which the mode then gives back where they belong.
   if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -388,12 +572,13 @@ void KeepAttributes(int fd, const struct stat& old) {
     // still write it.
     mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
     struct stat now {};
-    const bool groupKept =
+    groupKept =
         ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0 || (::fstat(fd, &now) == 0 && now.st_gid == old.st_gid);
     // Another group must not gain what the old file gave its own group.
     if (!groupKept) mode = (mode & ~static_cast<mode_t>(S_IRWXG)) | ((mode & S_IRWXO) << 3);
   }
   (void)::fchmod(fd, mode);
+  if (oldFd >= 0) KeepAccessList(oldFd, fd, groupKept);
 }
 
 FileReplacement::FileReplacement(const fs::path& path, LinkHandling links, const FileIdentity* expected) {
@@ -401,10 +586,15 @@ FileReplacement::FileReplacement(const fs::path& path, LinkHandling links, const
   result_ = locate(path, links, place);
   dirFd_ = place.dirFd;
   if (!result_) return;
-  // A save that keeps what the file held replaces that file and no other.
-  if (expected && !place.identity().sameFileAs(*expected)) {
+  // A save that keeps what the file held replaces that file as it was read
+  // and no other; the name is looked at again as the new file takes it.
+  if (expected && !place.identity().unchangedAs(*expected)) {
     fail(ReplaceStage::Changed, 0);
     return;
+  }
+  if (expected) {
+    checked_ = true;
+    expected_ = *expected;
   }
   name_ = place.name;
   old_ = place.old;
@@ -412,7 +602,11 @@ FileReplacement::FileReplacement(const fs::path& path, LinkHandling links, const
   const std::string prefix = tempPrefixIn(dirFd_, name_);
   removeStaleTemps(dirFd_, prefix);
   fd_ = createTempIn(dirFd_, prefix, tempName_);
-  if (fd_ < 0) fail(ReplaceStage::Temporary, errno);
+  if (fd_ < 0) {
+    fail(ReplaceStage::Temporary, errno);
+    return;
+  }
+  Reached(ReplaceStep::Made);
 }
 
 FileReplacement::~FileReplacement() {
@@ -452,19 +646,93 @@ bool FileReplacement::write(std::string_view bytes) {
   return true;
 }
 
+void FileReplacement::giveAccess() {
+  if (!hadFile_) {
+    GiveNewFileAccess(fd_, dirFd_, result_.folder);
+    return;
+  }
+  // The old file, opened for reading its access list and attributes: the
+  // one the walk found, not another that stands at the name by now.
+  const Fd opened(::openat(dirFd_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  const bool same =
+      opened.fd >= 0 && ::fstat(opened.fd, &st) == 0 && st.st_dev == old_.st_dev && st.st_ino == old_.st_ino;
+  KeepAttributes(fd_, old_, same ? opened.fd : -1);
+}
+
+bool FileReplacement::takeExpectedName(const struct stat& made) {
+  const auto giveUp = [this](ReplaceStage stage, int error) {
+    fail(stage, error);
+    (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
+    return false;
+  };
+  // The last look at the name before it is taken.
+  struct stat now {};
+  FileIdentity found;
+  if (::fstatat(dirFd_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0)
+    found = FileIdentity::Of(now);
+  else if (errno != ENOENT)
+    return giveUp(ReplaceStage::Rename, errno);
+  if (!found.unchangedAs(expected_)) return giveUp(ReplaceStage::Changed, 0);
+  Reached(ReplaceStep::Renaming);
+  const auto unsupported = [](int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; };
+  if (!expected_.exists) {
+    // Where there was no file, the name is taken only while it is free.
+    if (!gWithoutExchange && ::renameat2(dirFd_, tempName_.c_str(), dirFd_, name_.c_str(), RENAME_NOREPLACE) == 0)
+      return true;
+    if (!gWithoutExchange && !unsupported(errno))
+      return giveUp(errno == EEXIST ? ReplaceStage::Changed : ReplaceStage::Rename, errno == EEXIST ? 0 : errno);
+  } else if (!gWithoutExchange &&
+             ::renameat2(dirFd_, tempName_.c_str(), dirFd_, name_.c_str(), RENAME_EXCHANGE) == 0) {
+    // The two names swapped in one step: the name holds the new file, and
+    // the temporary name what stood at the name, which must be the file
+    // read.  The exchange itself set its change time, but its contents'
+    // time, size and number stand.
+    struct stat moved {};
+    const bool same = ::fstatat(dirFd_, tempName_.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      moved.st_dev == expected_.device && moved.st_ino == expected_.inode &&
+                      moved.st_size == expected_.size && SameTime(moved.st_mtim, expected_.modified);
+    if (same) {
+      (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
+      return true;
+    }
+    // Another program's file: it goes back to the name, and the new file
+    // is removed.  Should another program have put yet another file at the
+    // name in the moment between the two exchanges, that file is the one
+    // taken back; it is kept beside the name under a hidden name that no
+    // clean-up of temporary files removes, and nothing of theirs is lost.
+    struct stat back {};
+    if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, name_.c_str(), RENAME_EXCHANGE) == 0 &&
+        ::fstatat(dirFd_, tempName_.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (back.st_dev == made.st_dev && back.st_ino == made.st_ino)
+        (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
+      else
+        (void)::renameat2(dirFd_, tempName_.c_str(), dirFd_, (tempName_ + ".kept").c_str(), RENAME_NOREPLACE);
+    }
+    fail(ReplaceStage::Changed, 0);
+    return false;
+  } else if (!gWithoutExchange && !unsupported(errno)) {
+    return giveUp(errno == ENOENT ? ReplaceStage::Changed : ReplaceStage::Rename, errno == ENOENT ? 0 : errno);
+  }
+  // A file system that cannot exchange names (or keep one from being taken)
+  // in one step: the look above is the last, and a file another program puts
+  // at the name, or changes, in the few calls between it and the rename is
+  // replaced all the same.
+  if (::renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0) return giveUp(ReplaceStage::Rename, errno);
+  return true;
+}
+
 ReplaceResult FileReplacement::commit(Durability durability) {
   if (!result_) return result_;
   if (fd_ < 0) {
     fail(ReplaceStage::Write, EBADF);
     return result_;
   }
-  // Complete: only now may the file show the old one's owner, group and
-  // mode, or, where there was none (or no file, but a link or a pipe), be
-  // made as any new file of the user's is.
-  if (hadFile_)
-    KeepAttributes(fd_, old_);
-  else
-    (void)::fchmod(fd_, NewFileMode());
+  // Complete: only now may the file show the old one's access list,
+  // attributes, owner, group and mode, or, where there was none (or no file,
+  // but a link or a pipe), be made as any new file of the user's is.
+  giveAccess();
+  Reached(ReplaceStep::Written);
   if (durability == Durability::Synced && ::fsync(fd_) != 0) {
     fail(ReplaceStage::Write, errno);
     discard();
@@ -479,20 +747,25 @@ ReplaceResult FileReplacement::commit(Durability durability) {
     (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
     return result_;
   }
-  // A file renamed over another makes some file systems (ext4) write the new
-  // one out first, which a load would wait for under a busy disk; what need
-  // not be durable takes a free name instead.  Cut short between the two, it
-  // leaves no file: only a report written afresh each time is replaced so.
-  if (durability == Durability::Unsynced) (void)::unlinkat(dirFd_, name_.c_str(), 0);
-  if (::renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0) {
-    fail(ReplaceStage::Rename, errno);
-    (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
-    return result_;
+  if (checked_) {
+    if (!takeExpectedName(made)) return result_;
+  } else {
+    // A file renamed over another makes some file systems (ext4) write the
+    // new one out first, which a load would wait for under a busy disk; what
+    // need not be durable takes a free name instead.  Cut short between the
+    // two, it leaves no file: only a report written afresh each time is
+    // replaced so.
+    if (durability == Durability::Unsynced) (void)::unlinkat(dirFd_, name_.c_str(), 0);
+    if (::renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0) {
+      fail(ReplaceStage::Rename, errno);
+      (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
+      return result_;
+    }
   }
-  // The new file, held for a later save that must find it there; a file
-  // swapped in at once is not taken for it.
+  // The new file, held for a later save that must find it there as it is
+  // now; a file swapped in at once is not taken for it.
   if (known) {
-    result_.file = {true, made.st_dev, made.st_ino, {}};
+    result_.file = FileIdentity::Of(made);
     const int now = ::openat(dirFd_, name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
     if (now >= 0 && ::fstat(now, &st) == 0 && st.st_dev == made.st_dev && st.st_ino == made.st_ino)
@@ -533,6 +806,7 @@ ReplaceResult ReadOnce(const fs::path& path, std::string& bytes) {
     return result;
   }
   if (!place.hadFile) return result;  // nothing there yet
+  Reached(ReplaceStep::Walked);
   // The file the walk found, and no other: a name swapped since (for a
   // link, a pipe, another file) is not read.
   Fd fd(::openat(dir.fd, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -547,6 +821,14 @@ ReplaceResult ReadOnce(const fs::path& path, std::string& bytes) {
     bytes.clear();
     return Stopped(ReplaceStage::Read, problem.error, result.folder);
   }
+  Reached(ReplaceStep::Read);
+  // Bytes read while another program wrote the file are not the file as
+  // any save will find it.
+  struct stat after {};
+  if (::fstat(fd.fd, &after) != 0 || !FileIdentity::Of(after).unchangedAs(FileIdentity::Of(st))) {
+    bytes.clear();
+    return Stopped(ReplaceStage::Changed, 0, result.folder);
+  }
   // Held open, so that its number cannot pass to a file put in its place.
   result.file = Holding(fd.release(), st);
   return result;
@@ -555,7 +837,8 @@ ReplaceResult ReadOnce(const fs::path& path, std::string& bytes) {
 }  // namespace
 
 ReplaceResult ReadForReplace(const fs::path& path, std::string& bytes) {
-  // A name swapped between the walk and the read is walked again.
+  // A name swapped between the walk and the read is walked again, and a
+  // file changed while it was read is read again.
   ReplaceResult result;
   for (int attempt = 0; attempt < 3; ++attempt) {
     result = ReadOnce(path, bytes);

@@ -1,18 +1,23 @@
 // Replacing a file whole: the new contents go into a temporary file beside
 // it, which is then renamed over it, so that the file on disk is always the
 // old one or the new one.  The temporary file is its owner's alone until it
-// is complete; only then does it take the old one's mode, owner and group as
-// far as the user may set them, or, where there was no file, the mode any
-// new file gets under the user's umask.  The path is followed one name at a
-// time from folder to folder, so that a link swapped in while a save runs
-// cannot send it elsewhere; a save that keeps what the file held reads it
-// through the same walk and replaces only the very file it read.
+// is complete; only then does it take the old one's access list, extended
+// attributes, mode, owner and group as far as the user may set them, or,
+// where there was no file, what any new file made in that folder gets (its
+// default access list, else the user's umask).  The path is followed one
+// name at a time from folder to folder, so that a link swapped in while a
+// save runs cannot send it elsewhere; a save that keeps what the file held
+// reads it through the same walk and replaces only the very file it read,
+// unchanged: the name is looked at again as the new file takes it, in the
+// same step where the file system can exchange two names.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -20,18 +25,26 @@
 
 namespace qvt {
 
-// Which file a name held: its device and number, or no file at all.  One
-// that holds the file open keeps its number from passing to a new file
-// when the name is given to another.
+// Which file a name held, and as it then was: its device and number, its
+// size and the times of its last change of contents and of any change; or
+// no file at all.  One that holds the file open keeps its number from
+// passing to a new file when the name is given to another.
 struct FileIdentity {
   bool exists = false;
   dev_t device = 0;
   ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified {};  // contents
+  struct timespec changed {};   // contents, mode, owner, access list or name
   std::shared_ptr<const int> held;  // a descriptor of the file, closed with the last copy
+
+  static FileIdentity Of(const struct stat& st);
 
   bool sameFileAs(const FileIdentity& other) const {
     return exists == other.exists && (!exists || (device == other.device && inode == other.inode));
   }
+  // The same file, and nothing about it changed since.
+  bool unchangedAs(const FileIdentity& other) const;
 };
 
 // Where a replace stopped.
@@ -40,7 +53,7 @@ enum class ReplaceStage {
   NotRegular,  // the name leads to something else than a file (a pipe, a device, a folder)
   Path,        // the path cannot be followed (a folder missing or not searchable, a loop of links)
   ForeignLink, // another account's link that could turn the save against the user, which is not followed
-  Changed,     // the name no longer holds the file that was read
+  Changed,     // the name no longer holds the file that was read, as it was read
   Read,        // the file could not be read
   Temporary,   // no temporary file could be made beside the file
   Write,       // the new contents could not be written
@@ -91,9 +104,11 @@ enum class LinkHandling {
 enum class Durability { Synced, Unsynced };
 
 // Writes the pieces one after the other as the file's new contents.  With
-// expected, only that file is replaced (or, when it names no file, the name
-// must still hold none): anything else at the name stops the save at stage
-// Changed, before anything is written.
+// expected, only that file is replaced, and only as it was when it was read
+// (or, when it names no file, the name must still hold none): another file
+// at the name, or the file changed since, stops the save at stage Changed,
+// whether that is found before anything is written or when the new file is
+// about to take the name; the file at the name is then left as it is.
 ReplaceResult ReplaceFile(const std::filesystem::path& path, std::span<const std::string> pieces,
                           LinkHandling links, Durability durability = Durability::Synced,
                           const FileIdentity* expected = nullptr);
@@ -101,9 +116,10 @@ ReplaceResult ReplaceFile(const std::filesystem::path& path, std::span<const std
 // Reads the file that ReplaceFile(path, ..., FollowToFile) would replace,
 // for a save that keeps what it holds: the path is followed by the same
 // walk and the same rules for links, and nothing that is no regular file is
-// opened.  result.file tells which file was read, to be handed to the save
-// as expected; a name that holds nothing reads as empty, with result.file
-// naming no file.
+// opened.  result.file tells which file was read, and as it was, to be
+// handed to the save as expected; a name that holds nothing reads as empty,
+// with result.file naming no file.  A name swapped between the walk and the
+// read, or a file changed while it is read, is walked and read again.
 ReplaceResult ReadForReplace(const std::filesystem::path& path, std::string& bytes);
 
 // The same, throwing std::system_error (a system failure) or
@@ -132,6 +148,14 @@ class FileReplacement {
   // Stops at stage, keeping where the walk led.
   void fail(ReplaceStage stage, int error);
   void discard();
+  // Gives the complete temporary file what the old file had (its access
+  // list, extended attributes, owner, group and mode), or what a new file
+  // made in the folder gets.
+  void giveAccess();
+  // Puts the temporary file at the name when the name still holds the
+  // expected file unchanged; false (stage Changed or Rename) otherwise, with
+  // the temporary file removed and the name as it was.
+  bool takeExpectedName(const struct stat& made);
 
   ReplaceResult result_;
   int dirFd_ = -1;  // the folder that holds the file
@@ -139,6 +163,29 @@ class FileReplacement {
   std::string name_, tempName_;
   struct stat old_ {};
   bool hadFile_ = false;
+  bool checked_ = false;  // the name must still hold expected_ when the new file takes it
+  FileIdentity expected_;
+};
+
+// The moments of a save and of the read before it at which another program
+// may act; tests stand in for it there.
+enum class ReplaceStep {
+  Walked,     // a read found the file at the end of its walk, and has not opened it yet
+  Read,       // a read has read the file to its end, and not yet looked whether it changed meanwhile
+  Made,       // the temporary file is made, and nothing written to it yet
+  Written,    // the temporary file is complete, and not yet on the disk
+  Renaming,   // the name was found to hold the expected file, right before the new file takes it
+};
+
+// For tests: what is called at each step, and whether saves act as on a file
+// system that cannot exchange two names in one step.  Until the returned
+// object goes; not for use while another thread saves.
+class ReplaceStepWatch {
+ public:
+  explicit ReplaceStepWatch(std::function<void(ReplaceStep)> watcher, bool withoutExchange = false);
+  ~ReplaceStepWatch();
+  ReplaceStepWatch(const ReplaceStepWatch&) = delete;
+  ReplaceStepWatch& operator=(const ReplaceStepWatch&) = delete;
 };
 
 // Why a replace failed, for a box: "not a regular file", which link was not
@@ -150,10 +197,18 @@ std::string ReplaceFailureText(const std::filesystem::path& path, const ReplaceR
 mode_t NewFileMode();
 
 // How the new file takes the old one's mode, owner and group (fd: the new
-// file; old: the old file's status).  Its owner and group when the user may
-// set them; else its group alone where that is allowed; and the mode, except
-// that bits a new owner must not have are dropped: set-user and set-group,
-// and a group's rights beyond those of everyone when the group is not kept.
-void KeepAttributes(int fd, const struct stat& old);
+// file; old: the old file's status; oldFd: the old file open for reading,
+// or -1).  Its extended attributes as far as the user may set them; its
+// owner and group when the user may set them, else its group alone where
+// that is allowed; the mode, except that bits a new owner must not have are
+// dropped: set-user and set-group, and a group's rights beyond those of
+// everyone when the group is not kept; and last its access list, the same
+// entries for the same accounts, the owning group's entry as above.
+void KeepAttributes(int fd, const struct stat& old, int oldFd = -1);
+
+// How a new file takes what a file made in its folder (dirFd) with mode 0666
+// would get: the folder's default access list, else 0666 less the umask.
+// folderPath, the folder's path, is looked at only where /proc is missing.
+void GiveNewFileAccess(int fd, int dirFd, const std::string& folderPath = {});
 
 }  // namespace qvt

@@ -305,7 +305,9 @@ TEST_F(DatWriter, ANewFileHasTheUmasksModeAndASavedOneKeepsItsOwn) {
 
 // A save puts the new file in the old one's place in one step: at no moment
 // is the name missing (a reader would find no file, and a stop then would
-// leave none).  The system reports every removal of a name in the folder.
+// leave none).  The system reports every arrival at the name and every
+// removal from it, in order: where the old file leaves the name (an
+// exchange of the two names does that), the new one has arrived first.
 TEST_F(DatWriter, ASaveNeverRemovesTheOldFileBeforeTheNewOneTakesItsPlace) {
   Settings s = GoldenModel(true);
   s.DatFile = (dir / "site.dat").string();
@@ -316,13 +318,17 @@ TEST_F(DatWriter, ASaveNeverRemovesTheOldFileBeforeTheNewOneTakesItsPlace) {
   s.HangTime[1] = "12";
   ASSERT_TRUE(FileWrite(s, dialogs));
   bool removed = false, replaced = false;
+  int arrivedMoreThanLeft = 0;
   alignas(inotify_event) char events[64 * 1024];
   for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const inotify_event*>(events + at);
       const bool named = e->len > 0 && std::string(e->name) == "site.dat";
-      if (named && (e->mask & (IN_DELETE | IN_MOVED_FROM))) removed = true;
-      if (named && (e->mask & IN_MOVED_TO)) replaced = true;
+      if (named && (e->mask & (IN_DELETE | IN_MOVED_FROM)) && --arrivedMoreThanLeft < 0) removed = true;
+      if (named && (e->mask & IN_MOVED_TO)) {
+        ++arrivedMoreThanLeft;
+        replaced = true;
+      }
       at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
     }
   }
@@ -330,6 +336,39 @@ TEST_F(DatWriter, ASaveNeverRemovesTheOldFileBeforeTheNewOneTakesItsPlace) {
   EXPECT_FALSE(removed) << "the old file was taken away before the new one took its place";
   EXPECT_TRUE(replaced) << "the watch saw nothing";
   EXPECT_THAT(ReadBytes(s.DatFile), HasSubstr("HangTime(1)=12\r\n"));
+}
+
+// Another program saves its own version of the file while the settings
+// are being saved (here at the last moment, right before the new file takes
+// the name): the save is refused with the box that says why, the other
+// program's version stays, and the settings stay unsaved in the program.
+TEST_F(DatWriter, AVersionAnotherProgramSavesMeanwhileIsNeverOverwritten) {
+  const auto file = dir / "club.dat";
+  const std::string theirs = "[Version]\r\nQVTVersion=theirs\r\n";
+  WriteBytes(file, "[Version]\r\nQVTVersion=old\r\n");
+  dialogs.answerOk().answerOk();
+  Settings s = GoldenModel(true);
+  s.DatFile = file.string();
+  bool acted = false;
+  {
+    const ReplaceStepWatch otherProgram([&](ReplaceStep step) {
+      if (step != ReplaceStep::Renaming || acted) return;
+      acted = true;
+      WriteBytes(dir / "theirs", theirs);
+      std::filesystem::rename(dir / "theirs", file);
+    });
+    EXPECT_FALSE(FileWrite(s, dialogs));
+  }
+  EXPECT_TRUE(acted);
+  EXPECT_FALSE(s.DataSaved);
+  EXPECT_EQ(s.NewLock, "5#");
+  EXPECT_EQ(ReadBytes(file), theirs);
+  const auto shown = dialogs.messageBoxes();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_THAT(shown[0].text, HasSubstr("Cannot save " + file.string() +
+                                       ": another program replaced, removed or made the file while it was being "
+                                       "saved, so it was left as it is"));
+  EXPECT_THAT(shown[1].text, HasSubstr("THE SETTINGS HAVE NOT BEEN SAVED."));
 }
 
 // A name that is another account's link is not followed by the save, and

@@ -292,6 +292,51 @@ TEST(FileReplace, ALinkAtTheNameIsFollowedOnlyWhenItIsTheUsersOrRoots) {
   }
 }
 
+// The same rule seen from an ordinary account, which is where root's links
+// differ from another account's: its own link and root's at the name are
+// followed, for a save and for the read before it; anyone else's is not.
+TEST(FileReplace, AnOrdinaryAccountFollowsItsOwnAndRootsLinksOnly) {
+  if (!OtherAccount::available()) GTEST_SKIP() << OtherAccount::kNeedsRoot << " (and to give links away)";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const fs::path home = dir / "home";
+  fs::create_directory(home);
+  ASSERT_EQ(::chown(home.c_str(), OtherAccount::kUid, OtherAccount::kGid), 0);
+  const fs::path real = home / "real.dat";
+  WriteBytes(real, "old");
+  ASSERT_EQ(::chown(real.c_str(), OtherAccount::kUid, OtherAccount::kGid), 0);
+  const struct {
+    const char* name;
+    uid_t owner;
+    bool followed;
+  } links[] = {
+      {"roots.dat", 0, true},
+      {"own.dat", OtherAccount::kUid, true},
+      {"anothers.dat", OtherAccount::kUid + 1, false},
+  };
+  for (const auto& l : links) {
+    fs::create_symlink("real.dat", home / l.name);
+    ASSERT_EQ(::lchown((home / l.name).c_str(), l.owner, l.owner), 0);
+  }
+  // Each link: R when the read followed it, S when the save did, - else.
+  OtherAccount account([&](int out) {
+    for (const auto& l : links) {
+      std::string bytes;
+      const bool read = static_cast<bool>(ReadForReplace(home / l.name, bytes)) && bytes == "old";
+      const std::string text[] = {std::string("through ") + l.name};
+      const ReplaceResult saved = ReplaceFile(home / l.name, text, LinkHandling::FollowToFile);
+      const std::string said = std::string(read ? "R" : "-") + (saved ? "S" : "-") + " ";
+      (void)!::write(out, said.data(), said.size());
+      if (saved) WriteBytes(real, "old");
+    }
+    return 0;
+  });
+  EXPECT_EQ(account.finish(), 0);
+  EXPECT_EQ(account.output(), "RS RS -- ") << "for the links of root, of the account and of another account";
+  EXPECT_EQ(ReadBytes(real), "old");
+  for (const auto& l : links) EXPECT_TRUE(fs::is_symlink(home / l.name)) << l.name;
+}
+
 // A link on the way to a folder is another matter: a teammate's link in a
 // club folder (current -> v2) leads saves to the club's files, which the
 // teammate may write anyway.  It is not followed only where the save would

@@ -1,0 +1,315 @@
+// Another program that replaces, rewrites or removes a file while a save of
+// it runs: the save replaces only the file it read, as it was read, and
+// otherwise leaves the other program's version where it is.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/file_replace.h"
+#include "platform/ini_file.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace qvt {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::string kOld = "[S]\r\nK=old\r\n";
+const std::string kTheirs = "[S]\r\nK=theirs, longer\r\n";
+const std::string kChangedText =
+    ": another program replaced, removed or made the file while it was being saved, so it was left as it is";
+
+std::size_t FilesIn(const fs::path& folder) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
+  return n;
+}
+
+// What the other program does; the text the name then holds, if any; and
+// whether the change is told from the exchange's own when it comes after
+// the last look at the name (the exchange sets the change time itself).
+struct Change {
+  const char* what;
+  std::function<void(const fs::path&)> make;
+  std::optional<std::string> leaves;
+  bool seenAfterTheLastLook = true;
+};
+
+void ReplaceByRename(const fs::path& file) {
+  const fs::path spare = file.parent_path() / "theirs";
+  WriteBytes(spare, kTheirs);
+  fs::rename(spare, file);
+}
+
+void RewriteInPlace(const fs::path& file) { WriteBytes(file, kTheirs); }
+
+// The same number of bytes, and the contents' time set back as it was: only
+// the change time tells, once the clock has moved on from the one read.
+const std::string kSameSize = "[S]\r\nK=new\r\n";
+void RewriteKeepingSizeAndTime(const fs::path& file) {
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const int fd = ::open(file.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, kSameSize.data(), kSameSize.size(), 0), static_cast<ssize_t>(kSameSize.size()));
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  struct stat now {};
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    ASSERT_EQ(::futimens(fd, times), 0);
+    ASSERT_EQ(::fstat(fd, &now), 0);
+    if (now.st_ctim.tv_sec != before.st_ctim.tv_sec || now.st_ctim.tv_nsec != before.st_ctim.tv_nsec) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } while (std::chrono::steady_clock::now() < until);
+  ::close(fd);
+  ASSERT_EQ(now.st_size, before.st_size);
+  ASSERT_EQ(now.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  ASSERT_NE(now.st_ctim.tv_nsec + now.st_ctim.tv_sec * 1'000'000'000LL,
+            before.st_ctim.tv_nsec + before.st_ctim.tv_sec * 1'000'000'000LL)
+      << "the clock did not move";
+}
+
+const char* StepName(ReplaceStep step) {
+  switch (step) {
+    case ReplaceStep::Walked: return "the walk of the read";
+    case ReplaceStep::Read: return "the read";
+    case ReplaceStep::Made: return "before the temporary file is written";
+    case ReplaceStep::Written: return "during the temporary file's sync";
+    case ReplaceStep::Renaming: return "right before the rename";
+  }
+  return "?";
+}
+
+// Does what the other program does once, at the step given.
+class OtherProgramAt {
+ public:
+  OtherProgramAt(ReplaceStep step, std::function<void()> act, bool withoutExchange = false)
+      : watch_(
+            [this, step, act = std::move(act)](ReplaceStep reached) {
+              if (reached != step || acted_) return;
+              acted_ = true;
+              act();
+            },
+            withoutExchange) {}
+  bool acted() const { return acted_; }
+
+ private:
+  bool acted_ = false;
+  ReplaceStepWatch watch_;
+};
+
+// A file read for a save, then replaced, rewritten or removed by another
+// program at each step of the save: the save is refused with the box that
+// says so, the other program's version stays, and nothing of the save's is
+// left.  Where the file system exchanges two names in one step the change
+// is seen right up to the rename; elsewhere up to the last look at the name
+// (the few calls between it and the rename remain, which the code says).
+TEST(FileReplaceChange, AFileChangedAtAnyStepOfASaveIsLeftAsTheOtherProgramMadeIt) {
+  const Change changes[] = {
+      {"replaced by a rename", ReplaceByRename, kTheirs},
+      {"rewritten in place", RewriteInPlace, kTheirs},
+      {"rewritten in place, size and contents' time kept", RewriteKeepingSizeAndTime, kSameSize, false},
+      {"removed", [](const fs::path& f) { fs::remove(f); }, std::nullopt},
+  };
+  for (const bool withoutExchange : {false, true}) {
+    for (const ReplaceStep step : {ReplaceStep::Made, ReplaceStep::Written, ReplaceStep::Renaming}) {
+      if (withoutExchange && step == ReplaceStep::Renaming) continue;  // the window that remains
+      for (const Change& c : changes) {
+        if (step == ReplaceStep::Renaming && !c.seenAfterTheLastLook) continue;
+        const std::string what = std::string(c.what) + ", " + StepName(step) +
+                                 (withoutExchange ? ", without an exchange" : "");
+        TempDir dir;
+        const fs::path file = dir / "club.dat";
+        WriteBytes(file, kOld);
+        IniFile f(file.string());
+        ASSERT_TRUE(f.set("S", "K", "mine")) << what;
+        OtherProgramAt other(step, [&] { c.make(file); }, withoutExchange);
+        EXPECT_FALSE(f.save()) << what;
+        EXPECT_TRUE(other.acted()) << what;
+        EXPECT_EQ(f.saveFailure().stage, ReplaceStage::Changed) << what;
+        EXPECT_EQ(f.error(), "Cannot save " + file.string() + kChangedText) << what;
+        EXPECT_EQ(fs::exists(file), c.leaves.has_value()) << what;
+        if (c.leaves) {
+          EXPECT_EQ(ReadBytes(file), *c.leaves) << what;
+        }
+        EXPECT_EQ(FilesIn(dir.path()), c.leaves ? 1u : 0u) << what << ": something of the save's was left";
+      }
+    }
+  }
+}
+
+// Where there was no file, a file another program makes at the name at any
+// step stays, and the save is refused.
+TEST(FileReplaceChange, AFileMadeWhereThereWasNoneIsLeftAsItIs) {
+  for (const bool withoutExchange : {false, true}) {
+    for (const ReplaceStep step : {ReplaceStep::Made, ReplaceStep::Written, ReplaceStep::Renaming}) {
+      if (withoutExchange && step == ReplaceStep::Renaming) continue;
+      const std::string what = std::string(StepName(step)) + (withoutExchange ? ", without an exchange" : "");
+      TempDir dir;
+      const fs::path file = dir / "new.dat";
+      IniFile f(file.string());
+      ASSERT_TRUE(f.set("S", "K", "mine"));
+      OtherProgramAt other(step, [&] { ReplaceByRename(file); }, withoutExchange);
+      EXPECT_FALSE(f.save()) << what;
+      EXPECT_EQ(f.saveFailure().stage, ReplaceStage::Changed) << what;
+      EXPECT_EQ(ReadBytes(file), kTheirs) << what;
+      EXPECT_EQ(FilesIn(dir.path()), 1u) << what;
+    }
+  }
+}
+
+// Unchanged, the file is saved, and saved again: the file a save leaves is
+// the one the next save expects, as the rename or exchange left it.
+TEST(FileReplaceChange, AnUnchangedFileIsSavedAgainAndAgain) {
+  for (const bool withoutExchange : {false, true}) {
+    const ReplaceStepWatch watch([](ReplaceStep) {}, withoutExchange);
+    TempDir dir;
+    for (const char* name : {"old.dat", "new.dat"}) {
+      const fs::path file = dir / name;
+      if (std::string(name) == "old.dat") WriteBytes(file, kOld);
+      IniFile f(file.string());
+      for (const char* value : {"1", "2", "3"}) {
+        ASSERT_TRUE(f.set("S", "K", value));
+        EXPECT_TRUE(f.save()) << name << " " << value << (withoutExchange ? " without an exchange" : "") << ": "
+                              << f.error();
+      }
+      EXPECT_EQ(ReadBytes(file), "[S]\r\nK=3\r\n") << name;
+    }
+    EXPECT_EQ(FilesIn(dir.path()), 2u);
+  }
+}
+
+// Another program saves a new version every few milliseconds, each put in
+// place by exchanging it with what was at the name, so that it knows which
+// of its own versions it replaced itself; the user saves again and again,
+// each save read afresh.  Every version of theirs is either replaced by
+// their own next one, read by a save that then replaced it, still at the
+// name, or kept beside it: none is overwritten unread, and no save finds
+// the name missing or a file half-written.
+TEST(FileReplaceChange, SavesRacedAgainstAnotherProgramsLoseNoneOfItsVersions) {
+  TempDir dir;
+  const fs::path file = dir / "club.dat";
+  const fs::path log = dir / "their.log";
+  const fs::path stop = dir / "stop";
+  const auto version = [](long n) { return "[S]\r\nV=" + std::to_string(n) + "\r\n"; };
+  WriteBytes(file, version(0));
+  testing::ChildProcess other([&](int) {
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const fs::path spare = dir / "spare";
+    for (long n = 1; !fs::exists(stop); ++n) {
+      WriteBytes(spare, version(n));
+      if (::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) != 0) return 2;
+      // What it took the place of: one of its own versions, or a save's.
+      const std::string was = ReadBytes(spare);
+      std::string line = "+" + std::to_string(n) + "\n";
+      if (was.find("Mine=") == std::string::npos) line += "own " + was.substr(was.find("V=") + 2);
+      if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 3;
+      fs::remove(spare);
+      ::usleep(3000);
+    }
+    return 0;
+  });
+  std::set<std::string> savedFrom;  // the versions that saves read and then replaced
+  int saved = 0, refused = 0;
+  for (int save = 0; save < 300; ++save) {
+    IniFile f(file.string());
+    const std::string read = f.find("S", "V").value_or("");
+    ASSERT_FALSE(read.empty()) << "save " << save << " found no whole file: " << f.error();
+    ASSERT_TRUE(f.set("S", "Mine", std::to_string(save)));
+    if (f.save()) {
+      savedFrom.insert(read);
+      ++saved;
+    } else if (f.saveFailure().stage == ReplaceStage::Changed) {
+      ++refused;
+    } else {
+      ADD_FAILURE() << "save " << save << ": " << f.error();
+    }
+  }
+  WriteBytes(stop, "");
+  ASSERT_EQ(other.finish(), 0) << "the other program stopped before the saves ended";
+
+  std::set<std::string> placed, replacedByThem;
+  std::istringstream lines(ReadBytes(log));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("+")) placed.insert(line.substr(1));
+    if (line.starts_with("own ")) replacedByThem.insert(line.substr(4, line.find('\r') - 4));
+  }
+  std::set<std::string> present;
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    IniFile f(e.path().string());
+    if (!f.find("S", "Mine")) present.insert(f.find("S", "V").value_or(""));
+  }
+  std::string lost;
+  for (const std::string& n : placed)
+    if (!replacedByThem.contains(n) && !savedFrom.contains(n) && !present.contains(n)) lost += " " + n;
+  EXPECT_EQ(lost, "") << "versions of theirs overwritten unread, of " << placed.size() << "; " << saved
+                      << " saves made, " << refused << " refused";
+  std::printf("%zu versions of theirs, %d saves made, %d refused\n", placed.size(), saved, refused);
+}
+
+// The read a save keeps keys from: a name swapped between the walk and the
+// read is walked again and the file now there read; a file rewritten while
+// it is read is read again; one that changes at every read is refused, after
+// a few tries, rather than read without end.
+TEST(FileReplaceChange, TheReadForASaveReadsTheFileAsItStands) {
+  struct Case {
+    const char* what;
+    ReplaceStep step;
+    void (*act)(const fs::path&);
+  } cases[] = {
+      {"the name swapped between the walk and the read", ReplaceStep::Walked, ReplaceByRename},
+      {"the file rewritten while it is read", ReplaceStep::Read, RewriteInPlace},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path file = dir / "club.dat";
+    WriteBytes(file, kOld);
+    std::string bytes;
+    ReplaceResult read;
+    {
+      OtherProgramAt other(c.step, [&] { c.act(file); });
+      read = ReadForReplace(file, bytes);
+      EXPECT_TRUE(other.acted()) << c.what;
+    }
+    ASSERT_TRUE(read) << c.what << ": " << ReplaceFailureText(file, read);
+    EXPECT_EQ(bytes, kTheirs) << c.what;
+    // What was read is what the save then replaces.
+    const std::string mine[] = {"mine"};
+    EXPECT_TRUE(ReplaceFile(file, mine, LinkHandling::FollowToFile, Durability::Synced, &read.file)) << c.what;
+    EXPECT_EQ(ReadBytes(file), "mine") << c.what;
+  }
+
+  TempDir dir;
+  const fs::path file = dir / "club.dat";
+  WriteBytes(file, kOld);
+  int reads = 0;
+  const ReplaceStepWatch always([&](ReplaceStep step) {
+    if (step != ReplaceStep::Read) return;
+    ++reads;
+    WriteBytes(file, kOld + std::string(static_cast<std::size_t>(reads), ';'));
+  });
+  std::string bytes;
+  const ReplaceResult read = ReadForReplace(file, bytes);
+  EXPECT_EQ(read.stage, ReplaceStage::Changed);
+  EXPECT_EQ(bytes, "");
+  EXPECT_GT(reads, 1);
+  EXPECT_LT(reads, 10);
+}
+
+}  // namespace
+}  // namespace qvt
