@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 namespace qvt {
@@ -36,8 +37,21 @@ void ListingFile::fail(const ReplaceResult& result) const {
 
 namespace {
 
+// What stands at the name where that says more than the system's reason: a
+// folder, or a file of another account that this one may not remove (in a
+// folder whose sticky bit keeps what is not its own).
 [[noreturn]] void WorkFileFailure(const std::filesystem::path& path, int error) {
-  throw std::system_error(error, std::generic_category(), "cannot make " + path.string());
+  std::string what = "cannot make " + path.string();
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      what += " (a folder is at that name)";
+    } else if (st.st_uid != ::geteuid()) {
+      what += " (a file of another account, user id " + std::to_string(st.st_uid) +
+              ", is at that name, and this account may not remove it)";
+    }
+  }
+  throw std::system_error(error, std::generic_category(), what);
 }
 
 // The user's own regular file, under this name alone.

@@ -493,6 +493,24 @@ int LoadEramText(Settings& s, UserDialogs& dialogs, std::string_view listing) {
   return 8;
 }
 
+namespace {
+
+// The decoding's work file, made empty whatever stands at the name (a pipe,
+// a link), which is neither followed nor waited on.  Nothing is written to
+// it, so one that cannot be made is said in a box and the listing is
+// decoded all the same.
+void MakeWorkFile(UserDialogs& dialogs) {
+  try {
+    MakeEmptyWorkFile(EramWorkPath());
+  } catch (const std::exception& e) {
+    dialogs.MsgBox("The decoder's work file download.era could not be made:\r\n\r\n" + std::string(e.what()) +
+                       "\r\n\r\nThe listing is decoded all the same: nothing of it goes into that file.",
+                   style::kExclamation, "Work File Not Made");
+  }
+}
+
+}  // namespace
+
 int LoadEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path,
              const std::function<void()>& pumpEvents) {
   int result = 8;
@@ -502,9 +520,7 @@ int LoadEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, cons
     if (pumpEvents) pumpEvents();
     step = "Open File";
     const std::string text = ReadRegularFileOrThrow(path);
-    // Made empty, whatever stands at the name (a pipe, a link), which is
-    // neither followed nor waited on.
-    MakeEmptyWorkFile(EramWorkPath());
+    MakeWorkFile(dialogs);
     result = LoadEramText(s, dialogs, text);
   } catch (...) {
     ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", "LoadEram", step, "Error in decoding download file");

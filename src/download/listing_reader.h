@@ -26,7 +26,9 @@ namespace qvt {
 // lost or doubled, the first two lines included) fails the decoding at its
 // field; other text there plays no part.  The progress window shows "Decoding ERAM"
 // meanwhile; pumpEvents runs once after it is shown.  The work file
-// download.era is made (empty) in the program's folder.
+// download.era is made (empty) in the program's folder; one that cannot be
+// made is said in a box (which file, and why) and the listing is decoded
+// all the same.
 int LoadEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path,
              const std::function<void()>& pumpEvents = {});
 

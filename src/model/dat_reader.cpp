@@ -116,11 +116,21 @@ void RefuseNonDatFile(const std::string& path, UserDialogs& dialogs) {
 
 }  // namespace
 
-bool CheckDatFile(const std::string& path, UserDialogs& dialogs) {
-  const IniFile file(path);
-  if (!file.loaded() || HoldsDatSections(file)) return true;
+std::optional<IniFile> ReadDatFileToOpen(const std::string& path, UserDialogs& dialogs) {
+  IniFile file(path);
+  if (!file.error().empty() || !file.loaded()) {
+    // A link that is not followed, a folder, a file gone since it was
+    // chosen: the reason in one box.
+    const std::string why = file.error().empty() ? path + ": " + std::generic_category().message(ENOENT) : file.error();
+    dialogs.Beep();
+    dialogs.MsgBox(JoinLines({"This file cannot be opened:", "", path, "", why, "",
+                              "It has not been opened, and nothing has been written into it."}),
+                   style::kOk + style::kExclamation, "File Open Error");
+    return std::nullopt;
+  }
+  if (HoldsDatSections(file)) return file;
   RefuseNonDatFile(path, dialogs);
-  return false;
+  return std::nullopt;
 }
 
 void ReadDatKeys(DatReaderContext& ctx, const DatRules& rules) {
@@ -152,7 +162,7 @@ void OfferErrorLog(const Settings& s, UserDialogs& dialogs) {
 // Said once, in place of the offer to show the log.
 void ReportUnwrittenLog(const Settings& s, const std::string& path, const std::string& why, UserDialogs& dialogs) {
   const bool found = s.ErrorsFound || s.WarningsFound;
-  dialogs.MsgBox(JoinLines({"The error log could not be written:", "", path, why, "",
+  dialogs.MsgBox(JoinLines({"The error log could not be written:", "", path.empty() ? "error.log" : path, why, "",
                             found ? "There were errors and/or warnings in your dat file and default values have been "
                                     "assigned; the error log that lists them is lost."
                                   : "There were no errors or warnings in your dat file.",
@@ -229,7 +239,15 @@ void FileLoad(Settings& s, IniFile& file, ErrorLog& log, UserDialogs& dialogs, M
 
 void FileLoad(Settings& s, UserDialogs& dialogs, MainMenuState& menu, const DatRules& rules, const LocalClock& clock) {
   IniFile file = s.DatFile.empty() ? IniFile() : IniFile(s.DatFile);
-  ErrorLog log(AppPaths::errorLog());
+  FileLoad(s, file, dialogs, menu, rules, clock);
+}
+
+void FileLoad(Settings& s, IniFile& file, UserDialogs& dialogs, MainMenuState& menu, const DatRules& rules,
+              const LocalClock& clock) {
+  // Without a folder for the program's files the file still loads; only its
+  // log cannot be kept, which the load says.
+  const std::string noFolder = AppPaths::WhyNoFolder();
+  ErrorLog log = noFolder.empty() ? ErrorLog(AppPaths::errorLog()) : ErrorLog::Unwritable(noFolder);
   FileLoad(s, file, log, dialogs, menu, rules, clock);
 }
 

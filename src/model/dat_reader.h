@@ -4,6 +4,9 @@
 // offers to show it.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "model/dat_reader_context.h"
 #include "model/error_log.h"
 #include "model/settings.h"
@@ -32,9 +35,12 @@ class NoMainMenu : public MainMenuState {
 // any (another program's file, a binary file) is not loaded and is never
 // written into.
 bool HoldsDatSections(const IniFile& file);
-// Reads path; when it holds no DAT section, says so in a box and gives false.
-// True for a DAT file, and for a file that cannot be read (FileLoad reports that).
-bool CheckDatFile(const std::string& path, UserDialogs& dialogs);
+// Reads path for File > Open: the DAT file read, to be loaded as it is; or,
+// for a file that cannot be read (a link that a save would not follow, a
+// folder, a file gone) or that holds no DAT section, nothing, after one box
+// that gives the reason.  Nothing else is changed either way, so that a
+// refused file leaves the one on screen as it was.
+std::optional<IniFile> ReadDatFileToOpen(const std::string& path, UserDialogs& dialogs);
 
 // Reads every key in reading order through the rules (the walk FileLoad
 // makes once the RTC option is settled); for tests of the rules.
@@ -54,6 +60,10 @@ void FileLoad(Settings& s, IniFile& file, ErrorLog& log, UserDialogs& dialogs, M
 // Reads s.DatFile from disk and loads it, with the log written to the
 // program's error.log.
 void FileLoad(Settings& s, UserDialogs& dialogs, MainMenuState& menu, const DatRules& rules,
+              const LocalClock& clock = LocalNow);
+// Loads file, already read from s.DatFile, with the log written to the
+// program's error.log (or said to be lost where the program has no folder).
+void FileLoad(Settings& s, IniFile& file, UserDialogs& dialogs, MainMenuState& menu, const DatRules& rules,
               const LocalClock& clock = LocalNow);
 
 }  // namespace qvt

@@ -78,6 +78,10 @@ std::string ErrorLog::text() const {
 }
 
 bool ErrorLog::save(std::string& why) const {
+  if (!unwritable_.empty()) {
+    why = unwritable_;
+    return false;
+  }
   if (path_.empty()) return true;
   // Replaced, never written into: whatever stands at the name (a link to
   // another file, a pipe) is put aside, not followed or opened.  The log is

@@ -37,6 +37,12 @@ class ErrorLog {
   ErrorLog() = default;
   // A log that save() writes to path.
   explicit ErrorLog(std::filesystem::path path) : path_(std::move(path)) {}
+  // A log that has nowhere to go: save() fails with why.
+  static ErrorLog Unwritable(std::string why) {
+    ErrorLog log;
+    log.unwritable_ = std::move(why);
+    return log;
+  }
 
   const std::filesystem::path& path() const { return path_; }
   void writeHeader(const std::string& datFile, bool isDownload, const std::tm& at);
@@ -48,8 +54,8 @@ class ErrorLog {
 
   // Writes the text to a new file renamed over the path, replacing any older
   // log (and a link or a pipe in its place, which is not followed).  True
-  // when it was written (or the log has no path); false with the reason in
-  // why.
+  // when it was written (or the log is kept in memory only); false with the
+  // reason in why.
   bool save(std::string& why) const;
 
  private:
@@ -57,6 +63,7 @@ class ErrorLog {
   std::string& room(std::size_t n);
 
   std::filesystem::path path_;
+  std::string unwritable_;  // why the log has nowhere to go
   // The text in pieces of a fixed size (an entry never split), so that the
   // long log of a badly damaged file grows without being copied again and
   // again into ever larger blocks.

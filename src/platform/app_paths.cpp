@@ -188,6 +188,16 @@ std::string& warning() {
   return text;
 }
 
+// Why there is no folder at all, as the session folder's failure told it.
+std::string& noFolder() {
+  static std::string text;
+  return text;
+}
+
+std::string NoFolderText() {
+  return noFolder().empty() ? std::string("There is no folder for the program's files") : noFolder();
+}
+
 const Folders& Current() {
   if (!chosenFolders()) useFolders(DecideFolders(ExecutableFolder(), Environment, [] { return PasswordDatabaseHome(); }));
   return *chosenFolders();
@@ -196,7 +206,7 @@ const Folders& Current() {
 // The folder of the program's files; there is none only when the account has
 // no home and no private folder could be made.
 const fs::path& Usable(const fs::path& folder) {
-  if (folder.empty()) throw std::runtime_error("There is no folder for the program's files: " + warning());
+  if (folder.empty()) throw std::runtime_error(NoFolderText());
   return folder;
 }
 
@@ -246,13 +256,16 @@ std::string PasswordDatabaseHome(const PasswordLookup& lookup) {
 
 std::string PasswordDatabaseHome() { return PasswordDatabaseHome(::getpwuid_r); }
 
-fs::path MakeSessionFolder() {
+fs::path MakeSessionFolder(std::string* why) {
   // TMPDIR only when it is a full path, as for the other variables.
   const char* tmp = std::getenv("TMPDIR");
   const fs::path base = tmp && fs::path(tmp).is_absolute() ? fs::path(tmp) : fs::path("/tmp");
   std::string name = (base / "qvt-session-XXXXXX").string();
   // mkdtemp makes a new folder of mode 0700 under a name nobody chose before.
-  if (!::mkdtemp(name.data())) return {};
+  if (!::mkdtemp(name.data())) {
+    if (why) *why = "none could be made in " + base.string() + ": " + std::generic_category().message(errno);
+    return {};
+  }
   return name;
 }
 
@@ -261,24 +274,37 @@ std::string FolderWarning() {
   return warning();
 }
 
+std::string WhyNoFolder() {
+  const Folders& folders = Current();
+  return folders.config.empty() || folders.data.empty() ? NoFolderText() : std::string();
+}
+
 fs::path configFolder() { return Created(Usable(Current().config)); }
 
 fs::path dataFolder() { return Created(Usable(Current().data)); }
 
+fs::path dataFolderIfAny() { return Current().data.empty() ? fs::path() : dataFolder(); }
+
 void useFolders(Folders folders) {
   warning().clear();
+  noFolder().clear();
   if (folders.homeless) {
     // Nothing goes into a folder that others share or could have made
     // first: a fresh folder of this user's alone, for this session.
-    const fs::path folder = MakeSessionFolder();
+    std::string whyNoFolder;
+    const fs::path folder = MakeSessionFolder(&whyNoFolder);
     session().take(folder);
     folders.config = folders.data = folder;
     const std::string why = folders.whyNoHome.empty() ? std::string() : " (" + folders.whyNoHome + ")";
     const std::string noHome = "This account has no home folder that the program may use" + why +
                                ", so the program cannot keep its options (qvt.ini), its error log, its memory "
                                "listings and its downloaded DAT files from one session to the next.";
+    if (folder.empty())
+      noFolder() = "There is no folder for the program's files: this account has no home folder that the program "
+                   "may use" + why + ", and no private folder for this session (" + whyNoFolder + ").";
     warning() = folder.empty()
-                    ? noHome + "\r\n\r\nNo private folder could be made for them either: they cannot be written."
+                    ? noHome + "\r\n\r\nNo private folder could be made for them either (" + whyNoFolder +
+                          "): they cannot be written in this session, and QVT starts with its default options."
                     : noHome + "\r\n\r\nFor this session they are kept in " + folder.string() +
                           ", a folder only this user may use, which is removed when QVT ends (QVT asks first "
                           "while it holds DAT files).  Use Save As to keep a DAT file elsewhere.";

@@ -58,16 +58,27 @@ using PasswordLookup = std::function<int(uid_t, passwd*, char*, std::size_t, pas
 std::string PasswordDatabaseHome(const PasswordLookup& lookup);
 
 // A new folder of this user's alone (mode 0700) under the system's folder for
-// temporary files; empty when none could be made.
-std::filesystem::path MakeSessionFolder();
+// temporary files; empty when none could be made, and then why (the folder
+// it was to be made in, and the system's reason).
+std::filesystem::path MakeSessionFolder(std::string* why = nullptr);
 
 // What the user is to be told about where the program's files are kept: ""
 // when they are kept in the user's folders, else the warning to show once.
 std::string FolderWarning();
 
-// The folders in use (each created when missing).
+// "" when the program has a folder for its files; else (an account without
+// a home for which no private folder could be made) the reason, for the box
+// of a write that has nowhere to go.  The program runs all the same: qvt.ini
+// then reads as a missing one, and each write of a file of its own fails.
+std::string WhyNoFolder();
+
+// The folders in use (each created when missing); without a folder they
+// throw std::runtime_error with WhyNoFolder's text.
 std::filesystem::path configFolder();
 std::filesystem::path dataFolder();
+// The data folder, or an empty path when there is none: for where a file
+// dialog starts, which needs no folder of the program's.
+std::filesystem::path dataFolderIfAny();
 
 // Uses the folders decided; an account without a home gets its session
 // folder and the warning.  The session folder is removed, with what it holds,

@@ -9,22 +9,31 @@
 
 namespace qvt {
 
+namespace {
+
+// qvt.ini as it stands; a program without a folder for its files has none,
+// which reads as a missing one.
+IniFile OptionFile() { return AppPaths::WhyNoFolder().empty() ? IniFile(AppPaths::qvtIni().string()) : IniFile(); }
+
+}  // namespace
+
 std::string ReadOption(std::string_view section, std::string_view key) {
-  const IniFile file(AppPaths::qvtIni().string());
+  const IniFile file = OptionFile();
   return ReadSetting(file, section, key);
 }
 
 ComPortMap ReadPortMap() {
-  const IniFile file(AppPaths::qvtIni().string());
+  const IniFile file = OptionFile();
   return ComPortMap::Read([&file](std::string_view key) { return ReadSetting(file, "Ports", key); });
 }
 
 bool WriteOption(std::string_view section, std::string_view key, std::string_view value, std::string* why) {
-  IniFile file(AppPaths::qvtIni().string());
   auto failed = [&](const std::string& reason) {
     if (why) *why = reason;
     return false;
   };
+  if (const std::string none = AppPaths::WhyNoFolder(); !none.empty()) return failed(none);
+  IniFile file(AppPaths::qvtIni().string());
   // A file that could not be read (or is no file) is not replaced: its other
   // keys would be lost.
   if (!file.error().empty()) return failed(file.saveRefusal());

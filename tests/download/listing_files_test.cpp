@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,8 +23,10 @@
 #include "download/vx863_download.h"
 #include "link/link_test_fixture.h"
 #include "platform/app_paths.h"
+#include "platform/scripted_dialogs.h"
 #include "sim/listing_server.h"
 #include "sim/option_server.h"
+#include "support/child_process.h"
 #include "support/listing_generator.h"
 #include "support/odd_files.h"
 #include "support/temp_dir.h"
@@ -184,6 +187,72 @@ TEST(WorkFile, IsEmptiedOrMadeAfreshWithoutTouchingAnythingElse) {
     EXPECT_EQ(testing::ReadBytes(mine), kMine);
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
   }
+}
+
+// A work file that cannot be made (a folder at its name; another account's
+// file there in a sticky folder, which this account may not remove) is said
+// in one box naming the file and why, and the listing read whole is decoded
+// all the same: nothing of it goes into that file.
+TEST(WorkFile, OneThatCannotBeMadeIsSaidAndTheListingIsStillDecoded) {
+  testing::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  Settings model;
+  testing::FillListingModel(model);
+  const std::string text = testing::MainListingText(testing::MainListingBytes(model));
+  const fs::path listing = dir / "main.mem";
+  testing::WriteBytes(listing, text);
+  ASSERT_EQ(::chmod(listing.c_str(), 0644), 0);
+  Settings expected;
+  {
+    ScriptedDialogs quiet;
+    ASSERT_EQ(LoadEramText(expected, quiet, text), 0);
+  }
+  // The decoding in the folder, as one line: its result, whether the model
+  // is the listing's, and each box's title and text.
+  auto decode = [&listing, &expected](const fs::path& folder) {
+    AppPaths::setProgramFolder(folder);
+    Settings s;
+    ScriptedDialogs dialogs;
+    dialogs.answerOk();
+    testing::RecordingProgress progress;
+    std::string said = std::to_string(LoadEram(s, dialogs, progress, listing));
+    said += s.Macro == expected.Macro && s.HangTime == expected.HangTime && s.FreqString == expected.FreqString
+                ? " decoded"
+                : " not decoded";
+    for (const auto& box : dialogs.messageBoxes()) said += "\n" + box.title + ": " + box.text;
+    return said;
+  };
+  const std::string lost = "The listing is decoded all the same: nothing of it goes into that file.";
+
+  const fs::path withFolder = dir / "a";
+  fs::create_directories(withFolder / "download.era");
+  EXPECT_EQ(decode(withFolder),
+            "0 decoded\nWork File Not Made: The decoder's work file download.era could not be made:\r\n\r\ncannot make " +
+                (withFolder / "download.era").string() + " (a folder is at that name): " +
+                std::generic_category().message(EISDIR) + "\r\n\r\n" + lost);
+  EXPECT_TRUE(fs::is_directory(withFolder / "download.era"));
+
+  if (!testing::OtherAccount::available()) {
+    std::fprintf(stderr, "not tried here, another account's file in a sticky folder: %s\n", testing::OtherAccount::kNeedsRoot);
+    return;
+  }
+  // The folder all may write, sticky as /tmp is; the file at the name is
+  // root's, and the decoding runs as another account.
+  const fs::path sticky = dir / "shared";
+  fs::create_directories(sticky);
+  ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+  const fs::path era = sticky / "download.era";
+  testing::WriteBytes(era, "root's own");
+  testing::OtherAccount other([&](int out) {
+    const std::string said = decode(sticky);
+    return ::write(out, said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 1;
+  });
+  ASSERT_EQ(other.finish(), 0);
+  EXPECT_EQ(other.output(),
+            "0 decoded\nWork File Not Made: The decoder's work file download.era could not be made:\r\n\r\ncannot make " +
+                era.string() + " (a file of another account, user id 0, is at that name, and this account may not "
+                "remove it): " + std::generic_category().message(EPERM) + "\r\n\r\n" + lost);
+  EXPECT_EQ(testing::ReadBytes(era), "root's own");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ class QToolBar;
 
 namespace qvt {
 
+class IniFile;
 struct Settings;
 class UserDialogs;
 class ComPortProbe;
@@ -196,8 +197,13 @@ class QVTMain : public QMainWindow, public MainMenuState {
   // The folder the DAT file dialogs start in.
   std::string DatFolder() const;
   // Unloads the editors, loads DatFile and shows it when the load succeeded;
-  // procedure names the command in a system-error box.
-  void LoadDatFile(const char* procedure);
+  // procedure names the command in a system-error box.  The file as read
+  // already, when given, is the one loaded.
+  void LoadDatFile(const char* procedure, IniFile* read = nullptr);
+  // File > Open and a recent file, once the path is chosen and found: the
+  // file is read, and only a file that may be loaded replaces the one on
+  // screen and goes to the top of the recent files.
+  void OpenChosenFile(const std::string& path, const char* procedure);
   // Writes the model to path, around the "Saving Database" window; DatFile
   // and DataSaved change only when the write succeeded.
   bool WriteDatFile(const std::string& path);

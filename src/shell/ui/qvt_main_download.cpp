@@ -35,6 +35,17 @@ constexpr const char* kMemFilter = "Linux Memory Download (*.mem)|*.mem|All file
 
 std::string Proceed(const std::string& first, const std::string& second) { return first + "\r\n\r\n" + second; }
 
+// A download or an import writes its listings and its DAT file into the
+// program's folder: without one it is refused before anything is unloaded.
+bool HaveFolder(UserDialogs& dialogs, const char* command) {
+  const std::string none = AppPaths::WhyNoFolder();
+  if (none.empty()) return true;
+  dialogs.MsgBox(none + "\r\n\r\n" + command + " saves the settings it reads into a new DAT file there: it cannot run "
+                 "in this session.  The file on screen is as it was.",
+                 kWarning, "Download Error");
+  return false;
+}
+
 }  // namespace
 
 std::string QVTMain::DownloadDatName(std::string& stamp) const {
@@ -84,6 +95,7 @@ void QVTMain::mnuVX863Download_Click() {
   std::string stamp;
   try {
     if (CheckUnappliedChanges() != 0) return;
+    if (!HaveFolder(dialogs_, "Download")) return;
     if (!SaveBeforeReplacing("Do you want to save the current .DAT file before downloading from the controller?"))
       return;
     if (s_.ComPort == 0) {
@@ -181,6 +193,7 @@ void QVTMain::mnuImportLinux_Click() {
   std::string stamp;
   try {
     if (CheckUnappliedChanges() != 0) return;
+    if (!HaveFolder(dialogs_, "Import")) return;
     if (!SaveBeforeReplacing("Do you want to save the current .DAT file before opening a different .DAT file?"))
       return;
     {

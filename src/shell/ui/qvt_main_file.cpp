@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "model/dat_reader.h"
@@ -17,6 +18,7 @@
 #include "model/system_error.h"
 #include "platform/app_paths.h"
 #include "platform/file_status.h"
+#include "platform/ini_file.h"
 #include "platform/regular_file.h"
 #include "platform/user_dialogs.h"
 #include "shell/link_options.h"
@@ -100,11 +102,12 @@ bool KeepSessionFiles(UserDialogs& dialogs, const Settings& s, const std::functi
 }  // namespace
 
 // Where the DAT files are: beside the file in use, else beside the newest
-// recent one, else where downloads are saved.
+// recent one, else where downloads are saved (the dialog's own choice when
+// the program has no folder).
 std::string QVTMain::DatFolder() const {
   for (const std::string& file : {s_.DatFile, recent_.Entry(1)})
     if (!file.empty()) return std::filesystem::path(file).parent_path().string();
-  return AppPaths::dataFolder().string();
+  return AppPaths::dataFolderIfAny().string();
 }
 
 bool QVTMain::SaveBeforeReplacing(const std::string& lastLine) {
@@ -118,11 +121,15 @@ bool QVTMain::SaveBeforeReplacing(const std::string& lastLine) {
   return true;
 }
 
-void QVTMain::LoadDatFile(const char* procedure) {
+void QVTMain::LoadDatFile(const char* procedure, IniFile* read) {
   try {
     s_.LoadIsDownload = false;
     fUnloadForms();
-    FileLoad(s_, dialogs_, *this, rules_);
+    if (read) {
+      FileLoad(s_, *read, dialogs_, *this, rules_);
+    } else {
+      FileLoad(s_, dialogs_, *this, rules_);
+    }
     if (s_.FileLoaded) ShowLoadedFile();
   } catch (...) {
     // An editor that cannot show the file leaves no half-shown file behind:
@@ -188,13 +195,8 @@ void QVTMain::mnuFileOpen_Click() {
                       "File Open Error");
       return;
     }
-    // Another program's file is refused while the current one stays loaded.
-    if (!CheckDatFile(path, dialogs_)) return;
     step = "call fUpdateFilesList";
-    fUpdateFilesList(path);
-    step = "set up for newly opened file";
-    s_.DatFile = path;
-    LoadDatFile("mnuFileOpen_Click");
+    OpenChosenFile(path, "mnuFileOpen_Click");
   } catch (...) {
     ShowSystemError(dialogs_, CurrentRuntimeError(), "QVTMain", "mnuFileOpen_Click", step, s_.DatFile);
     s_.FileLoaded = false;
@@ -215,10 +217,19 @@ void QVTMain::mnuFilesList_Click(int index) {
                     "File Open Error");
     return;
   }
-  if (!CheckDatFile(path, dialogs_)) return;
+  OpenChosenFile(path, "mnuFilesList_Click");
+}
+
+void QVTMain::OpenChosenFile(const std::string& path, const char* procedure) {
+  // Read once, before anything is unloaded: a file that cannot be read (a
+  // link that is not followed) or another program's file is refused with
+  // its reason while the current one stays loaded, and what is loaded is
+  // the very file that was looked at.
+  std::optional<IniFile> file = ReadDatFileToOpen(path, dialogs_);
+  if (!file) return;
   fUpdateFilesList(path);
   s_.DatFile = path;
-  LoadDatFile("mnuFilesList_Click");
+  LoadDatFile(procedure, &*file);
 }
 
 bool QVTMain::WriteDatFile(const std::string& path) {

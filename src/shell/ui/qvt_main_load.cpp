@@ -38,7 +38,10 @@ void QVTMain::MDIForm_Load() {
     if (const std::string warning = AppPaths::FolderWarning(); !warning.empty())
       dialogs_.MsgBox(warning, style::kExclamation, "Program Files Not Kept");
   });
-  step([this] { memFile_ = (AppPaths::dataFolder() / "download.mem").string(); });
+  // A default only: the download sets it before use.
+  step([this] {
+    if (const auto folder = AppPaths::dataFolderIfAny(); !folder.empty()) memFile_ = (folder / "download.mem").string();
+  });
   step([this] {
     recent_.Restore([](const std::string& path) { return FileExists(path); });
     UpdateRecentFilesMenu();

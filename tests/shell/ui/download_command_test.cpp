@@ -287,6 +287,43 @@ TEST_F(DownloadCommand, ABrokenMainListingWritesNoDatFile) {
   EXPECT_EQ(main->editor(EditorId::Timers), nullptr);
 }
 
+// A folder where the decoder's work file goes: Download and Import say which
+// file could not be made and why, and the listing read whole is still
+// decoded into the new DAT file.
+TEST_F(DownloadCommand, AWorkFileThatCannotBeMadeThrowsNoListingAway) {
+  StartMain();
+  const std::filesystem::path era = AppPaths::dataFolder() / "download.era";
+  std::filesystem::create_directory(era);
+  ServeController();
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerOk().answerMsgBox(DialogAnswer::No).answerMsgBox(DialogAnswer::No);
+  dialogs.answerOk();
+  Action("mnuVX863Download")->trigger();
+  EXPECT_THAT(Titles(), ElementsAre("Confirm Download", "Work File Not Made", "Download from RTC", "Download from DO1",
+                                    "Download from VX863"));
+  EXPECT_THAT(dialogs.messageBoxes()[1].text, ::testing::HasSubstr(era.string() + " (a folder is at that name)"));
+  ASSERT_TRUE(s.FileLoaded);
+  EXPECT_EQ(s.DatFile, DatName());
+  EXPECT_EQ(s.Macro[2], model.Macro[2]);
+  EXPECT_EQ(s.HangTime[3], model.HangTime[3]);
+
+  const auto stick = dir / "stick";
+  std::filesystem::create_directories(stick);
+  qvt::testing::WriteBytes(stick / "main.mem", MainText());
+  dialogs.answerOpenFile((stick / "main.mem").string()).answerOk();
+  dialogs.answerMsgBox(DialogAnswer::No).answerMsgBox(DialogAnswer::No).answerOk();
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerInput("550");  // an import asks the controller no version
+  Action("mnuImportLinux")->trigger();
+  const auto titles = Titles();
+  ASSERT_GE(titles.size(), 5u);
+  EXPECT_THAT(std::vector<std::string>(titles.begin() + 5, titles.end()),
+              ElementsAre("Work File Not Made", "Download from RTC", "Download from DO1", "Download from VX863",
+                          "VERSION DIFFERENCE"));
+  ASSERT_TRUE(s.FileLoaded);
+  EXPECT_EQ(s.DatFile, DatName("_2"));
+  EXPECT_EQ(s.Macro[2], model.Macro[2]);
+  EXPECT_TRUE(std::filesystem::is_directory(era));
+}
+
 TEST_F(DownloadCommand, DtmfModeOnlySaysSo) {
   StartMain();
   Open(MakeDat("site.dat"));

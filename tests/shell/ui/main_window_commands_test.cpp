@@ -155,6 +155,71 @@ TEST_F(MainWindowTest, StartUpSaysWhenTheProgramsFilesCannotBeKept) {
   EXPECT_EQ(dialogs.messageBoxes()[0].style, 48);
 }
 
+// With HOME unset and no private folder to be had either (TMPDIR names a
+// folder that is not there) the program still starts: it says once which
+// files cannot be kept and why, runs with its default options, opens a DAT
+// file kept elsewhere (saying that its log is lost), and every later write of
+// its own files fails with its box while the file on screen stays.
+TEST_F(MainWindowTest, AStartWithNoFolderAtAllRunsWithDefaultOptions) {
+  namespace fs = std::filesystem;
+  const std::string dat = MakeDat("site.dat");
+  const testing::ScopedEnv home("HOME", std::nullopt);
+  const testing::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  const testing::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+  const testing::ScopedEnv tmp("TMPDIR", (dir / "gone").string());
+  // Decided as the program decides at start: no qvt.ini beside it, and the
+  // password database names no home.
+  const auto environment = [](std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return std::string(value ? value : "");
+  };
+  AppPaths::useFolders(AppPaths::DecideFolders(dir / "program", environment, [] { return std::string(); }));
+  const std::string noFolder = AppPaths::WhyNoFolder();
+  ASSERT_THAT(noFolder, ::testing::HasSubstr("none could be made in " + (dir / "gone").string() +
+                                              ": No such file or directory"));
+
+  dialogs.answerOk();
+  Start();
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(Titles(), std::vector<std::string>{"Program Files Not Kept"});
+  EXPECT_THAT(dialogs.messageBoxes()[0].text,
+              ::testing::HasSubstr("No private folder could be made for them either (none could be made in " +
+                                   (dir / "gone").string() + ": No such file or directory): they cannot be written"));
+  EXPECT_EQ(s.ComPort, 0);
+  EXPECT_TRUE(RecentMenu().isEmpty());
+  EXPECT_EQ(Action("mnuCom1")->text(), "Com1 (/dev/ttyS0)");
+  EXPECT_EQ(Caption(), "5.502");
+
+  // The file opens; only its log has nowhere to go.
+  dialogs.answerOpenFile(dat).answerOk();
+  Action("mnuFileOpen")->trigger();
+  ASSERT_TRUE(s.FileLoaded);
+  EXPECT_EQ(Editors(), 11);
+  EXPECT_EQ(Titles().back(), "Error Log Not Written");
+  EXPECT_THAT(dialogs.messageBoxes().back().text, ::testing::HasSubstr(noFolder));
+
+  // Download and Import would write their listings and a new DAT file
+  // there: each is refused with the reason before anything is unloaded.
+  for (const char* command : {"mnuVX863Download", "mnuImportLinux"}) {
+    dialogs.answerOk();
+    Action(command)->trigger();
+    EXPECT_EQ(Titles().back(), "Download Error") << command;
+    EXPECT_THAT(dialogs.messageBoxes().back().text, ::testing::HasSubstr(noFolder)) << command;
+    EXPECT_TRUE(s.FileLoaded) << command;
+    EXPECT_EQ(s.DatFile, dat) << command;
+    EXPECT_EQ(Editors(), 11) << command;
+  }
+
+  // Exit cannot keep the window's place or the recent files: said once.
+  dialogs.answerOk();
+  ASSERT_TRUE(main->mnuFileExit_Click());
+  EXPECT_EQ(Titles().back(), "Options Not Saved");
+  EXPECT_THAT(dialogs.messageBoxes().back().text, ::testing::HasSubstr(noFolder));
+  EXPECT_EQ(Titles().size(), 5u);
+  EXPECT_FALSE(fs::exists(dir / "gone"));
+  EXPECT_FALSE(fs::exists(dir / "program"));
+}
+
 // A home that another account made first, in a folder all may write (the
 // password database names it, nobody had made it), is no home: its qvt.ini
 // is neither read (its recent files, its ports) nor written, even where it
@@ -420,6 +485,61 @@ TEST_F(MainWindowTest, OpeningAPathTheSystemCannotFollowGivesItsReason) {
         << c.what;
     EXPECT_EQ(dialogs.messageBoxes()[0].title, "File Open Error") << c.what;
   }
+}
+
+// A DAT file that the read refuses (here another account's link at the
+// chosen name; run as a normal account, a file the user may not read) is
+// refused before anything is unloaded, with one box giving the reason: the
+// file on screen, its unsaved change, DatFile and the recent files stay as
+// they were.  The question about the unsaved change still comes first.
+TEST_F(MainWindowTest, AFileTheReadRefusesLeavesTheFileOnScreenAsItWas) {
+  namespace fs = std::filesystem;
+  const std::string onScreen = OpenWithUnsavedChange();
+  const std::string sound = MakeDat("sound.dat");
+  const fs::path chosen = dir / "club.dat";
+  std::string reason;
+  if (testing::OtherAccount::available()) {
+    fs::create_symlink(sound, chosen);
+    ASSERT_EQ(::lchown(chosen.c_str(), testing::OtherAccount::kUid, testing::OtherAccount::kGid), 0);
+    reason = chosen.string() + " is a link owned by user id " + std::to_string(testing::OtherAccount::kUid);
+  } else {
+    fs::copy_file(sound, chosen);
+    fs::permissions(chosen, fs::perms::none);
+    reason = "Permission denied";
+  }
+  const QString caption = Caption();
+  for (const bool recent : {false, true}) {
+    SCOPED_TRACE(recent ? "a recent file" : "File > Open");
+    dialogs = TestDialogs();
+    dialogs.answerMsgBox(DialogAnswer::No);
+    if (recent) {
+      dialogs.answerOk();
+      main->fUpdateFilesList(chosen.string());
+      main->fUpdateFilesList(onScreen);
+      main->mnuFilesList_Click(2);
+    } else {
+      dialogs.answerOpenFile(chosen.string()).answerOk();
+      Action("mnuFileOpen")->trigger();
+    }
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"UNSAVED CHANGES IN YOUR DAT FILE", "File Open Error"}));
+    EXPECT_THAT(dialogs.messageBoxes()[1].text, ::testing::HasSubstr(chosen.string()));
+    EXPECT_THAT(dialogs.messageBoxes()[1].text, ::testing::HasSubstr(reason));
+    EXPECT_TRUE(s.FileLoaded);
+    EXPECT_EQ(s.DatFile, onScreen);
+    EXPECT_EQ(s.HangTime[1], "99");
+    EXPECT_FALSE(s.DataSaved);
+    EXPECT_EQ(Editors(), 11);
+    EXPECT_EQ(Caption(), caption);
+    EXPECT_EQ(RecentMenu().front().toStdString(), onScreen);
+    if (!recent) EXPECT_EQ(RecentMenu().size(), 1);
+  }
+  // The same file by its own path opens.
+  dialogs = TestDialogs();
+  dialogs.answerMsgBox(DialogAnswer::No).answerOpenFile(sound);
+  Action("mnuFileOpen")->trigger();
+  EXPECT_TRUE(s.FileLoaded);
+  EXPECT_EQ(s.DatFile, sound);
+  EXPECT_EQ(s.HangTime[1], "51");
 }
 
 // Open and Save As given a name that is no file (a pipe, a
