@@ -91,12 +91,13 @@ const OptionExchange kAp{
     .waitAfterRequest = 100,
     .pausePerPass = 0,
     // The autopatch exchange has no pause of its own, and its records need
-    // no silence to end (none is a message): a few bytes' time of quiet at
-    // 9600 baud ends the chunk, so that the controller waits no longer than
-    // that for its acknowledgement.  A port that hands over one write in
-    // pieces further apart than this may draw an acknowledgement for a piece
-    // that ends a record; the records are the same.
-    .chunkGap = std::chrono::milliseconds(5),
+    // no silence to end (none is a message): the controller waits for the
+    // acknowledgement, so the chunk ends after no more than about three
+    // bytes' time of quiet at 9600 baud (inside one write the bytes come one
+    // byte's time apart).  A port that hands over one write in pieces further
+    // apart than this may draw an acknowledgement for a piece that ends a
+    // record; the records are the same.
+    .chunkGap = std::chrono::milliseconds(3),
     .timeoutText = "Data from the DO1 did not successfully download. Please try again. Press OK to continue.",
     .cutText = "Data from the DO1 did not successfully download: a record arrived cut in two (the controller "
                "paused in the middle of it). Please try again. Press OK to continue.",
