@@ -129,11 +129,14 @@ TEST_F(OptionDownload, TheRecordsAreTheSameHoweverTheControllerGroupsThem) {
     EXPECT_EQ(Saved(), Listing(expected));
     EXPECT_EQ(Count(c.rtc ? "r" : "o"), c.acks);
     ExpectLockedAtTheEnd();
+    if (c.rtc) {
+      Settings decoded;
+      ASSERT_EQ(LoadRTCRecords(decoded, dialogs, progress, records), 0);
+      EXPECT_EQ(decoded.MessageMacro[41], VocabWordFromCode("1") + " ");
+      EXPECT_EQ(decoded.MessageMacro[42], VocabWordFromCode("2") + " ");
+      EXPECT_EQ(decoded.DTMFMemory[22], "4 5 6 ");
+    }
   }
-  Settings decoded;
-  ASSERT_EQ(LoadRTCRecords(decoded, dialogs, progress, rtc), 0);
-  EXPECT_EQ(decoded.MessageMacro[41], VocabWordFromCode("1") + " ");
-  EXPECT_EQ(decoded.MessageMacro[42], VocabWordFromCode("2") + " ");
   EXPECT_TRUE(boxes().empty());
 }
 
