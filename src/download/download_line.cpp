@@ -36,15 +36,15 @@ bool QuietFor(LinkContext& ctx, std::chrono::milliseconds gap) {
   return true;
 }
 
-void HearOutEndLine(LinkContext& ctx, std::string lineSoFar, std::string_view endMark) {
+std::string HearOutEndLine(LinkContext& ctx, std::string lineSoFar, std::string_view endMark) {
   // Bounded however the line behaves: text past the longest end mark's line
   // is no end mark's line, and a line that keeps sending (a noisy cable)
   // reaches that length; at most kEndMarkWait is spent waiting on the port.
   auto waited = std::chrono::milliseconds::zero(), quiet = waited;
   for (;;) {
-    if (lineSoFar.find("\r\n") != std::string::npos || lineSoFar.size() > kEndMarkLineMax) return;
-    if (lineSoFar.find(endMark) != std::string::npos && quiet >= kLineGap) return;
-    if (waited >= kEndMarkWait) return;
+    if (lineSoFar.find("\r\n") != std::string::npos || lineSoFar.size() > kEndMarkLineMax) return lineSoFar;
+    if (lineSoFar.find(endMark) != std::string::npos && quiet >= kLineGap) return lineSoFar;
+    if (waited >= kEndMarkWait) return lineSoFar;
     if (ctx.settings.DownloadCancel) throw DownloadLineEnded{RequestSent::Canceled};
     WaitForSerialData(ctx, kPumpInterval);
     ctx.PumpEvents();

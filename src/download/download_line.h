@@ -39,11 +39,11 @@ bool QuietFor(LinkContext& ctx, std::chrono::milliseconds gap);
 // kLineGap.  However the line behaves it stops at text longer than any end
 // mark's line (kEndMarkLineMax) and after kEndMarkWait in all spent waiting
 // on the port; the event pump runs meanwhile, and Cancel ends it
-// (DownloadLineEnded).
+// (DownloadLineEnded).  Returns the line as heard.
 inline constexpr std::chrono::milliseconds kLineGap{100};
 inline constexpr std::chrono::seconds kEndMarkWait{5};
 inline constexpr std::size_t kEndMarkLineMax = 64;
-void HearOutEndLine(LinkContext& ctx, std::string lineSoFar, std::string_view endMark);
+std::string HearOutEndLine(LinkContext& ctx, std::string lineSoFar, std::string_view endMark);
 
 // The one box for how the line ended the exchange: "VX863 Communications
 // Error" naming the lost line or the stalled port, the exchange's request and

@@ -75,3 +75,29 @@ std::size_t MainListingEndMark(std::string_view text, std::string_view* mark) {
 }
 
 }  // namespace qvt
+
+namespace qvt {
+
+AfterMessageLineEnd WhatFollowsMessageLineEnd(OptionListing listing, std::string_view after, bool complete) {
+  if (StartsWithRecordTag(listing, after)) {
+    // "T3Com" may yet be "T3Complete", the end mark.
+    if (!complete && after.size() < 2 + kEndMark.size() && kEndMark.starts_with(after.substr(2)))
+      return AfterMessageLineEnd::TooSoon;
+    return AfterMessageLineEnd::NewRecord;
+  }
+  if (!complete && after.size() < 2)
+    for (const OptionRecordTag& t : kOptionRecordTags)
+      if (t.listing == listing && t.tag.starts_with(after)) return AfterMessageLineEnd::TooSoon;
+  return AfterMessageLineEnd::Words;
+}
+
+std::size_t LineAfterBareLf(OptionListing listing, std::string_view line) {
+  for (std::size_t lf = line.find('\n'); lf != std::string_view::npos; lf = line.find('\n', lf + 1)) {
+    if (lf > 0 && line[lf - 1] == '\r') continue;
+    const std::string_view after = line.substr(lf + 1);
+    if (StartsOptionLine(listing, after) || (!after.empty() && IsOptionReply(listing, after))) return lf;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace qvt

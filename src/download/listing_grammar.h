@@ -72,3 +72,23 @@ std::size_t MessageEndMark(OptionListing listing, std::string_view text);
 std::size_t MainListingEndMark(std::string_view text, std::string_view* mark = nullptr);
 
 }  // namespace qvt
+
+namespace qvt {
+
+// What follows a CR LF inside a message macro record, in what has come so
+// far (complete: nothing more will).  A record of the listing (a tag, not an
+// end mark) begins a new line: the message ends at that CR LF.  The bytes of
+// a message are word numbers, so its own THIRTEEN TEN followed by words that
+// spell a tag reads the same: such bytes are taken as the new line, as a
+// listing read line by line takes them.  Anything else is more of the
+// message.  TooSoon: too few bytes have come to tell.
+enum class AfterMessageLineEnd { NewRecord, Words, TooSoon };
+AfterMessageLineEnd WhatFollowsMessageLineEnd(OptionListing listing, std::string_view after, bool complete);
+
+// Where, in a line other than a message, a bare LF (one not after a CR) is
+// followed by text that begins a line of the listing (a record, an end mark,
+// a reply): npos when there is none.  Such a line may be one line or two
+// ("-" LF "T101…", "RIComplete" LF "RS6297"), so it cannot be read.
+std::size_t LineAfterBareLf(OptionListing listing, std::string_view line);
+
+}  // namespace qvt

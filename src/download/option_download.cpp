@@ -1,6 +1,7 @@
 // RTCDownload, APDownload and VersionDownload.
 #include "download/option_download.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -46,8 +47,13 @@ struct OptionExchange {
   const char* requestStep;
   long waitAfterRequest;
   long pausePerPass;
+  // What the controller wrote at once is one chunk, acknowledged once: the
+  // chunk is over when nothing more has come for this long after its last
+  // whole record.
+  std::chrono::milliseconds chunkGap;
   const char* timeoutText;
   const char* cutText;
+  const char* unreadableText;
   const char* errorText;
   bool unload;
 };
@@ -62,9 +68,14 @@ const OptionExchange kRtc{
     .requestStep = "Send RTC eram query command",
     .waitAfterRequest = 0,
     .pausePerPass = 250,
+    // Inside the pass's pause, so it costs nothing.
+    .chunkGap = kRecordGap,
     .timeoutText = "Data from the RTC did not successfully download. Please try again. Press OK to continue.",
     .cutText = "Data from the RTC did not successfully download: a record arrived cut in two (the controller "
                "paused in the middle of it). Please try again. Press OK to continue.",
+    .unreadableText = "Data from the RTC did not successfully download: a line of it held a line feed followed by "
+                      "more of the listing, so where its records end cannot be told. Please try again. Press OK to "
+                      "continue.",
     .errorText = "Error in downloading RTC data from controller",
     .unload = false,
 };
@@ -79,9 +90,20 @@ const OptionExchange kAp{
     .requestStep = "Send AP eram query command",
     .waitAfterRequest = 100,
     .pausePerPass = 0,
+    // The autopatch exchange has no pause of its own, and its records need
+    // no silence to end (none is a message): the controller waits for the
+    // acknowledgement, so the chunk ends after no more than about three
+    // bytes' time of quiet at 9600 baud (inside one write the bytes come one
+    // byte's time apart).  A port that hands over one write in pieces further
+    // apart than this may draw an acknowledgement for a piece that ends a
+    // record; the records are the same.
+    .chunkGap = std::chrono::milliseconds(3),
     .timeoutText = "Data from the DO1 did not successfully download. Please try again. Press OK to continue.",
     .cutText = "Data from the DO1 did not successfully download: a record arrived cut in two (the controller "
                "paused in the middle of it). Please try again. Press OK to continue.",
+    .unreadableText = "Data from the DO1 did not successfully download: a line of it held a line feed followed by "
+                      "more of the listing, so where its records end cannot be told. Please try again. Press OK to "
+                      "continue.",
     .errorText = "Error in downloading Autopatch data from controller",
     .unload = true,
 };
@@ -142,20 +164,28 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
         result = 0;
       };
 
+      // A chunk written that has not had its acknowledgement yet, and a
+      // reply in it that asks for the request again.
+      bool ackOwed = false, reRequest = false;
+
       for (;;) {
         step = "Get buffer contents";
         const std::string chunk = std::exchange(fresh, {}) + ReadPiece(ctx);
         if (!chunk.empty()) closedBySilence = false;
         std::vector<OptionRecordSplitter::Record> cut = splitter.feed(chunk);
-        // A message ends where the controller waits for its acknowledgement.
-        // That wait is part of the pass's pause, so the record costs no pass
-        // of its own.
+        // The chunk the controller wrote is over once nothing more comes:
+        // then what waits of it is whole, and the chunk has its one
+        // acknowledgement.  That wait is part of the pass's pause, so it
+        // costs the RTC exchange nothing.
+        bool chunkOver = false;
         long heardMs = 0;
-        if (splitter.waiting() && (chunk.empty() || splitter.wholeIfQuiet())) {
+        const bool kept = std::any_of(cut.begin(), cut.end(), [](const auto& r) { return r.keep; });
+        if (splitter.waiting() || ackOwed || kept || reRequest) {
           const auto since = ctx.clock.now();
-          if (QuietFor(ctx, kRecordGap)) {
+          if (QuietFor(ctx, splitter.waiting() ? kRecordGap : x.chunkGap)) {
+            if (splitter.waiting()) closedBySilence = true;
             for (auto& r : splitter.quiet()) cut.push_back(std::move(r));
-            closedBySilence = true;
+            chunkOver = true;
           }
           heardMs = static_cast<long>(
               std::chrono::duration_cast<std::chrono::milliseconds>(ctx.clock.now() - since).count());
@@ -167,10 +197,13 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
           ctx.dialogs.MsgBox(x.cutText, style::kExclamation, "Download Error");
           break;
         }
+        if (splitter.unreadable()) {
+          ctx.dialogs.MsgBox(x.unreadableText, style::kExclamation, "Download Error");
+          break;
+        }
         // Whatever came after a message that ended in an end mark's bytes
         // shows that the mark was the message's own.
         if (!chunk.empty()) settle();
-        bool reRequest = false;
         for (auto& r : cut) {
           step = "test buffer contents for data";
           if (r.keep) {
@@ -178,16 +211,29 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
             if (r.beforeEndMark) maybeLast = std::move(r);
             else keep(r.text);
             s.SerialTimerTicks = 0;
-            WritePiece(ctx, x.ack);
-            if (x.barMax > barValue) progress.SetBarValue(++barValue);
+            ackOwed = true;
           }
           reRequest = reRequest || r.askAgain;
         }
         if (splitter.ended()) {
+          // The chunk that holds the end mark is not acknowledged: the
+          // controller is done.
           settle();
-          if (!closedBySilence) HearOutEndLine(ctx, splitter.endLine(), kEndMark);
+          if (!closedBySilence) {
+            const std::string line = HearOutEndLine(ctx, splitter.endLine(), kEndMark);
+            if (LineAfterBareLf(x.listing, line.substr(0, line.find("\r\n"))) != std::string::npos) {
+              ctx.dialogs.MsgBox(x.unreadableText, style::kExclamation, "Download Error");
+              break;
+            }
+          }
           finish();
           break;
+        }
+        if (chunkOver && ackOwed) {
+          step = "test buffer contents for data";
+          WritePiece(ctx, x.ack);
+          ackOwed = false;
+          if (x.barMax > barValue) progress.SetBarValue(++barValue);
         }
         ctx.PumpEvents();
         step = "test download timer";
@@ -210,7 +256,10 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
           break;
         }
         step = "test for - or timeout";
-        if (reRequest) WritePiece(ctx, x.request);
+        if (chunkOver && reRequest) {
+          WritePiece(ctx, x.request);
+          reRequest = false;
+        }
         step = "test for cancel operation";
         if (s.DownloadCancel) {
           ShowDownloadCanceled(ctx);

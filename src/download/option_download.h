@@ -18,24 +18,27 @@
 
 namespace qvt {
 
-// Receives the RTC listing ("1SendRTCEram", "r" CR per record) into memFile,
-// one line per record as it came, whatever pieces the records arrive in, and
-// "Complete" at the end; the same records, as cut here, in *records for the
-// decoder (so what is decoded is what came, never a reading of the file).
-// A record ends at its CR LF, or when it stops arriving; a message macro
-// record only where the controller waits for its acknowledgement, whatever
-// its bytes spell (OptionRecordSplitter).  The end mark ("Complete",
-// "T3Complete") ends the listing where a record starts or glued to the last
-// record; a message that ends in one is the last record only when nothing
-// follows its acknowledgement for 5 s.  A "-" or "Timeout" reply is written
-// and the request sent again.  0 on success; 8 after silence ("Serial
-// Timeout"), more than 180 s ("Serial 2 Timeout"), a record cut in two by a
-// pause inside it ("Download Error"), Cancel, a file that cannot be written
-// or an error.
+// Receives the RTC listing ("1SendRTCEram") into memFile, one line per
+// record, whatever pieces the records arrive in, and "Complete" at the end;
+// the same records, as cut here, in *records for the decoder (so what is
+// decoded is what came, never a reading of the file).  What the controller
+// writes at once (one record, several, blank or empty lines among them) is
+// one chunk, acknowledged once with "r" CR when it held a record to keep;
+// the records are the same however the controller groups them.  A record
+// ends at its CR LF, or when it stops arriving; a message macro record at a
+// CR LF followed by a record, or where the controller waits
+// (OptionRecordSplitter).  The end mark ("Complete", "T3Complete") ends the
+// listing where a record starts or glued to the last record; a message
+// that ends in one is the last record only when nothing follows its
+// acknowledgement for 5 s.  A "-" or "Timeout" reply is written,
+// acknowledged and the request sent again.  0 on success; 8 after silence
+// ("Serial Timeout"), more than 180 s ("Serial 2 Timeout"), a record cut in
+// two by a pause inside it or a line that cannot be read ("Download
+// Error"), Cancel, a file that cannot be written or an error.
 int RTCDownload(LinkContext& ctx, DownloadProgress& progress, const std::filesystem::path& memFile,
                 std::vector<std::string>* records = nullptr);
 
-// The autopatch listing ("1SendAPEram", "o" CR per record), ended by
+// The autopatch listing ("1SendAPEram", "o" CR per chunk), ended by
 // "RIComplete" where a record starts (or glued to the last record); records
 // beginning "+SendA" or "-" are neither written nor acknowledged.  Fails as
 // RTCDownload does.

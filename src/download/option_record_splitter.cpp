@@ -22,6 +22,10 @@ void OptionRecordSplitter::close(std::string_view text, std::vector<Record>& out
     cut_ = true;
     return;
   }
+  if (!IsWordRecord(listing_, text) && LineAfterBareLf(listing_, text) != std::string_view::npos) {
+    unreadable_ = std::string(text);
+    return;
+  }
   afterSilence_ = false;
   out.push_back(record(text));
 }
@@ -33,19 +37,37 @@ void OptionRecordSplitter::end(std::string_view line) {
 
 void OptionRecordSplitter::take(std::vector<Record>& out, bool complete) {
   std::size_t at = 0;
-  while (!ended_ && !cut_ && at < buffer_.size()) {
+  while (!stopped() && at < buffer_.size()) {
     const std::string_view rest = std::string_view(buffer_).substr(at);
     if (StartsWithEndMark(listing_, rest)) {
       end(rest);
       break;
     }
     if (IsWordRecord(listing_, rest)) {
-      // A message ends where the controller waits for its acknowledgement.
+      // The message ends at a CR LF followed by a record, else where the
+      // controller waits.
+      std::size_t next = std::string_view::npos;
+      bool tooSoon = false;
+      for (std::size_t crlf = rest.find("\r\n", 2); crlf != std::string_view::npos && next == std::string_view::npos;
+           crlf = rest.find("\r\n", crlf + 1)) {
+        switch (WhatFollowsMessageLineEnd(listing_, rest.substr(crlf + 2), complete)) {
+          case AfterMessageLineEnd::NewRecord: next = crlf; break;
+          case AfterMessageLineEnd::TooSoon: tooSoon = true; break;
+          case AfterMessageLineEnd::Words: continue;
+        }
+        if (tooSoon) break;
+      }
+      if (next != std::string_view::npos) {
+        // A record follows: whatever end mark the message ends in is its own.
+        close(rest.substr(0, next), out);
+        at += next + 2;
+        continue;
+      }
       if (!complete) break;
       std::string_view text = rest;
       if (text.ends_with("\r\n")) text.remove_suffix(2);
       close(text, out);
-      if (const std::size_t mark = MessageEndMark(listing_, text); mark != std::string_view::npos && !cut_)
+      if (const std::size_t mark = MessageEndMark(listing_, text); mark != std::string_view::npos && !stopped())
         out.back().beforeEndMark = std::string(text.substr(0, mark));
       at = buffer_.size();
       break;
@@ -54,7 +76,7 @@ void OptionRecordSplitter::take(std::vector<Record>& out, bool complete) {
     const std::string_view line = rest.substr(0, crlf);
     if (const std::size_t glued = GluedEndMark(listing_, line); glued != std::string_view::npos) {
       close(line.substr(0, glued), out);
-      if (!cut_) end(rest.substr(glued));
+      if (!stopped()) end(rest.substr(glued));
       break;
     }
     if (crlf == std::string_view::npos) {
@@ -68,13 +90,13 @@ void OptionRecordSplitter::take(std::vector<Record>& out, bool complete) {
     close(line, out);
     at += crlf + 2;
   }
-  if (ended_ || cut_) buffer_.clear();
+  if (stopped()) buffer_.clear();
   else buffer_.erase(0, at);
 }
 
 std::vector<OptionRecordSplitter::Record> OptionRecordSplitter::feed(std::string_view piece) {
   std::vector<Record> out;
-  if (ended_ || cut_) return out;
+  if (stopped()) return out;
   buffer_ += piece;
   take(out, false);
   return out;
@@ -87,10 +109,6 @@ std::vector<OptionRecordSplitter::Record> OptionRecordSplitter::quiet() {
   buffer_.clear();
   afterSilence_ = true;
   return out;
-}
-
-bool OptionRecordSplitter::wholeIfQuiet() const {
-  return waiting() && IsWordRecord(listing_, buffer_) && std::string_view(buffer_).ends_with("\r\n");
 }
 
 }  // namespace qvt

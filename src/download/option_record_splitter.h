@@ -1,16 +1,24 @@
 // Where the records of an option listing end as they come off the serial
-// line: the RTC and autopatch downloads feed it what each pass reads, and
-// decode the records it hands back as they are (listing_grammar.h has what
-// the records are made of).
+// line: the RTC and autopatch downloads feed it what each pass reads, tell
+// it when nothing more has come for a while (quiet()), and decode the
+// records it hands back as they are (listing_grammar.h has what the records
+// are made of).
 //
-// The controller sends one record, ended by CR LF, and waits for its
-// acknowledgement before the next.  A record other than a message macro
-// holds digits, so it ends at its first CR LF (and two records that do come
-// in one piece are still taken apart).  A message macro record ("T2") holds
-// one byte a word, so its bytes may be anything, CR LF (THIRTEEN TEN), a
-// record tag or "Complete" included: it ends only where the controller waits
-// for the acknowledgement, that is where nothing more arrives for a while
-// (quiet()).  Its final CR LF is the record's line end.
+// A controller may send one record and wait for its acknowledgement, or
+// several records (and empty or blank lines) in one write and then wait, or
+// the whole listing without waiting: the records are the same however it
+// groups them.  A record other than a message macro holds digits, so it
+// ends at its first CR LF.  A message macro record ("T2") holds one byte a
+// word, so its bytes may be anything, CR LF (THIRTEEN TEN), a record tag or
+// "Complete" included: it ends at a CR LF followed by a record of the
+// listing (a tag), as a listing read line by line would have it, or where
+// the controller waits (quiet()).  Its final CR LF is the record's line end.
+// The bytes cannot tell a message whose THIRTEEN TEN is followed, in the
+// same write, by words that spell a record tag from a message followed by
+// that record: such bytes are read as two lines.  Any other bytes after a
+// message's CR LF (an empty line, blanks, a reply's "-") are its words, as
+// a controller that sends one record a write means them and as the
+// download's own listing file holds them.
 //
 // The end mark ends the listing where a record starts: "Complete", or a
 // record tag followed by it ("T3Complete", "RIComplete"; the autopatch's
@@ -23,7 +31,9 @@
 //
 // A controller that pauses inside a record makes its head look whole: the
 // rest then comes as text that starts no line of the listing, and the
-// listing is cut (cut()): nothing of it can be trusted.
+// listing is cut (cut()): nothing of it can be trusted.  A line other than
+// a message that holds a bare LF followed by a line of the listing may be
+// one line or two: the listing cannot be read (unreadable()).
 #pragma once
 
 #include <optional>
@@ -59,11 +69,12 @@ class OptionRecordSplitter {
   // Text that starts no line of the listing came right after a record that
   // silence closed: that record was cut in two.  Nothing more is taken.
   bool cut() const { return cut_; }
+  // A line other than a message held a bare LF followed by a line of the
+  // listing (LineAfterBareLf): unreadable() holds that line.  Nothing more
+  // is taken.
+  const std::optional<std::string>& unreadable() const { return unreadable_; }
   // Text of a record is waiting for the rest (or for quiet()).
-  bool waiting() const { return !ended_ && !cut_ && !buffer_.empty(); }
-  // What is waiting is a message up to a CR LF: whole unless more of it
-  // follows at once.
-  bool wholeIfQuiet() const;
+  bool waiting() const { return !ended_ && !cut_ && !unreadable_ && !buffer_.empty(); }
   // Once ended(): what has come of the end mark's line, from the mark on.
   const std::string& endLine() const { return endLine_; }
 
@@ -81,6 +92,8 @@ class OptionRecordSplitter {
   bool afterSilence_ = false;  // the last record was closed by silence
   bool ended_ = false;
   bool cut_ = false;
+  std::optional<std::string> unreadable_;
+  bool stopped() const { return ended_ || cut_ || unreadable_; }
 };
 
 }  // namespace qvt

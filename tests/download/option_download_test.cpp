@@ -79,6 +79,176 @@ TEST_F(OptionDownload, RtcRecordsArriveWholeHoweverThePiecesAreCut) {
   EXPECT_TRUE(boxes().empty());
 }
 
+// A controller may send one record a write, several, any number, or the
+// whole listing without waiting, with lines of blanks or empty lines among
+// them, and the port may hand the bytes over in any pieces: the records are
+// the ones sent, and each write that held a record to keep has exactly one
+// acknowledgement (none for a line inside it, a blank line or a second
+// record).  The chunk that holds the end mark has none: the controller is
+// done.
+TEST_F(OptionDownload, TheRecordsAreTheSameHoweverTheControllerGroupsThem) {
+  using Strings = std::vector<std::string>;
+  const Strings rtc = {"T101146601100141", "T201\x01", "T202\x02", "T203CAUT2\r\n-", "T301123xy",
+                       "T204\r\n\r\n", "T205T3Completex", "T302456xy"};
+  const Strings ap = {"RA0015551234", "RT001911", "RS6297", "RR3", "RT002", "RA200", "RI"};
+  const struct {
+    const char* name;
+    bool rtc;
+    OptionScript script;
+    std::vector<std::size_t> reads;
+    Strings received;  // empty: the records sent
+    long acks;
+  } cases[] = {
+      {"RTC, one record a write", true, {}, {}, {}, 8},
+      {"RTC, two records a write", true, {.pieces = Pieces::JoinPairs}, {}, {}, 4},
+      {"RTC, two records a write, read a few bytes at a time", true, {.pieces = Pieces::JoinPairs}, {3, 1, 7}, {}, 4},
+      {"RTC, writes of 3, 1 and 4 records", true, {.pieces = Pieces::Groups, .groups = {3, 1, 4}}, {}, {}, 3},
+      {"RTC, the whole listing without waiting", true, {.pieces = Pieces::NoWait}, {}, {}, 0},
+      {"RTC, the whole listing without waiting, read a few bytes at a time", true, {.pieces = Pieces::NoWait},
+       {2, 5}, {}, 0},
+      {"RTC, a line of blanks ahead of each write", true, {.before = {"  \r\n"}}, {},
+       {"  ", rtc[0], "  ", rtc[1], "  ", rtc[2], "  ", rtc[3], "  ", rtc[4], "  ", rtc[5], "  ", rtc[6], "  ",
+        rtc[7]}, 8},
+      {"RTC, a line of blanks ahead of each write of three", true,
+       {.pieces = Pieces::Groups, .groups = {3}, .before = {"  \r\n"}}, {},
+       {"  ", rtc[0], rtc[1], rtc[2], "  ", rtc[3], rtc[4], rtc[5], "  ", rtc[6], rtc[7]}, 3},
+      {"autopatch, two records a write", false, {.pieces = Pieces::JoinPairs}, {}, {}, 4},
+      {"autopatch, an empty line after each record, three a write", false,
+       {.pieces = Pieces::Groups, .groups = {3}, .after = {"\r\n"}}, {}, {}, 3},
+      {"autopatch, the whole listing without waiting", false, {.pieces = Pieces::NoWait}, {4}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.clearLog();
+    port.pieces = c.reads;
+    const Strings& sent = c.rtc ? rtc : ap;
+    const Strings& expected = c.received.empty() ? sent : c.received;
+    (c.rtc ? sim::ServeRtcListing : sim::ServeApListing)(sim, sent, c.script);
+    ASSERT_EQ((c.rtc ? RTCDownload : APDownload)(*ctx, progress, memFile, &records), 0);
+    EXPECT_EQ(records, expected);
+    EXPECT_EQ(Saved(), Listing(expected));
+    EXPECT_EQ(Count(c.rtc ? "r" : "o"), c.acks);
+    ExpectLockedAtTheEnd();
+    if (c.rtc) {
+      Settings decoded;
+      ASSERT_EQ(LoadRTCRecords(decoded, dialogs, progress, records), 0);
+      EXPECT_EQ(decoded.MessageMacro[41], VocabWordFromCode("1") + " ");
+      EXPECT_EQ(decoded.MessageMacro[42], VocabWordFromCode("2") + " ");
+      EXPECT_EQ(decoded.DTMFMemory[22], "4 5 6 ");
+    }
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+// A message whose THIRTEEN TEN is followed, in the same write, by words that
+// spell a record cannot be told from that message followed by the record:
+// it is read as two lines, however the controller groups its records.
+TEST_F(OptionDownload, ThirteenTenAndWordsThatSpellARecordAreTwoLines) {
+  const std::vector<std::string> sent = {"T241\x05\r\nT305ab", "T101146601100141"};
+  const std::vector<std::string> read = {"T241\x05", "T305ab", "T101146601100141"};
+  for (Pieces p : {Pieces::RecordPerWrite, Pieces::JoinPairs, Pieces::NoWait}) {
+    SCOPED_TRACE(static_cast<int>(p));
+    OptionScript script;
+    script.pieces = p;
+    sim::ServeRtcListing(sim, sent, script);
+    ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &records), 0);
+    EXPECT_EQ(records, read);
+    EXPECT_EQ(Saved(), Listing(read));
+  }
+}
+
+// A message that ends like the end mark glued to it is the last record only
+// when nothing at all follows its acknowledgement: a reply after it shows
+// the mark was its own, and silence after the reply is a time-out, not a
+// listing whose message lost its last words.
+TEST_F(OptionDownload, AReplyAfterAMessageThatEndsLikeTheEndMarkSettlesIt) {
+  const struct {
+    std::string reply;
+    std::vector<std::string> saved;
+    long requests;
+  } cases[] = {
+      {"Timeout", {"T101146601100141", "T241AT3Complete", "Timeout"}, 2},  // written, asked again
+      {"+SendRTCEram", {"T101146601100141", "T241AT3Complete"}, 1},        // left out
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    sim.clearLog();
+    auto served = std::make_shared<bool>(false);
+    const std::string reply = c.reply;
+    sim.onCommand("1SendRTCEram", [served, reply](sim::Session& session, const std::string&) {
+      if (std::exchange(*served, true)) return;  // asked again: silence
+      session.send("T101146601100141\r\n");
+      if (!session.readLine(std::chrono::seconds(5))) return;
+      session.send("T241AT3Complete\r\n");
+      if (session.readLine(std::chrono::seconds(5))) session.send(reply + "\r\n");
+    });
+    sim.onCommand("r", [](sim::Session&, const std::string&) {});
+    dialogs.answerOk();
+    EXPECT_EQ(RTCDownload(*ctx, progress, memFile, &records), 8);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().title, "Serial Timeout");
+    EXPECT_EQ(Saved(), Lines(c.saved));
+    EXPECT_EQ(Count("1SendRTCEram"), c.requests);
+  }
+}
+
+// An end mark's line or a reply's line that holds a bare LF and then a line
+// of the listing may be one line or two: the download fails with its box
+// rather than lose the record after the LF.
+TEST_F(OptionDownload, ALineHoldingABareLfBeforeMoreOfTheListingFailsTheDownload) {
+  const struct {
+    const char* name;
+    const char* request;
+    const char* ack;
+    std::string first, second;
+    int (*download)(LinkContext&, DownloadProgress&, const std::filesystem::path&, std::vector<std::string>*);
+    const char* who;
+  } cases[] = {
+      {"the autopatch end mark", "1SendAPEram", "o", "RA0015551234\r\n", "RIComplete\nRS6297\r\n", APDownload,
+       "DO1"},
+      {"a tagged end mark", "1SendRTCEram", "r", "T2011\r\n", "T3Complete\nT101146601100141\r\n", RTCDownload,
+       "RTC"},
+      {"a reply", "1SendRTCEram", "r", "T2011\r\n", "-\nT101146601100141\r\n", RTCDownload, "RTC"},
+      {"a record", "1SendAPEram", "o", "RA0015551234\r\n", "RS6297\nRR3\r\n", APDownload, "DO1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string first = c.first, second = c.second;
+    sim.onCommand(c.request, [first, second](sim::Session& session, const std::string&) {
+      session.send(first);
+      if (session.readLine(std::chrono::seconds(5))) session.send(second);
+    });
+    sim.onCommand(c.ack, [](sim::Session&, const std::string&) {});
+    dialogs.answerOk();
+    EXPECT_EQ(c.download(*ctx, progress, memFile, &records), 8);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().title, "Download Error");
+    EXPECT_EQ(boxes().back().text, std::string("Data from the ") + c.who +
+                                       " did not successfully download: a line of it held a line feed followed by "
+                                       "more of the listing, so where its records end cannot be told. Please try "
+                                       "again. Press OK to continue.");
+    ExpectLockedAtTheEnd();
+  }
+}
+
+// A record closed by silence, and then the autopatch end mark in two pieces
+// ("RICom", a pause, "plete" CR LF): the rest of its line is heard out, so
+// that none of it reaches the next exchange.
+TEST_F(OptionDownload, TheEndMarkAfterARecordClosedBySilenceIsHeardOut) {
+  OptionScript script;
+  script.withoutCrLfEvery = 1;
+  sim::ServeApListing(sim, {"RS6297"}, script);
+  port.holds = {{std::string("RS6297RICom").size(), std::chrono::milliseconds(1000)}};
+  const std::size_t before = port.handed;
+  ASSERT_EQ(APDownload(*ctx, progress, memFile, &records), 0);
+  EXPECT_THAT(records, ElementsAre("RS6297"));
+  EXPECT_EQ(port.handed - before, std::string("RS6297RIComplete\r\n").size());
+  sim::ServeVersion(sim, {"550+"});
+  EXPECT_EQ(VersionDownload(*ctx), 0);
+  EXPECT_EQ(s.FirmwareVersion, "550");
+  EXPECT_TRUE(boxes().empty());
+}
+
 // The controller's chunks for the RTC listing may begin "T3C": the end mark
 // is any text holding "Complete", alone or after the last records.
 TEST_F(OptionDownload, TheRtcEndMarkMayComeInsideAChunk) {

@@ -1,5 +1,6 @@
 // Random option listings whose messages hold any bytes (CR, LF, CR LF,
-// digits, letters that spell record tags, "Complete"), with the
+// digits, letters that spell record tags, "Complete"; but not CR LF and
+// then a record tag, which the download reads as two lines), with the
 // controller's replies and empty records mixed in, sent by the simulated
 // controller on a line paced at 9600 baud.  The download hands the decoder
 // exactly the records sent, and writes them a line each.  Import of that
@@ -33,6 +34,15 @@ using Lines = std::vector<std::string>;
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 std::string Three(int n) { return std::string(n < 10 ? "00" : n < 100 ? "0" : "") + std::to_string(n); }
+
+// CR LF and then T1, T2 or T3 (not "T1Complete" and the like).
+bool SpellsARecordAfterThirteenTen(const std::string& bytes) {
+  for (auto at = bytes.find("\r\nT"); at != std::string::npos; at = bytes.find("\r\nT", at + 1)) {
+    const std::string_view after = std::string_view(bytes).substr(at + 3);
+    if (!after.empty() && after[0] >= '1' && after[0] <= '3' && !after.substr(1).starts_with("Complete")) return true;
+  }
+  return false;
+}
 
 class Generator {
  public:
@@ -71,7 +81,15 @@ class Generator {
         case 0: records.push_back("T1" + Two(Number(1, 30)) + Digits(11)); break;
         case 1: records.push_back("T3" + Two(Number(1, 30)) + Digits(Number(0, 6), "0123456789*#ABCD") +
                                   Pick<std::string>({"xy", "\xff\xff", std::string(2, '\0')})); break;
-        default: records.push_back("T2" + Two(Number(1, 30)) + MessageBytes()); break;
+        default: {
+          // Not a THIRTEEN TEN followed by words that spell a record: the
+          // download reads those as two lines (its own tests show how).
+          std::string bytes;
+          do bytes = MessageBytes();
+          while (SpellsARecordAfterThirteenTen(bytes));
+          records.push_back("T2" + Two(Number(1, 30)) + bytes);
+          break;
+        }
       }
     }
     return records;

@@ -190,14 +190,18 @@ TEST_F(PacedOptionListing, ImportReadsTheEndMarksTheDownloadAccepts) {
   EXPECT_TRUE(boxes().empty());
 }
 
-// What a message's bytes spell never moves where the download ends it: the
-// controller waits for the acknowledgement after each record, and a message
-// ends there.  The records handed to the decoder, and the file, are what was
-// sent, replies and all.  Import of that file reads the same lines, except
-// where a message's THIRTEEN TEN is followed by bytes that begin a line of
-// the listing: such a file is byte for byte the file of a listing with one
-// more line, and Import reads it as that (importAs).
-TEST_F(PacedOptionListing, WhatAMessageSpellsNeverEndsItOnDownload) {
+// What a message's bytes spell moves where the download ends it only at a
+// THIRTEEN TEN followed by words that spell a record: the bytes of a
+// message followed by that record, which a controller may send in one
+// write, and the download reads them so.  Anything else a message spells
+// stays in it: the controller waits for the acknowledgement after the
+// record, and a message ends there.  The records handed to the decoder, and
+// the file, are what was sent, replies and all.  Import of that file reads
+// the same lines, except where a message's THIRTEEN TEN is followed by
+// bytes that begin a line of the listing: such a file is byte for byte the
+// file of a listing with one more line, and Import reads it as that
+// (importAs).
+TEST_F(PacedOptionListing, WhatAMessageSpellsEndsItOnDownloadOnlyWhereARecordFollowsItsThirteenTen) {
   const std::string t1 = "T101146520210314", t3 = "T301123\xff\xff", t3b = "T302456\xff\xff";
   using L = std::vector<std::string>;
   using Script = sim::OptionScript;
@@ -217,10 +221,10 @@ TEST_F(PacedOptionListing, WhatAMessageSpellsNeverEndsItOnDownload) {
   } rows[] = {
       {"a refusal right after an empty message", {t1, "T217", t3}, refuse, {t1, "T217", "-", t1, "T217", t3}, {}},
       {"Timeout right after a message", {t1, "T217P", t3}, timeout, {t1, "T217P", "Timeout", t1, "T217P", t3}, {}},
-      {"THIRTEEN TEN and bytes that spell a DTMF memory", {t1, "T241\x05\r\nT305ab", t3}, plain, {},
-       {t1, "T241\x05", "T305ab", t3}},
-      {"THIRTEEN TEN and bytes that spell a remote base memory", {"T241\x05\r\nT10514652021031", t3}, plain, {},
-       {"T241\x05", "T10514652021031", t3}},
+      {"THIRTEEN TEN and bytes that spell a DTMF memory", {t1, "T241\x05\r\nT305ab", t3}, plain,
+       {t1, "T241\x05", "T305ab", t3}, {}},
+      {"THIRTEEN TEN and bytes that spell a remote base memory", {"T241\x05\r\nT10514652021031", t3}, plain,
+       {"T241\x05", "T10514652021031", t3}, {}},
       {"THIRTEEN TEN and a reply", {t1, "T241\x05\r\n-", t3}, plain, {}, {t1, "T241\x05", "-", t3}},
       {"THIRTEEN TEN and the end mark, records after", {t1, "T241\x05\r\nComplete", t3, t3b}, plain, {},
        {t1, "T241\x05", "Complete", t3, t3b}},

@@ -18,6 +18,7 @@ struct Case {
   std::vector<std::string> records;  // the texts handed back, in order
   bool ended;
   bool cut;
+  bool unreadable = false;
 };
 
 // Each stretch fed whole, or a byte at a time: the records are the same
@@ -69,14 +70,34 @@ TEST(OptionRecordSplitter, EndMarksWhereRecordsStartAndCutRecords) {
       {"a refusal after a message", Rtc, {"T2011\r\n", "-\r\n", "T2011\r\n"}, {"T2011", "-", "T2011"}, false, false},
       {"text after a CR LF is a line", Ap, {"RS6297\r\nxyz\r\n"}, {"RS6297", "xyz"}, false, false},
       {"a line of blanks", Ap, {"RS6297\r\n \t \r\nRR3\r\n"}, {"RS6297", " \t ", "RR3"}, false, false},
-      // A message ends where the controller waits: its bytes are its own,
-      // whatever they spell.
+      // A message ends at a CR LF followed by a record, or where the
+      // controller waits: its other bytes are its own, whatever they spell.
       {"THIRTEEN TEN inside a message", Rtc, {"T241A\r\nB\r\n", "T242C\r\n", "Complete\r\n"}, {"T241A\r\nB", "T242C"},
        true, false},
       {"THIRTEEN TEN last in a message", Rtc, {"T241A\r\n\r\n", "T3Complete\r\n"}, {"T241A\r\n"}, true, false},
       {"THIRTEEN TEN all of a message", Rtc, {"T241\r\n\r\n\r\n\r\n", "T242\r\n\r\n"}, {"T241\r\n\r\n\r\n", "T242\r\n"},
        false, false},
-      {"THIRTEEN TEN and a tag", Rtc, {"T241A\r\nT305\r\n", "T242\r\n"}, {"T241A\r\nT305", "T242"}, false, false},
+      // THIRTEEN TEN and words that spell a tag read as a record: the bytes
+      // of a message followed by that record in the same write.
+      {"THIRTEEN TEN and a tag", Rtc, {"T241A\r\nT305\r\n", "T242\r\n"}, {"T241A", "T305", "T242"}, false, false},
+      {"THIRTEEN TEN and a tag that may be an end mark", Rtc, {"T241A\r\nT3Com"}, {"T241A", "T3Com"}, false, false},
+      // A controller that writes several records at once, or all of them.
+      {"two messages in one write", Rtc, {std::string("T201\x01\r\nT202\x02\r\n"), "T203\r\n"},
+       {"T201\x01", "T202\x02", "T203"}, false, false},
+      {"a blank line and a message in one write", Rtc, {"  \r\nT201AB\r\n", "T202CD\r\n"}, {"  ", "T201AB", "T202CD"},
+       false, false},
+      {"the whole listing in one write", Rtc,
+       {"T101146601100141\r\nT201A\r\nT202B\r\n\r\nT3\r\nT301123xy\r\nT203\r\nComplete\r\n"},
+       {"T101146601100141", "T201A", "T202B\r\n", "T3", "T301123xy", "T203\r\nComplete"}, false, false},
+      {"a message and the end mark, then more in the same write", Rtc, {"T241A\r\nComplete\r\nT305xy\r\n"},
+       {"T241A\r\nComplete", "T305xy"}, false, false},
+      // A bare LF before a line of the listing: one line or two.
+      {"a reply holding a bare LF and a record", Rtc, {"T2011\r\n", "-\nT101146601100141\r\n"}, {"T2011"}, false,
+       false, true},
+      {"a record holding a bare LF and a record", Ap, {"RA0015551234\nRS6297\r\n"}, {}, false, false, true},
+      {"a bare LF and other text is a record's", Rtc, {"T101146520210314\nxyz\r\n"}, {"T101146520210314\nxyz"}, false,
+       false},
+      {"a message may hold a bare LF and a tag", Rtc, {"T241A\nT305\r\n"}, {"T241A\nT305"}, false, false},
       {"THIRTEEN TEN and a reply", Rtc, {"T241A\r\n-\r\n", "T242\r\n"}, {"T241A\r\n-", "T242"}, false, false},
       {"THIRTEEN TEN and the end mark, more after", Rtc, {"T241A\r\nComplete\r\nB\r\n", "T242\r\n"},
        {"T241A\r\nComplete\r\nB", "T242"}, false, false},
@@ -92,28 +113,40 @@ TEST(OptionRecordSplitter, EndMarksWhereRecordsStartAndCutRecords) {
       EXPECT_THAT(Split(c, splitter, byteAtATime), ElementsAreArray(c.records));
       EXPECT_EQ(splitter.ended(), c.ended);
       EXPECT_EQ(splitter.cut(), c.cut);
+      EXPECT_EQ(splitter.unreadable().has_value(), c.unreadable);
       EXPECT_FALSE(splitter.waiting());
-      EXPECT_TRUE((!c.ended && !c.cut) || splitter.feed("T2011\r\n").empty()) << "nothing is taken after the end";
+      EXPECT_TRUE((!c.ended && !c.cut && !c.unreadable) || splitter.feed("T2011\r\n").empty())
+          << "nothing is taken after the end";
     }
   }
 }
 
-// A message waits for the controller's wait, however its bytes end; any
-// other record is whole at its CR LF.  A message that ends in an end mark
-// may be the last record with the mark glued to it: it says so.
-TEST(OptionRecordSplitter, AMessageEndsWhereTheControllerWaits) {
+// A message waits for a record after its CR LF, or for the controller's
+// wait, however its bytes end; any other record is whole at its CR LF.  A
+// message that ends in an end mark may be the last record with the mark
+// glued to it: it says so, unless a record follows it.
+TEST(OptionRecordSplitter, AMessageEndsAtTheNextRecordOrWhereTheControllerWaits) {
   OptionRecordSplitter splitter(OptionListing::Rtc);
   EXPECT_EQ(splitter.feed("T101146601100141\r\n").size(), 1u);
   EXPECT_FALSE(splitter.waiting());
   EXPECT_TRUE(splitter.feed("T241A\r\n").empty());
-  EXPECT_TRUE(splitter.wholeIfQuiet());
-  EXPECT_TRUE(splitter.feed("T2").empty()) << "the bytes of a message, whatever they spell";
-  EXPECT_FALSE(splitter.wholeIfQuiet());
-  EXPECT_TRUE(splitter.feed("42\r\n").empty());
-  auto records = splitter.quiet();
+  EXPECT_TRUE(splitter.feed("T").empty()) << "a tag is not yet told";
+  EXPECT_TRUE(splitter.feed("3Com").empty()) << "nor an end mark";
+  auto records = splitter.feed("x");
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].text, "T241A\r\nT242");
-  EXPECT_FALSE(records[0].beforeEndMark);
+  EXPECT_EQ(records[0].text, "T241A");
+  records = splitter.feed("\r\nT242\r\n-");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].text, "T3Comx");
+  EXPECT_FALSE(records[0].keep);
+  records = splitter.quiet();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].text, "T242\r\n-");
+
+  records = splitter.feed("T243AT3Complete\r\nT244\r\n");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].text, "T243AT3Complete");
+  EXPECT_FALSE(records[0].beforeEndMark) << "an end mark followed by a record is none";
 
   const struct {
     std::string sent;

@@ -1,15 +1,17 @@
 // The option listings and the version as the controller sends them.
 #include "sim/option_server.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace qvt::sim {
 namespace {
 
 // What the controller sends before it waits for the program's
-// acknowledgements: a record (or two, or the last with the end mark), in one
-// or more writes that follow each other without waiting for them, each after
-// its pause; then it waits for an acknowledgement of each record.
+// acknowledgement: one or more records (with the text around them, or the
+// last with the end mark), in one or more writes that follow each other
+// without waiting, each after its pause; then it waits for one
+// acknowledgement (none when it never waits).
 struct Write {
   std::string text;
   std::chrono::milliseconds pauseBefore{0};
@@ -18,56 +20,75 @@ struct Write {
 struct Turn {
   std::vector<Write> writes;
   int acks = 1;
+  int records = 0;
   int lastRecord = -1;  // the number of the last record it holds
 };
-
-bool IsMessage(const std::string& record) { return record.rfind("T2", 0) == 0; }
 
 // Each turn's last record, counted from 0.
 void NumberRecords(std::vector<Turn>& turns) {
   int n = -1;
-  for (Turn& t : turns) t.lastRecord = n += t.acks;
+  for (Turn& t : turns) t.lastRecord = n += t.records;
+}
+
+// The next of a list used in turn ("" or 1 when it is empty).
+template <class T>
+T InTurn(const std::vector<T>& list, std::size_t& at, T none) {
+  return list.empty() ? none : list[at++ % list.size()];
 }
 
 std::vector<Turn> Turns(const std::vector<std::string>& records, const std::string& endMark,
                         const OptionScript& script) {
+  using P = OptionScript::Pieces;
   std::vector<Turn> out;
   const std::size_t n = records.size();
   const int silent = script.silentFrom;
-  for (std::size_t i = 0; i < n; ++i) {
+  const bool endWithLast = script.pieces == P::LastWithEnd || script.pieces == P::NoWait;
+  std::size_t afterAt = 0, beforeAt = 0, groupAt = 0;
+  for (std::size_t i = 0; i < n;) {
     if (silent >= 0 && static_cast<int>(i) >= silent) {
       NumberRecords(out);
       return out;
     }
-    const bool bare = script.withoutCrLfEvery > 0 && (i + 1) % static_cast<std::size_t>(script.withoutCrLfEvery) == 0;
-    const bool glued = script.glueEndMark && i + 1 == n;
-    const std::string r = glued ? records[i] + endMark : records[i] + "\r\n";
-    const std::string whole = glued ? r : bare ? records[i] : r;
-    if (const auto pause = script.pauseInside.find(static_cast<int>(i)); pause != script.pauseInside.end()) {
-      const std::size_t half = records[i].size() / 2;
-      out.push_back({{{whole.substr(0, half)}, {whole.substr(half), pause->second, true}}});
-      continue;
+    std::size_t take = 1;
+    if (script.pieces == P::JoinPairs) take = 2;
+    if (script.pieces == P::Groups) take = static_cast<std::size_t>(std::max(1, InTurn(script.groups, groupAt, 1)));
+    if (script.pieces == P::NoWait) take = n;
+    take = std::min(take, n - i);
+    if (silent >= 0) take = std::min(take, static_cast<std::size_t>(silent) - i);
+    Turn turn;
+    turn.acks = script.pieces == P::NoWait ? 0 : 1;
+    turn.records = static_cast<int>(take);
+    std::string text = InTurn(script.before, beforeAt, std::string());
+    std::size_t pauseAt = 0;
+    std::chrono::milliseconds pause{0};
+    for (std::size_t k = 0; k < take; ++k) {
+      const std::size_t r = i + k;
+      if (const auto p = script.pauseInside.find(static_cast<int>(r)); p != script.pauseInside.end() && !pauseAt) {
+        pauseAt = text.size() + records[r].size() / 2;
+        pause = p->second;
+      }
+      const bool endsWrite = k + 1 == take;
+      const bool bare = endsWrite && script.withoutCrLfEvery > 0 &&
+                        (r + 1) % static_cast<std::size_t>(script.withoutCrLfEvery) == 0;
+      if (script.glueEndMark && r + 1 == n) text += records[r] + endMark;
+      else if (bare) text += records[r];
+      else text += records[r] + "\r\n" + InTurn(script.after, afterAt, std::string());
     }
-    switch (script.pieces) {
-      case OptionScript::Pieces::RecordPerWrite: out.push_back({{{whole}}}); break;
-      case OptionScript::Pieces::SplitRecords:
-        out.push_back({{{whole.substr(0, whole.size() / 2)}, {whole.substr(whole.size() / 2)}}});
-        break;
-      case OptionScript::Pieces::JoinPairs:
-        if (i + 1 < n && !IsMessage(records[i]) && !(script.glueEndMark && i + 2 == n)) {
-          out.push_back({{{r + records[i + 1] + (bare ? "" : "\r\n")}}, 2});
-          ++i;
-        } else {
-          out.push_back({{{whole}}});
-        }
-        break;
-      case OptionScript::Pieces::LastWithEnd: out.push_back({{{i + 1 == n && !glued ? r + endMark : whole}}}); break;
+    if (endWithLast && i + take == n && !script.glueEndMark) text += endMark;
+    if (pauseAt > 0) {
+      turn.writes = {{text.substr(0, pauseAt)}, {text.substr(pauseAt), pause, true}};
+    } else if (script.pieces == P::SplitRecords) {
+      turn.writes = {{text.substr(0, text.size() / 2)}, {text.substr(text.size() / 2)}};
+    } else {
+      turn.writes = {{text}};
     }
+    out.push_back(std::move(turn));
+    i += take;
   }
   if (silent >= 0 && static_cast<int>(n) >= silent) return out;
   NumberRecords(out);
-  const bool endSent = n > 0 && (script.glueEndMark || script.pieces == OptionScript::Pieces::LastWithEnd);
-  if (!endSent) out.push_back({{{endMark}}});
+  const bool endSent = n > 0 && (script.glueEndMark || endWithLast);
+  if (!endSent) out.push_back({{{endMark}}, script.pieces == P::NoWait ? 0 : 1});
   return out;
 }
 
@@ -97,7 +118,7 @@ void Serve(Vx863Sim& sim, const std::string& request, std::vector<std::string> r
       }
       for (int a = 0; a < turn.acks; ++a)
         if (!session.readLine(script.ackTimeout)) return;
-      if (turn.lastRecord >= 0 && turn.lastRecord == *refuseAfter) {
+      if (*refuseAfter >= 0 && turn.lastRecord >= *refuseAfter) {
         *refuseAfter = -1;
         session.send(script.refuseWithTimeout ? "Timeout\r\n" : "-\r\n");
         return;  // the program acknowledges and asks again

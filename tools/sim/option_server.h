@@ -14,19 +14,28 @@
 
 namespace qvt::sim {
 
+// How the controller groups its records: each group goes out in one write
+// (or in the pieces below), and then the controller waits for one
+// acknowledgement, as a controller that reads one answer per write does.
 struct OptionScript {
   enum class Pieces {
     RecordPerWrite,  // each record with its CR LF in a write of its own
     SplitRecords,    // each record in two writes, one right after the other
-    // Two records in one write, and then a wait for both acknowledgements.
-    // The first is no message macro ("T2"): a message's bytes may be
-    // anything, so one joined to the next record could not be told from a
-    // message holding that record's bytes; a message always ends where the
-    // controller waits.
-    JoinPairs,
-    LastWithEnd,  // the last record together with the end mark
+    JoinPairs,       // two records in one write
+    LastWithEnd,     // the last record together with the end mark
+    // The records in writes of groups[0], groups[1]... records (used in
+    // turn; 0 counts as 1).
+    Groups,
+    // The whole listing, end mark included, without waiting for anything.
+    NoWait,
   };
   Pieces pieces = Pieces::RecordPerWrite;
+  std::vector<int> groups;
+  // Text sent after each record's CR LF in the same write, used in turn
+  // ("" none; "\r\n" an empty line; "  \r\n" a line of blanks).
+  std::vector<std::string> after;
+  // Text sent ahead of each group in its write, used in turn.
+  std::vector<std::string> before;
   // Every n-th record (1: each) that ends a write goes without its CR LF; the
   // controller waits for its acknowledgement all the same (0: none).
   int withoutCrLfEvery = 0;
@@ -43,7 +52,7 @@ struct OptionScript {
   // the program is scheduled.
   bool pauseUntilAnswered = false;
   // The last record goes without its CR LF, the end mark glued to it in the
-  // same write (with a tagged end mark such as "T3Complete": a plain
+  // same write (and in the write of the records grouped with it) (with a tagged end mark such as "T3Complete": a plain
   // "Complete" after a record's bytes is part of the record).
   bool glueEndMark = false;
   int silentFrom = -1;         // from this record on, nothing more
