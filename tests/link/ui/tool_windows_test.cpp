@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <thread>
 
 #include "link/serial_link.h"
@@ -192,6 +193,24 @@ TEST_F(MainLinkTest, TheKeypadIsUsedByKeysAlone) {
   EXPECT_EQ(typed, "1*1*");
   EXPECT_TRUE(closedByEscape);
   EXPECT_EQ(ptt.events.size(), 4u);
+}
+
+// The window that had the keyboard has it again once a tool window it opened
+// has closed, even where the window system gives it to no window by itself.
+TEST_F(MainLinkTest, TheMainWindowHasTheKeyboardAgainAfterATestPadClosed) {
+  Start();
+  s.ComPort = 0;
+  main->setModalHook({});  // the pad is shown as the program shows it
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+  QWidget* padSeen = nullptr;
+  QTimer::singleShot(0, [&] {
+    padSeen = QApplication::activeModalWidget();
+    if (padSeen) QTest::keyClick(padSeen, Qt::Key_Escape);
+  });
+  Action("MnuTestPad")->trigger();
+  ASSERT_NE(padSeen, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); }, 30000));
 }
 
 TEST_F(MainLinkTest, ResetOverSerialSendsTheCommandWithoutWaitingForAnAnswer) {
