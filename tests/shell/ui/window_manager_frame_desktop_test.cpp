@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -193,6 +194,29 @@ class FrameUnderAWindowManager : public ::testing::Test {
     EXPECT_TRUE(FramedOnTheScreen(w));
   }
 
+  // A place saved on a larger screen is fitted before the frame is known, so
+  // the frame the window manager puts around it juts out: the program fits
+  // it again as soon as it hears of the frame, while the window manager is
+  // still settling it, not only once the window manager has gone quiet
+  // (which under a busy window manager may not come before its words have
+  // used up the program's patience).
+  void RefittedAsTheFrameComes(const std::string& manager) {
+    if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
+    Load(SavedOnALargeScreen(0), 1);
+    QVTMain& w = *starts[0]->main;
+    w.show();
+    QDeadlineTimer bound(kBoundMs);
+    while (!Framed(w) && !bound.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(Framed(w));
+    // What the program made of the window manager's word (it may take a
+    // turn or two of the event loop), and nothing that waits for quiet.
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    EXPECT_TRUE(Area().contains(w.frameGeometry()))
+        << "the frame is " << Describe(w.frameGeometry()) << " around " << Describe(w.geometry())
+        << " on a free area of " << Describe(Area());
+    EXPECT_TRUE(FramedOnTheScreen(w));
+  }
+
   testing::TempDir dir;
   std::vector<std::unique_ptr<Start>> starts;
 };
@@ -200,6 +224,10 @@ class FrameUnderAWindowManager : public ::testing::Test {
 TEST_F(FrameUnderAWindowManager, FluxboxFramesPlacedLateLieOnTheScreen) { FramesPlacedLate("fluxbox"); }
 TEST_F(FrameUnderAWindowManager, IcewmFramesPlacedLateLieOnTheScreen) { FramesPlacedLate("icewm"); }
 TEST_F(FrameUnderAWindowManager, OpenboxFramesPlacedLateLieOnTheScreen) { FramesPlacedLate("openbox"); }
+
+TEST_F(FrameUnderAWindowManager, OpenboxFrameRefittedAsItComes) { RefittedAsTheFrameComes("openbox"); }
+TEST_F(FrameUnderAWindowManager, FluxboxFrameRefittedAsItComes) { RefittedAsTheFrameComes("fluxbox"); }
+TEST_F(FrameUnderAWindowManager, IcewmFrameRefittedAsItComes) { RefittedAsTheFrameComes("icewm"); }
 
 TEST_F(FrameUnderAWindowManager, FluxboxKeepsTheUsersPlace) { UsersPlaceKept("fluxbox"); }
 TEST_F(FrameUnderAWindowManager, IcewmKeepsTheUsersPlace) { UsersPlaceKept("icewm"); }
