@@ -1,11 +1,13 @@
 // The main window's frame under several window managers on a small laptop
-// screen (1046x650): the frame goes on the screen however late the window
+// screen (1046x650).  The frame goes on the screen however late the window
 // manager puts it around the window (several starts at once on a machine too
-// busy to run the window manager), and a window the user has moved stays
-// where the user put it through minimise and restore and through maximise
-// and back, while one the program placed comes back from maximised wholly on
-// the screen.
+// busy to run the window manager), as soon as the window manager's word on it
+// comes; a window the program placed comes back from maximised wholly on the
+// screen, also when the screen's free area has shrunk meanwhile; and a window
+// the user has moved stays where the user put it through minimise and
+// restore and through maximise and back.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -13,6 +15,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -45,6 +50,38 @@ std::string SavedOnALargeScreen(int state) {
   return "[Main]\r\nWindow Width=28800\r\nWindow Height=16200\r\nWindow Top=0\r\nWindow Left=0\r\nWindow State=" +
          std::to_string(state) + "\r\n";
 }
+
+// A panel along the bottom of the screen, as a desktop's task bar is: the
+// window manager keeps windows off the strip it reserves.
+class BottomPanel {
+ public:
+  explicit BottomPanel(int height) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    panel_.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+    panel_.setGeometry(0, screen.height() - height, screen.width(), height);
+    panel_.show();
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const auto atom = [c](const char* name) {
+      xcb_intern_atom_reply_t* reply =
+          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+      const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+      std::free(reply);
+      return a;
+    };
+    // left, right, top, bottom, then the start and end of each side's strip.
+    const uint32_t partial[12] = {0, 0, 0, static_cast<uint32_t>(height), 0, 0, 0, 0, 0, 0, 0,
+                                  static_cast<uint32_t>(screen.width() - 1)};
+    const auto window = static_cast<xcb_window_t>(panel_.winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
+                        partial);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, partial);
+    xcb_flush(c);
+  }
+
+ private:
+  QWidget panel_;
+};
 
 // One start of the program: its own model and main window.
 struct Start {
@@ -217,6 +254,31 @@ class FrameUnderAWindowManager : public ::testing::Test {
     EXPECT_TRUE(FramedOnTheScreen(w));
   }
 
+  // Placed by the program at the bottom of the screen, maximised, and while
+  // maximised a panel takes the bottom of the screen: back from maximised at
+  // its own place, which now reaches under the panel, the window is fitted
+  // on the screen's free area again.
+  void ProgramsPlaceRefittedAfterMaximisedOnALesserArea(const std::string& manager) {
+    if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
+    Load("[Main]\r\nWindow Width=9000\r\nWindow Height=4500\r\nWindow Top=6000\r\nWindow Left=3000\r\n", 1);
+    QVTMain& w = *starts[0]->main;
+    w.show();
+    ASSERT_TRUE(FramedOnTheScreen(w));
+    const QRect normal = w.frameGeometry();
+    ASSERT_EQ(normal.bottom(), Area().bottom()) << Describe(normal);
+    w.showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMaximized() && w.frameGeometry() != normal && !SettlingFrame(&w); },
+                                kBoundMs));
+    BottomPanel panel(100);
+    const int panelTop = QGuiApplication::primaryScreen()->geometry().height() - 100;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Area().bottom() < panelTop; }, kBoundMs))
+        << "the panel took no room: " << Describe(Area());
+    const QRect maximised = w.frameGeometry();
+    w.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isMaximized() && w.frameGeometry() != maximised; }, kBoundMs));
+    EXPECT_TRUE(FramedOnTheScreen(w));
+  }
+
   testing::TempDir dir;
   std::vector<std::unique_ptr<Start>> starts;
 };
@@ -233,6 +295,12 @@ TEST_F(FrameUnderAWindowManager, FluxboxKeepsTheUsersPlace) { UsersPlaceKept("fl
 TEST_F(FrameUnderAWindowManager, IcewmKeepsTheUsersPlace) { UsersPlaceKept("icewm"); }
 TEST_F(FrameUnderAWindowManager, OpenboxKeepsTheUsersPlace) { UsersPlaceKept("openbox"); }
 
+TEST_F(FrameUnderAWindowManager, OpenboxRefitsTheProgramsPlaceAfterMaximisedOnALesserArea) {
+  ProgramsPlaceRefittedAfterMaximisedOnALesserArea("openbox");
+}
+TEST_F(FrameUnderAWindowManager, IcewmRefitsTheProgramsPlaceAfterMaximisedOnALesserArea) {
+  ProgramsPlaceRefittedAfterMaximisedOnALesserArea("icewm");
+}
 TEST_F(FrameUnderAWindowManager, FluxboxRefitsTheProgramsPlaceAfterMaximised) {
   ProgramsPlaceRefittedAfterMaximised("fluxbox");
 }
