@@ -174,6 +174,7 @@ class FrameUnderAWindowManager : public ::testing::Test {
   // where the user put it.
   void UsersPlaceKept(const std::string& manager) {
     if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = testing::WhyNoMouse(); !why.empty()) GTEST_SKIP() << why;
     Load("[Main]\r\nWindow Width=9000\r\nWindow Height=6000\r\nWindow Top=1500\r\nWindow Left=1500\r\n", 1);
     QVTMain& w = *starts[0]->main;
     w.show();
@@ -182,9 +183,7 @@ class FrameUnderAWindowManager : public ::testing::Test {
     const int titleY = placed.y() + (w.geometry().y() - placed.y()) / 2;
     const QPoint by(650, 250);  // the right and the bottom edge well off the screen
     const QPoint grip(placed.x() + placed.width() / 3, titleY);
-    if (const std::string why = testing::DragWithTheMouse(grip.x(), grip.y(), grip.x() + by.x(), grip.y() + by.y());
-        !why.empty())
-      GTEST_SKIP() << why;
+    ASSERT_TRUE(testing::DragWithTheMouse(grip.x(), grip.y(), grip.x() + by.x(), grip.y() + by.y()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().x() > placed.x() + by.x() / 2; }, kBoundMs))
         << "the drag did not move the window: " << Describe(w.frameGeometry());
     ASSERT_TRUE(Settled(w));

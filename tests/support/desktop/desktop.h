@@ -22,10 +22,13 @@ std::string UseDesktop(int width, int height, const std::string& manager = "open
 void PauseWindowManager();
 void ResumeWindowManager();
 
+// Empty when the tests can act as the user's mouse, else why they cannot
+// (xdotool, which scripts/setup.sh installs, is missing).
+std::string WhyNoMouse();
 // Drags with the mouse's left button from one point of the screen to
-// another, as a user moves a window by its title bar.  Empty when done, else
-// why not (xdotool, which scripts/setup.sh installs, is missing).
-std::string DragWithTheMouse(int fromX, int fromY, int toX, int toY);
+// another, as a user moves a window by its title bar; false when the mouse
+// could not be moved.
+bool DragWithTheMouse(int fromX, int fromY, int toX, int toY);
 
 }  // namespace qvt::testing
 

@@ -106,8 +106,12 @@ void ResumeWindowManager() {
   if (Desktop& d = TheDesktop(); d.session) d.session->resumeWindowManager();
 }
 
-std::string DragWithTheMouse(int fromX, int fromY, int toX, int toY) {
-  if (!DesktopSession::OnPath("xdotool")) return "needs xdotool (scripts/setup.sh installs it): skipped";
+std::string WhyNoMouse() {
+  if (DesktopSession::OnPath("xdotool")) return {};
+  return "needs xdotool (scripts/setup.sh installs it): skipped";
+}
+
+bool DragWithTheMouse(int fromX, int fromY, int toX, int toY) {
   // Pressed, moved a little and then all the way in steps, as a hand does,
   // so that every window manager takes it for a drag.
   std::string command = "xdotool mousemove --sync " + std::to_string(fromX) + " " + std::to_string(fromY) +
@@ -116,8 +120,7 @@ std::string DragWithTheMouse(int fromX, int fromY, int toX, int toY) {
     command += " mousemove --sync " + std::to_string(fromX + (toX - fromX) * step / 5) + " " +
                std::to_string(fromY + (toY - fromY) * step / 5) + " sleep 0.05";
   command += " mouseup 1";
-  if (std::system(command.c_str()) != 0) return "xdotool failed: " + command;
-  return {};
+  return std::system(command.c_str()) == 0;
 }
 
 }  // namespace qvt::testing
