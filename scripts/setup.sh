@@ -5,14 +5,15 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-qpa-plugins
+  qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-qpa-plugins libxcb1-dev
   libsndfile1-dev libsamplerate0-dev
   # Access lists: the library a save keeps them with, and getfacl/setfacl for its tests.
   libacl1-dev acl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   multimon-ng sox
-  # A real X server and a small window manager, for the tests of window frames.
-  xvfb openbox
+  # A real X server and small window managers, for the tests of window frames,
+  # and a stand-in for the user's mouse on them.
+  xvfb openbox fluxbox icewm xdotool
 )
 
 missing=()

@@ -37,11 +37,14 @@ DtmfKeypadWindow::DtmfKeypadWindow(LinkContext& link, QWidget* parent) : QDialog
       pad->addWidget(b, row, column);
     }
   }
+  // Tab reaches these four, in this order, and Space or Enter presses the one
+  // it is on; a click leaves the focus where it was.  Whichever of them has
+  // the focus, typed symbols go on to the window.
   auto button = [this](const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
   };
   TxSet = button("TxSet", QStringLiteral("Tx"));
@@ -58,6 +61,9 @@ DtmfKeypadWindow::DtmfKeypadWindow(LinkContext& link, QWidget* parent) : QDialog
 
   auto* keys = new QHBoxLayout;
   for (QPushButton* b : {TxSet, RxSet, Clear, Exit}) keys->addWidget(b);
+  setTabOrder(TxSet, RxSet);
+  setTabOrder(RxSet, Clear);
+  setTabOrder(Clear, Exit);
   auto* top = new QVBoxLayout(this);
   top->addWidget(txtNum);
   top->addLayout(pad);

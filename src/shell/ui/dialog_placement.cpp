@@ -1,6 +1,10 @@
 // Windows' places in qvt.ini, kept on the screen.
 #include "shell/ui/dialog_placement.h"
 
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -50,14 +54,24 @@ QMargins FrameMargins(const QWidget& window) {
 bool Special(const QWidget& window) { return window.isMaximized() || window.isMinimized() || window.isFullScreen(); }
 
 // Refits the window while the window system settles its frame.  Under a
-// window manager the frame comes some time after the window was shown, with
-// a move of the window, and a window that comes back from maximised gets the
-// place the window manager kept for it, which may have been fitted before the
-// frame was known.  The window system may also tell the window's new place
-// before its new frame: so for a while after each of those moments every
-// word of the window system on where the window is refits it, and it is
+// window manager the frame comes some time after the window was shown (on a
+// busy machine, seconds after), and a window that comes back from maximised
+// gets the place the window manager kept for it, which may have been fitted
+// before the frame was known.  The window system may also tell the window's
+// new place before its new frame: so for a while after each of those moments
+// every word of the window system on where the window is refits it, and it is
 // looked at again once the window system has been quiet for a moment.
-class FrameOnScreen : public QObject {
+//
+// Only a place the program gave the window is refitted: the one it opened at
+// (the saved one, or the window manager's own at the first start).  Once the
+// user has moved or resized the window, it stays where the user put it, also
+// when it comes back from minimised or maximised.
+//
+// On X a new frame may come without any move or resize of the window itself
+// (a window manager that frames it where it already stands), so the window
+// manager's own words on the window are heard too: its frame put around the
+// window, and its frame's sides told anew.
+class FrameOnScreen : public QObject, public QAbstractNativeEventFilter {
  public:
   static constexpr const char* kName = "FrameOnScreen";
   explicit FrameOnScreen(QWidget* window) : QObject(window), window_(window) {
@@ -66,36 +80,74 @@ class FrameOnScreen : public QObject {
     quiet_.setInterval(kQuietMs);
     connect(&quiet_, &QTimer::timeout, this, &FrameOnScreen::settled);
     window->installEventFilter(this);
+    QCoreApplication::instance()->installNativeEventFilter(this);
   }
+  ~FrameOnScreen() override {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+  }
+
+  bool settling() const { return rounds_ > 0 || lookPending_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != window_) return false;
     switch (event->type()) {
       case QEvent::Show:
-        settle();
+        // Also shown again, back from minimised.
+        if (ours_) settle();
         break;
       case QEvent::Move:
       case QEvent::Resize:
         // The window system telling where the window is, with what frame.
-        if (!event->spontaneous()) break;
+        if (!event->spontaneous() || Special(*window_)) break;
         if (rounds_ > 0) {
           --rounds_;
           refit();
           quiet_.start();
         } else if (FrameMargins(*window_) != fitted_) {
-          settle();
+          if (ours_) settle();
+        } else if (!fitted_.isNull() && window_->frameGeometry() != placed_) {
+          // A framed window moved or resized while nothing was settling:
+          // the user's doing (or the window manager's at the user's word).
+          ours_ = false;
         }
         break;
       case QEvent::WindowStateChange:
         if ((static_cast<QWindowStateChangeEvent*>(event)->oldState() &
              (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
-            !Special(*window_))
+            !Special(*window_) && ours_)
           settle();
         break;
       default:
         break;
     }
+    return false;
+  }
+
+  // Looks at the window once Qt has taken in what the window manager said
+  // (Qt reads the frame's sides anew on such words).
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t" || lookPending_) return false;
+    const WId id = window_->internalWinId();
+    if (!id) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    xcb_window_t about = XCB_NONE;
+    switch (event->response_type & 0x7f) {
+      case XCB_REPARENT_NOTIFY:
+        about = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
+        break;
+      case XCB_PROPERTY_NOTIFY:
+        about = reinterpret_cast<const xcb_property_notify_event_t*>(event)->window;
+        break;
+      case XCB_CONFIGURE_NOTIFY:
+        about = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window;
+        break;
+      default:
+        return false;
+    }
+    if (about != static_cast<xcb_window_t>(id)) return false;
+    lookPending_ = true;
+    QMetaObject::invokeMethod(this, &FrameOnScreen::look, Qt::QueuedConnection);
     return false;
   }
 
@@ -116,11 +168,20 @@ class FrameOnScreen : public QObject {
     });
   }
 
+  // A new frame, however late, settles the window's place again.
+  void look() {
+    lookPending_ = false;
+    if (rounds_ > 0 || !ours_ || !window_->isVisible() || Special(*window_)) return;
+    if (FrameMargins(*window_) != fitted_) settle();
+  }
+
   // True when the window was asked to move or to change its size.
   bool refit() {
     if (!window_->isVisible() || Special(*window_)) return false;
     fitted_ = FrameMargins(*window_);
-    return FitOnItsScreen(window_);
+    const bool asked = FitOnItsScreen(window_);
+    placed_ = window_->frameGeometry();
+    return asked;
   }
 
   void settled() {
@@ -135,7 +196,10 @@ class FrameOnScreen : public QObject {
   QWidget* window_;
   QTimer quiet_;
   QMargins fitted_;  // the frame the window was last fitted with (none yet)
+  QRect placed_;     // where the frame was when the program last fitted it
   int rounds_ = 0;   // above 0 while the window system settles the frame
+  bool ours_ = true;  // the window stands where the program put it
+  bool lookPending_ = false;
 };
 
 }  // namespace
@@ -164,6 +228,11 @@ bool FitOnItsScreen(QWidget* window) {
 void KeepFrameOnScreen(QWidget* window) {
   if (!window->findChild<QObject*>(QLatin1String(FrameOnScreen::kName), Qt::FindDirectChildrenOnly))
     new FrameOnScreen(window);
+}
+
+bool SettlingFrame(const QWidget* window) {
+  const auto* keeper = window->findChild<FrameOnScreen*>(QLatin1String(FrameOnScreen::kName), Qt::FindDirectChildrenOnly);
+  return keeper && keeper->settling();
 }
 
 void RestoreDialogPlacement(QWidget* window, const std::string& section) {

@@ -21,10 +21,14 @@ void SaveDialogPlacement(const QWidget* window, const std::string& section);
 // window was asked to move or to change its size.
 bool FitOnItsScreen(QWidget* window);
 // Fits the window again each time the window system settles its frame: when
-// it puts its frame around the window after the window is shown (which may
-// be some time after the showing), when it changes that frame, and when the
-// window comes back from maximised, minimised or full screen.  In between the
-// user may move the window wherever they like.
+// it puts its frame around the window after the window is shown (however
+// long after the showing), when it changes that frame, and when the window
+// comes back from maximised, minimised or full screen; but only while the
+// window stands where the program put it.  Once the user has moved or
+// resized it, it stays where the user put it.
 void KeepFrameOnScreen(QWidget* window);
+// True while the window system is settling the frame of a window kept on the
+// screen (the program may still move it).
+bool SettlingFrame(const QWidget* window);
 
 }  // namespace qvt

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <thread>
 
 #include "link/serial_link.h"
@@ -141,6 +142,75 @@ TEST_F(MainLinkTest, TheKeypadPlaysStarAndClosingItWhileKeyedUnkeys) {
                                            static_cast<size_t>(bursts[0].lengthMs() * 8) - 8);
   EXPECT_GT(GoertzelPower(tone, 8000, 941), 50 * GoertzelPower(tone, 8000, 852));
   EXPECT_GT(GoertzelPower(tone, 8000, 1209), 50 * GoertzelPower(tone, 8000, 1336));
+}
+
+// A keyboard user keys and unkeys the transmitter: Tab reaches Tx and Rx,
+// Space or Enter presses the one it is on, and symbols typed meanwhile go to
+// the pad as ever.
+TEST_F(MainLinkTest, TheKeypadIsUsedByKeysAlone) {
+  Start();
+  s.ComPort = 0;
+  pumpAdvance = 0ms;
+  std::vector<std::string> tabbed;
+  std::vector<bool> keyedAfter;
+  std::string typed;
+  bool closedByEscape = false;
+  drive = [&](QDialog& d) {
+    auto& w = dynamic_cast<DtmfKeypadWindow&>(d);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // As the keyboard does: to the control with the focus, else the window.
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+      QTest::keyClick(w.focusWidget() ? w.focusWidget() : static_cast<QWidget*>(&w), k, mods);
+    };
+    const auto focused = [&] { return w.focusWidget() ? w.focusWidget()->objectName().toStdString() : "none"; };
+    // Once round the window by Tab, and back by Shift+Tab.
+    for (int i = 0; i < 4; ++i) {
+      tabbed.push_back(focused());
+      key(Qt::Key_Tab);
+    }
+    tabbed.push_back(focused());
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    tabbed.push_back(focused());
+    for (Qt::Key press : {Qt::Key_Space, Qt::Key_Return}) {
+      for (int i = 0; i < 8 && w.focusWidget() != w.TxSet; ++i) key(Qt::Key_Tab);
+      key(press);
+      keyedAfter.push_back(ptt.keyed());
+      QTest::keyClicks(w.focusWidget(), "1*");  // Tx has the focus: the symbols are the pad's
+      key(Qt::Key_Tab);
+      EXPECT_EQ(w.focusWidget(), w.RxSet);
+      key(press);
+      keyedAfter.push_back(ptt.keyed());
+    }
+    typed = w.txtNum->text().toStdString();
+    key(Qt::Key_Escape);
+    closedByEscape = !w.isVisible();
+  };
+  Action("MnuTestPad")->trigger();
+  ASSERT_EQ(shown, std::vector<std::string>{"TTPad"});
+  EXPECT_EQ(tabbed, (std::vector<std::string>{"TxSet", "RxSet", "Clear", "Exit", "TxSet", "Exit"}));
+  EXPECT_EQ(keyedAfter, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(typed, "1*1*");
+  EXPECT_TRUE(closedByEscape);
+  EXPECT_EQ(ptt.events.size(), 4u);
+}
+
+// The window that had the keyboard has it again once a tool window it opened
+// has closed, even where the window system gives it to no window by itself.
+TEST_F(MainLinkTest, TheMainWindowHasTheKeyboardAgainAfterATestPadClosed) {
+  Start();
+  s.ComPort = 0;
+  main->setModalHook({});  // the pad is shown as the program shows it
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+  QWidget* padSeen = nullptr;
+  QTimer::singleShot(0, [&] {
+    padSeen = QApplication::activeModalWidget();
+    if (padSeen) QTest::keyClick(padSeen, Qt::Key_Escape);
+  });
+  Action("MnuTestPad")->trigger();
+  ASSERT_NE(padSeen, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); }, 30000));
 }
 
 TEST_F(MainLinkTest, ResetOverSerialSendsTheCommandWithoutWaitingForAnAnswer) {

@@ -1,5 +1,6 @@
 // A desktop of the test's own: an X server without a display (Xvfb) on a
-// screen of the given size, and a small window manager (openbox) that puts
+// screen of the given size, and a small window manager (openbox, or another
+// one named: fluxbox, icewm) that puts
 // frames around the windows, moves the focus and keeps track of maximised
 // windows as a user's desktop does.  Both run as long as the session, in a
 // temporary folder of their own: the X server listens on no file (only on an
@@ -28,12 +29,9 @@ namespace qvt::testing {
 
 class DesktopSession {
  public:
-  static constexpr const char* kMissing =
-      "needs Xvfb and openbox (scripts/setup.sh installs them): this desktop test is skipped";
-
-  DesktopSession(int width, int height) {
-    if (!OnPath("Xvfb") || !OnPath("openbox")) {
-      why_ = kMissing;
+  DesktopSession(int width, int height, const std::string& manager = "openbox") : managerName_(manager) {
+    if (!OnPath("Xvfb") || !OnPath(manager)) {
+      why_ = "needs Xvfb and " + manager + " (scripts/setup.sh installs them): this desktop test is skipped";
       return;
     }
     std::filesystem::create_directories(dir_ / "runtime");
@@ -50,12 +48,20 @@ class DesktopSession {
   // the user's runtime folder.
   const std::string& display() const { return display_; }
   std::filesystem::path runtimeDir() const { return dir_ / "runtime"; }
+  const std::string& managerName() const { return managerName_; }
+  // What the window manager has said so far.
+  std::string managerLog() const { return ReadBytes(dir_ / (managerName_ + ".log")); }
 
- private:
-  using Clock = std::chrono::steady_clock;
-  // Generous: a machine with every core busy starts programs slowly.
-  static constexpr auto kStartBound = std::chrono::seconds(60);
+  // Stops the window manager where it is, as a machine too busy to run it
+  // does, and lets it go on: what the windows asked of it meanwhile waits.
+  void pauseWindowManager() {
+    if (manager_ > 0) ::kill(manager_, SIGSTOP);
+  }
+  void resumeWindowManager() {
+    if (manager_ > 0) ::kill(manager_, SIGCONT);
+  }
 
+  // True when the program is on the PATH.
   static bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
@@ -68,6 +74,11 @@ class DesktopSession {
     return false;
   }
 
+ private:
+  using Clock = std::chrono::steady_clock;
+  // Generous: a machine with every core busy starts programs slowly.
+  static constexpr auto kStartBound = std::chrono::seconds(60);
+
   // Starts a program with the session's own home and folders; its output
   // goes to a log in the session's folder.  It is ended if the test program
   // dies.
@@ -77,7 +88,7 @@ class DesktopSession {
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // also a window manager stuck on a gone server
     if (::getppid() != parent) ::_exit(127);
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
@@ -125,6 +136,12 @@ class DesktopSession {
   }
 
   bool StartWindowManager() {
+    if (managerName_ != "openbox") {
+      // The others have no start-up command: the first window that gets a
+      // frame shows that it manages the screen (see UseDesktop).
+      manager_ = Spawn({managerName_}, managerName_ + ".log");
+      return true;
+    }
     // openbox runs its start-up command once it manages the screen.
     const std::filesystem::path ready = dir_ / "wm-ready";
     manager_ = Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready.string()}, "openbox.log");
@@ -141,6 +158,7 @@ class DesktopSession {
   static void End(pid_t& pid) {
     if (pid <= 0) return;
     ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);  // a paused one too
     const auto end = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < end && ::waitpid(pid, nullptr, WNOHANG) == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -157,6 +175,7 @@ class DesktopSession {
   }
 
   TempDir dir_;
+  std::string managerName_;
   std::string why_;
   std::string display_;
   pid_t server_ = -1;

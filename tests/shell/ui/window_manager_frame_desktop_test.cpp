@@ -1,0 +1,311 @@
+// The main window's frame under several window managers on a small laptop
+// screen (1046x650).  The frame goes on the screen however late the window
+// manager puts it around the window (several starts at once on a machine too
+// busy to run the window manager), as soon as the window manager's word on it
+// comes; a window the program placed comes back from maximised wholly on the
+// screen, also when the screen's free area has shrunk meanwhile; and a window
+// the user has moved stays where the user put it through minimise and
+// restore and through maximise and back.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/settings.h"
+#include "platform/app_paths.h"
+#include "shell/ui/dialog_placement.h"
+#include "shell/ui/qvt_main.h"
+#include "support/desktop/desktop.h"
+#include "support/temp_dir.h"
+#include "support/test_dialogs.h"
+
+namespace qvt {
+namespace {
+
+constexpr int kScreenWidth = 1046;
+constexpr int kScreenHeight = 650;
+// Long enough for any window manager on a machine whose every core is busy.
+constexpr int kBoundMs = 30000;
+
+std::string Describe(const QRect& r) {
+  std::ostringstream out;
+  out << r.width() << "x" << r.height() << " at " << r.x() << "," << r.y();
+  return out.str();
+}
+
+// Twips of a place saved on a 1920x1080 screen, as large as that screen.
+std::string SavedOnALargeScreen(int state) {
+  return "[Main]\r\nWindow Width=28800\r\nWindow Height=16200\r\nWindow Top=0\r\nWindow Left=0\r\nWindow State=" +
+         std::to_string(state) + "\r\n";
+}
+
+// A panel along the bottom of the screen, as a desktop's task bar is: the
+// window manager keeps windows off the strip it reserves.
+class BottomPanel {
+ public:
+  explicit BottomPanel(int height) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    panel_.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+    panel_.setGeometry(0, screen.height() - height, screen.width(), height);
+    panel_.show();
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const auto atom = [c](const char* name) {
+      xcb_intern_atom_reply_t* reply =
+          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+      const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+      std::free(reply);
+      return a;
+    };
+    // left, right, top, bottom, then the start and end of each side's strip.
+    const uint32_t partial[12] = {0, 0, 0, static_cast<uint32_t>(height), 0, 0, 0, 0, 0, 0, 0,
+                                  static_cast<uint32_t>(screen.width() - 1)};
+    const auto window = static_cast<xcb_window_t>(panel_.winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
+                        partial);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, partial);
+    xcb_flush(c);
+  }
+
+ private:
+  QWidget panel_;
+};
+
+// One start of the program: its own model and main window.
+struct Start {
+  Settings s;
+  testing::TestDialogs dialogs;
+  std::unique_ptr<QVTMain> main;
+};
+
+class FrameUnderAWindowManager : public ::testing::Test {
+ protected:
+  // Empty when the desktop runs under this window manager, else why not.
+  std::string Use(const std::string& manager) {
+    std::string why = testing::UseDesktop(kScreenWidth, kScreenHeight, manager);
+    if (why.empty()) AppPaths::setProgramFolder(dir.path());
+    return why;
+  }
+  void TearDown() override {
+    testing::ResumeWindowManager();  // never left paused by a failed check
+    starts.clear();
+  }
+
+  // Makes count main windows over qvt.ini (none when ini is empty), not yet
+  // shown.
+  void Load(const std::string& ini, int count) {
+    starts.clear();
+    std::filesystem::remove(dir / "qvt.ini");
+    if (!ini.empty()) testing::WriteBytes(dir / "qvt.ini", ini);
+    for (int i = 0; i < count; ++i) {
+      auto start = std::make_unique<Start>();
+      start->main = std::make_unique<QVTMain>(start->s, start->dialogs);
+      start->main->MDIForm_Load();
+      starts.push_back(std::move(start));
+    }
+  }
+
+  static QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+  static bool Framed(const QWidget& w) { return w.frameGeometry() != w.geometry(); }
+
+  // The window manager has put its frame around the window, the program has
+  // done with it, and the whole frame lies on the screen's free area.
+  static ::testing::AssertionResult FramedOnTheScreen(const QWidget& w) {
+    const auto done = [&] { return Framed(w) && !SettlingFrame(&w) && Area().contains(w.frameGeometry()); };
+    if (QTest::qWaitFor(done, kBoundMs)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the frame is " << Describe(w.frameGeometry()) << " around "
+                                         << Describe(w.geometry()) << " on a free area of " << Describe(Area());
+  }
+
+  // Waits until the window manager has framed the window and the program is
+  // done with its place; false when that does not come.
+  static bool Settled(const QWidget& w) {
+    return QTest::qWaitFor([&] { return Framed(w) && !SettlingFrame(&w); }, kBoundMs);
+  }
+
+  // Starts at once while the window manager cannot run, for longer than the
+  // program waits for it; then it frames them all.
+  void StartWhileTheWindowManagerIsBusy(const std::string& ini) {
+    Load(ini, 4);
+    testing::PauseWindowManager();
+    for (auto& start : starts) start->main->show();
+    const bool givenUp = QTest::qWaitFor(
+        [&] {
+          for (auto& start : starts)
+            if (SettlingFrame(start->main.get())) return false;
+          return true;
+        },
+        kBoundMs);
+    for (auto& start : starts) EXPECT_FALSE(Framed(*start->main)) << "framed with the window manager stopped";
+    testing::ResumeWindowManager();
+    ASSERT_TRUE(givenUp);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      SCOPED_TRACE("window " + std::to_string(i + 1));
+      EXPECT_TRUE(FramedOnTheScreen(*starts[i]->main));
+    }
+  }
+
+  void FramesPlacedLate(const std::string& manager) {
+    if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
+    {
+      SCOPED_TRACE("the first start");
+      StartWhileTheWindowManagerIsBusy("");
+    }
+    {
+      SCOPED_TRACE("a place saved on a larger screen");
+      StartWhileTheWindowManagerIsBusy(SavedOnALargeScreen(0));
+    }
+  }
+
+  // The user drags the window by its title bar partly off the screen; then
+  // minimises and restores it, and maximises it and goes back: it stays
+  // where the user put it.
+  void UsersPlaceKept(const std::string& manager) {
+    if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = testing::WhyNoMouse(); !why.empty()) GTEST_SKIP() << why;
+    Load("[Main]\r\nWindow Width=9000\r\nWindow Height=6000\r\nWindow Top=1500\r\nWindow Left=1500\r\n", 1);
+    QVTMain& w = *starts[0]->main;
+    w.show();
+    ASSERT_TRUE(FramedOnTheScreen(w));
+    const QRect placed = w.frameGeometry();
+    const int titleY = placed.y() + (w.geometry().y() - placed.y()) / 2;
+    const QPoint by(650, 250);  // the right and the bottom edge well off the screen
+    const QPoint grip(placed.x() + placed.width() / 3, titleY);
+    ASSERT_TRUE(testing::DragWithTheMouse(grip.x(), grip.y(), grip.x() + by.x(), grip.y() + by.y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().x() > placed.x() + by.x() / 2; }, kBoundMs))
+        << "the drag did not move the window: " << Describe(w.frameGeometry());
+    ASSERT_TRUE(Settled(w));
+
+    w.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMinimized(); }, kBoundMs));
+    // The window manager ended the drag before it minimised the window, and
+    // said where the drag ended before it said the window was minimised.
+    const QRect dragged = w.frameGeometry();
+    ASSERT_FALSE(Area().contains(dragged)) << Describe(dragged);
+    w.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !w.isMinimized() && w.isVisible() && w.windowHandle()->isExposed(); }, kBoundMs));
+    ASSERT_TRUE(Settled(w));
+    EXPECT_EQ(w.frameGeometry().topLeft(), dragged.topLeft())
+        << "after minimise and restore: " << Describe(w.frameGeometry());
+
+    w.showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMaximized() && w.frameGeometry() != dragged; }, kBoundMs));
+    const QRect maximised = w.frameGeometry();
+    w.showNormal();
+    // Back at its own size, wherever the window manager puts it on the way.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isMaximized() && w.frameGeometry().size() == dragged.size(); },
+                                kBoundMs))
+        << Describe(w.frameGeometry()) << ", maximised " << Describe(maximised);
+    ASSERT_TRUE(Settled(w));
+    EXPECT_EQ(w.frameGeometry().topLeft(), dragged.topLeft())
+        << "after leaving the maximised state: " << Describe(w.frameGeometry());
+  }
+
+  // Opened maximised from a place saved on a larger screen, which the window
+  // manager keeps as the window's own: back from maximised, the frame lies
+  // wholly on the screen.
+  void ProgramsPlaceRefittedAfterMaximised(const std::string& manager) {
+    if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
+    Load(SavedOnALargeScreen(2), 1);
+    QVTMain& w = *starts[0]->main;
+    w.show();
+    // Left maximised once the program is done with its first place.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMaximized() && Framed(w) && !SettlingFrame(&w); }, kBoundMs));
+    const QRect maximised = w.geometry();
+    w.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isMaximized() && w.geometry() != maximised; }, kBoundMs));
+    EXPECT_TRUE(FramedOnTheScreen(w));
+  }
+
+  // A place saved on a larger screen is fitted before the frame is known, so
+  // the frame the window manager puts around it juts out: the program fits
+  // it again as soon as it hears of the frame, while the window manager is
+  // still settling it, not only once the window manager has gone quiet
+  // (which under a busy window manager may not come before its words have
+  // used up the program's patience).
+  void RefittedAsTheFrameComes(const std::string& manager) {
+    if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
+    Load(SavedOnALargeScreen(0), 1);
+    QVTMain& w = *starts[0]->main;
+    w.show();
+    QDeadlineTimer bound(kBoundMs);
+    while (!Framed(w) && !bound.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(Framed(w));
+    // What the program made of the window manager's word (it may take a
+    // turn or two of the event loop), and nothing that waits for quiet.
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    EXPECT_TRUE(Area().contains(w.frameGeometry()))
+        << "the frame is " << Describe(w.frameGeometry()) << " around " << Describe(w.geometry())
+        << " on a free area of " << Describe(Area());
+    EXPECT_TRUE(FramedOnTheScreen(w));
+  }
+
+  // Placed by the program at the bottom of the screen, maximised, and while
+  // maximised a panel takes the bottom of the screen: back from maximised at
+  // its own place, which now reaches under the panel, the window is fitted
+  // on the screen's free area again.
+  void ProgramsPlaceRefittedAfterMaximisedOnALesserArea(const std::string& manager) {
+    if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
+    Load("[Main]\r\nWindow Width=9000\r\nWindow Height=4500\r\nWindow Top=6000\r\nWindow Left=3000\r\n", 1);
+    QVTMain& w = *starts[0]->main;
+    w.show();
+    ASSERT_TRUE(FramedOnTheScreen(w));
+    const QRect normal = w.frameGeometry();
+    ASSERT_EQ(normal.bottom(), Area().bottom()) << Describe(normal);
+    w.showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMaximized() && w.frameGeometry() != normal && !SettlingFrame(&w); },
+                                kBoundMs));
+    BottomPanel panel(100);
+    const int panelTop = QGuiApplication::primaryScreen()->geometry().height() - 100;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Area().bottom() < panelTop; }, kBoundMs))
+        << "the panel took no room: " << Describe(Area());
+    const QRect maximised = w.frameGeometry();
+    w.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isMaximized() && w.frameGeometry() != maximised; }, kBoundMs));
+    EXPECT_TRUE(FramedOnTheScreen(w));
+  }
+
+  testing::TempDir dir;
+  std::vector<std::unique_ptr<Start>> starts;
+};
+
+TEST_F(FrameUnderAWindowManager, FluxboxFramesPlacedLateLieOnTheScreen) { FramesPlacedLate("fluxbox"); }
+TEST_F(FrameUnderAWindowManager, IcewmFramesPlacedLateLieOnTheScreen) { FramesPlacedLate("icewm"); }
+TEST_F(FrameUnderAWindowManager, OpenboxFramesPlacedLateLieOnTheScreen) { FramesPlacedLate("openbox"); }
+
+TEST_F(FrameUnderAWindowManager, OpenboxFrameRefittedAsItComes) { RefittedAsTheFrameComes("openbox"); }
+TEST_F(FrameUnderAWindowManager, FluxboxFrameRefittedAsItComes) { RefittedAsTheFrameComes("fluxbox"); }
+TEST_F(FrameUnderAWindowManager, IcewmFrameRefittedAsItComes) { RefittedAsTheFrameComes("icewm"); }
+
+TEST_F(FrameUnderAWindowManager, FluxboxKeepsTheUsersPlace) { UsersPlaceKept("fluxbox"); }
+TEST_F(FrameUnderAWindowManager, IcewmKeepsTheUsersPlace) { UsersPlaceKept("icewm"); }
+TEST_F(FrameUnderAWindowManager, OpenboxKeepsTheUsersPlace) { UsersPlaceKept("openbox"); }
+
+TEST_F(FrameUnderAWindowManager, OpenboxRefitsTheProgramsPlaceAfterMaximisedOnALesserArea) {
+  ProgramsPlaceRefittedAfterMaximisedOnALesserArea("openbox");
+}
+TEST_F(FrameUnderAWindowManager, IcewmRefitsTheProgramsPlaceAfterMaximisedOnALesserArea) {
+  ProgramsPlaceRefittedAfterMaximisedOnALesserArea("icewm");
+}
+TEST_F(FrameUnderAWindowManager, FluxboxRefitsTheProgramsPlaceAfterMaximised) {
+  ProgramsPlaceRefittedAfterMaximised("fluxbox");
+}
+TEST_F(FrameUnderAWindowManager, IcewmRefitsTheProgramsPlaceAfterMaximised) {
+  ProgramsPlaceRefittedAfterMaximised("icewm");
+}
+
+}  // namespace
+}  // namespace qvt
