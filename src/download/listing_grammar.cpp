@@ -75,3 +75,17 @@ std::size_t MainListingEndMark(std::string_view text, std::string_view* mark) {
 }
 
 }  // namespace qvt
+
+namespace qvt {
+
+OptionLineKind OptionLineKindOf(OptionListing listing, std::string_view line) {
+  if (line.empty()) return OptionLineKind::Empty;
+  if (StartsWithEndMark(listing, line)) return OptionLineKind::EndMark;
+  if (IsWordRecord(listing, line)) return OptionLineKind::Message;
+  if (StartsWithRecordTag(listing, line)) return OptionLineKind::Record;
+  if (IsOptionReply(listing, line)) return OptionLineKind::Reply;
+  if (IsBlankLine(line)) return OptionLineKind::Blank;
+  return OptionLineKind::Other;
+}
+
+}  // namespace qvt

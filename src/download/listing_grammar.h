@@ -72,3 +72,29 @@ std::size_t MessageEndMark(OptionListing listing, std::string_view text);
 std::size_t MainListingEndMark(std::string_view text, std::string_view* mark = nullptr);
 
 }  // namespace qvt
+
+namespace qvt {
+
+// What a whole line of an option listing is, its line end taken off.  A
+// message's bytes are word numbers, so only its first line says what it is;
+// the lines after it that are Empty or Other may be its words.
+enum class OptionLineKind {
+  Record,   // a record other than a message ("T1…", "T3…", "RA…", …)
+  Message,  // a message macro record ("T2…")
+  EndMark,  // "Complete", tagged or not, or the autopatch's "RICom…"
+  Reply,    // "-…", "Timeout", an echo of the request
+  Blank,    // blanks and tabs alone
+  Empty,    // nothing at all
+  Other,    // none of these: no line of the listing
+};
+OptionLineKind OptionLineKindOf(OptionListing listing, std::string_view line);
+
+// A CR LF inside a message followed by this line (up to its own line end)
+// ends the message there, as the download's file is read: the line begins
+// a record, an end mark, a reply or a line of blanks.
+inline bool BeginsListingLine(OptionListing listing, std::string_view line) {
+  const OptionLineKind kind = OptionLineKindOf(listing, line);
+  return kind != OptionLineKind::Empty && kind != OptionLineKind::Other;
+}
+
+}  // namespace qvt

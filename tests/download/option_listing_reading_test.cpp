@@ -330,32 +330,40 @@ TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefu
 
 // Each way of writing a listing imports to the records it was written from:
 // the controller's replies after a message, messages that end in THIRTEEN,
-// TEN or THIRTEEN TEN, and messages that hold them.
+// TEN and THIRTEEN TEN, and messages that hold them.  With an empty line
+// after each piece, a message that ends in the bytes of the file's line end
+// is followed by two empty lines: one may be its own, or a piece of its
+// own, and the file is refused at the message.
 TEST_F(OptionListingImport, EveryWayOfWritingAListingReadsToItsRecords) {
   const std::string t1 = "T101146520210314", t3 = "T301123\xff\xff";
   const struct {
     const char* name;
     OptionListing listing;
     std::vector<std::string> lines;
+    bool refusedInPieces;
   } rows[] = {
       // The controller refused after a message, and sent the listing again:
       // the message, sent again empty, keeps what came first.
       {"a refusal after a message", OptionListing::Rtc,
-       {t1, MessageRecord(57, "HELLO"), "-", t1, MessageRecord(57, "HELLO").substr(0, 4), t3}},
-      {"Timeout after a message", OptionListing::Rtc, {t1, MessageRecord(41, "GOOD"), "Timeout", t1, t3}},
+       {t1, MessageRecord(57, "HELLO"), "-", t1, MessageRecord(57, "HELLO").substr(0, 4), t3}, false},
+      {"Timeout after a message", OptionListing::Rtc, {t1, MessageRecord(41, "GOOD"), "Timeout", t1, t3}, false},
       {"messages that end in THIRTEEN, TEN and THIRTEEN TEN", OptionListing::Rtc,
        {t1, MessageRecord(41, "GOOD THIRTEEN"), MessageRecord(42, "GOOD TEN"), MessageRecord(43, "GOOD THIRTEEN TEN"),
-        t3}},
-      {"THIRTEEN TEN inside a message", OptionListing::Rtc, {t1, MessageRecord(44, "ONE THIRTEEN TEN TWO"), t3}},
-      {"autopatch", OptionListing::Autopatch, {"RA0015551234", "RT001911", "RS6297", "RR3"}},
+        t3},
+       "line 2"},
+      {"THIRTEEN TEN inside a message", OptionListing::Rtc, {t1, MessageRecord(44, "ONE THIRTEEN TEN TWO"), t3}, false},
+      {"autopatch", OptionListing::Autopatch, {"RA0015551234", "RT001911", "RS6297", "RR3"}, false},
   };
   for (const auto& row : rows) {
-    std::vector<std::string> records;
-    std::copy_if(row.lines.begin(), row.lines.end(), std::back_inserter(records),
-                 [&](const std::string& l) { return StartsWithRecordTag(row.listing, l); });
     for (const testing::ListingLayout& layout : testing::kListingLayouts) {
       SCOPED_TRACE(std::string(row.name) + ", " + layout.name);
       const OptionListingReading reading = ReadOptionListing(row.listing, testing::ListingWritten(row.lines, layout));
+      if (layout.pieces && row.refusedInPieces) {
+        // The first message that ends in this layout's line end.
+        EXPECT_EQ(reading.refusal, OptionListingReading::Refusal::LineEnds);
+        EXPECT_GE(reading.badLine, 2u);
+        continue;
+      }
       ASSERT_EQ(reading.refusal, OptionListingReading::Refusal::None) << reading.badLine << " " << reading.badText;
       EXPECT_EQ(reading.lines, row.lines);
       EXPECT_TRUE(reading.ended);
@@ -377,7 +385,7 @@ TEST_F(OptionListingImport, LinesTheDecodersPassOverAndEndMarksThatAreNone) {
   } rows[] = {
       {"blanks and a tab", OptionListing::Autopatch, "RA0015551234\r\n   \r\n\t\r\nRS6297\r\nRIComplete\r\n",
        {"RA0015551234", "   ", "\t", "RS6297"}, true},
-      {"an empty line", OptionListing::Autopatch, "RA0015551234\n\nRS6297\nRIComplete\n", {"RA0015551234", "", "RS6297"},
+      {"an empty line", OptionListing::Autopatch, "RA0015551234\n\nRS6297\nRIComplete\n", {"RA0015551234", "RS6297"},
        true},
       {"echoes", OptionListing::Rtc, "+SendRTCEram\r\nT101146520210314\r\nComplete\r\n", {"+SendRTCEram", "T101146520210314"},
        true},
