@@ -98,6 +98,20 @@ std::string CrLfCopy(const OptionListingReading& reading) {
   return out;
 }
 
+// The text with every byte outside printable ASCII as \xNN.
+std::string Shown(std::string_view text) {
+  std::string out;
+  for (const unsigned char c : text) {
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      static const char* const kHex = "0123456789ABCDEF";
+      out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 std::size_t CountLines(std::string_view text) {
   std::size_t n = 1;
   for (std::size_t i = 0; i < text.size(); ++i)
@@ -136,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       text = testing::ListingBody(lines, layout) + mark + layout.lineEnd;
     }
     const OptionListingReading reading = ReadOptionListing(listing, text);
-    const std::string where = std::string(" (") + layout.name + ")";
+    const std::string where = std::string(" (") + layout.name + "): " + Shown(text);
     if (reading.refusal != OptionListingReading::Refusal::None) {
       if (reading.badLine < 1 || reading.badLine > CountLines(text)) fuzz::Fail("a refusal names no line of the file" + where);
       // Without a CR or LF in a message every line end is the file's own.
@@ -153,10 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.refusal != OptionListingReading::Refusal::None) fuzz::Fail("Import's CR LF copy is refused" + where);
     if (again.lines != reading.lines || again.ended != reading.ended)
       fuzz::Fail("Import's CR LF copy reads to other lines" + where);
+    // The listing's records decode; lines a message spelled may not.
     fuzz::QuietDialogs dialogs;
     Settings model = fuzz::CleanModel();
-    if ((rtc ? LoadRTCEramText : LoadAPEramText)(model, dialogs, text, "the listing") != 0)
-      fuzz::Fail("a listing Import reads does not decode" + where);
+    const int decoded = (rtc ? LoadRTCEramText : LoadAPEramText)(model, dialogs, text, "the listing");
+    if (!early && decoded != 0) fuzz::Fail("a listing Import reads does not decode" + where);
   }
   return 0;
 }

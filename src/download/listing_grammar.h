@@ -89,12 +89,12 @@ enum class OptionLineKind {
 };
 OptionLineKind OptionLineKindOf(OptionListing listing, std::string_view line);
 
-// A CR LF inside a message followed by this line (up to its own line end)
-// ends the message there, as the download's file is read: the line begins
-// a record, an end mark, a reply or a line of blanks.
+// The line begins a record, an end mark or a reply: a line that a line end
+// inside a message's bytes could begin (blanks may as well be its words).
 inline bool BeginsListingLine(OptionListing listing, std::string_view line) {
   const OptionLineKind kind = OptionLineKindOf(listing, line);
-  return kind != OptionLineKind::Empty && kind != OptionLineKind::Other;
+  return kind == OptionLineKind::Record || kind == OptionLineKind::Message || kind == OptionLineKind::EndMark ||
+         kind == OptionLineKind::Reply;
 }
 
 }  // namespace qvt

@@ -237,23 +237,31 @@ std::string_view RunKind(std::string_view run) {
 // The file's kind of line end.  A line other than a message holds no CR or
 // LF, so the bytes that end the first such line are a line end (and the
 // empty lines after it): the first text between runs of CR and LF bytes
-// that begins a record other than a message, an end mark, a reply or a line
-// of blanks tells the kind by the run after it.  A file without one (its
+// that begins a record other than a message, an end mark or a reply tells
+// the kind by the run after it.  (Blanks may be a message's words after its
+// THIRTEEN TEN.)  A file without one (its
 // records all messages) is read with CR LF where it holds one, as the
-// download writes it, else with LF where it holds one, else with CR.
-std::string_view TellLineEnd(OptionListing listing, std::string_view text) {
+// download writes it, else with LF where it holds one, else with CR; *told
+// is then false.
+std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool* told) {
+  *told = true;
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t run = text.find_first_of("\r\n", at);
     if (run == std::string_view::npos) break;
     const std::size_t past = std::min(text.find_first_not_of("\r\n", run), text.size());
-    const OptionLineKind kind = OptionLineKindOf(listing, text.substr(at, run - at));
-    if (kind != OptionLineKind::Message && kind != OptionLineKind::Other && kind != OptionLineKind::Empty) {
+    const std::string_view line = text.substr(at, run - at);
+    const OptionLineKind kind = OptionLineKindOf(listing, line);
+    // A message that ends in the end mark glued to it ends the listing's line.
+    const bool markGlued = kind == OptionLineKind::Message && MessageEndMark(listing, line) != std::string_view::npos;
+    if (kind == OptionLineKind::Record || kind == OptionLineKind::EndMark || kind == OptionLineKind::Reply ||
+        markGlued) {
       const std::string_view end = RunKind(text.substr(run, past - run));
       if (!end.empty()) return end;
     }
     at = past;
   }
+  *told = false;
   if (text.find("\r\n") != std::string_view::npos) return "\r\n";
   return text.find('\n') != std::string_view::npos ? "\n" : "\r";
 }
@@ -278,42 +286,52 @@ struct FileText {
 std::vector<FileText> CutLines(OptionListing listing, std::string_view text, std::string_view end) {
   std::vector<FileText> lines;
   bool inMessage = false;
+  const auto cut = [&](std::size_t at, std::string_view line, std::string_view lineEnd, OptionLineKind kind) {
+    inMessage = kind == OptionLineKind::Message ||
+                (inMessage && (kind == OptionLineKind::Empty || kind == OptionLineKind::Other));
+    lines.push_back(FileText{at, line, lineEnd, kind, inMessage});
+    return at + line.size() + lineEnd.size();
+  };
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t found = std::min(text.find(end, at), text.size());
-    FileText line{at, text.substr(at, found - at), text.substr(found, end.size()), OptionLineKind::Other, false};
+    const std::string_view line = text.substr(at, found - at);
+    std::string_view lineEnd = text.substr(found, end.size());
     if (end == "\r\r\n") {
       // A message's line up to a CR LF in it.
       const std::size_t crlf = std::min(text.find("\r\n", at), found);
       const std::string_view upTo = text.substr(at, crlf - at);
       const OptionLineKind kind = OptionLineKindOf(listing, upTo);
-      if (crlf < found && (kind == OptionLineKind::Message ||
-                           (inMessage && (kind == OptionLineKind::Empty || kind == OptionLineKind::Other))))
-        line = FileText{at, upTo, text.substr(crlf, 2), kind, true};
+      if (crlf < found && (kind == OptionLineKind::Message || inMessage)) {
+        at = cut(at, upTo, text.substr(crlf, 2), kind);
+        continue;
+      }
     }
-    if (!line.inMessage) {
-      line.kind = OptionLineKindOf(listing, line.text);
-      line.inMessage = line.kind == OptionLineKind::Message ||
-                       (inMessage && (line.kind == OptionLineKind::Empty || line.kind == OptionLineKind::Other));
-    }
-    const std::size_t past = line.at + line.text.size() + line.end.size();
-    if (line.inMessage && end == "\r" && past < text.size() && text[past] == '\n')
-      line.end = text.substr(past - 1, 2);
-    lines.push_back(line);
-    inMessage = line.inMessage;
-    at = line.at + line.text.size() + line.end.size();
+    // In a file of LF line ends a CR before the LF may be another kind's line
+    // end: the line is what it is without it.
+    std::string_view bare = line;
+    if (end == "\n" && bare.ends_with('\r')) bare.remove_suffix(1);
+    OptionLineKind kind = OptionLineKindOf(listing, bare);
+    if (kind == OptionLineKind::Empty && !line.empty()) kind = OptionLineKind::Other;
+    // In a file of CR line ends an LF after the CR that ends a message's line
+    // makes it a CR LF.
+    const bool message = kind == OptionLineKind::Message ||
+                         (inMessage && (kind == OptionLineKind::Empty || kind == OptionLineKind::Other));
+    if (message && end == "\r" && found + 1 < text.size() && text[found + 1] == '\n') lineEnd = text.substr(found, 2);
+    at = cut(at, line, lineEnd, kind);
   }
   return lines;
 }
 
 // A message holds a CR or LF alone (another kind's line end) right before
-// what begins a line of the listing: it may be its words or a line end.
+// what begins a line of the listing, up to the next such byte: it may be its
+// words or a line end.
 bool LoneLineEndBeforeLine(OptionListing listing, std::string_view piece) {
   for (std::size_t i = 0; i < piece.size(); ++i) {
     if (piece[i] != '\r' && piece[i] != '\n') continue;
     if (piece[i] == '\r' && i + 1 < piece.size() && piece[i + 1] == '\n') continue;
     const std::string_view after = piece.substr(i + 1);
-    if (BeginsListingLine(listing, after.substr(0, std::min(after.find_first_of("\r\n"), after.size())))) return true;
+    if (BeginsListingLine(listing, after.substr(0, std::min(after.find(piece[i]), after.size())))) return true;
   }
   return false;
 }
@@ -321,12 +339,14 @@ bool LoneLineEndBeforeLine(OptionListing listing, std::string_view piece) {
 class ListingWalk {
  public:
   ListingWalk(OptionListing listing, std::string_view text)
-      : listing_(listing), text_(text), end_(TellLineEnd(listing, text)), lines_(CutLines(listing, text, end_)) {}
+      : listing_(listing), text_(text), end_(TellLineEnd(listing, text, &told_)),
+        lines_(CutLines(listing, text, end_)) {}
 
   OptionListingReading read() {
     if (!tellShape()) return std::move(r_);
     std::size_t i = 0;
     while (i < lines_.size() && !r_.ended && r_.refusal == Refusal::None) i = line(i);
+    if (r_.refusal == Refusal::None && !told_) untold();
     return std::move(r_);
   }
 
@@ -372,6 +392,26 @@ class ListingWalk {
       return false;
     }
     return true;
+  }
+
+  // A file of messages alone, its line end told by none of its lines: a
+  // message that ends in a CR (THIRTEEN, or a CR of a CR CR LF line end), or
+  // a CR CR LF in the file (a line end, or THIRTEEN and a CR LF), could be
+  // read two ways.
+  void untold() {
+    const bool crCrLf = text_.find("\r\r\n") != std::string_view::npos;
+    for (std::size_t i = 0; i < r_.lines.size(); ++i) {
+      if (crCrLf || (r_.lines[i].ends_with('\r'))) {
+        r_.refusal = Refusal::LineEnds;
+        r_.badLine = r_.fileLines[i];
+        const std::string_view line = r_.lines[i];
+        r_.badText = QuotedValue(line.substr(0, std::min(line.find_first_of("\r\n"), line.size())), 20);
+        r_.lines.clear();
+        r_.fileLines.clear();
+        r_.ended = false;
+        return;
+      }
+    }
   }
 
   void refuse(Refusal why, std::size_t at) {
@@ -475,7 +515,16 @@ class ListingWalk {
     }
     // The end mark glued to the listing's last message, with its tag.
     if (const std::size_t mark = MessageEndMark(listing_, text); mark != std::string_view::npos && !recordsFollow(next)) {
-      keep(std::string_view(text).substr(0, mark), first.at);
+      const std::string_view kept = std::string_view(text).substr(0, mark);
+      // Blanks left after its last THIRTEEN TEN are a line of blanks, as in
+      // the download's file.
+      const std::size_t crlf = kept.rfind("\r\n");
+      if (crlf != std::string_view::npos && crlf + 2 < kept.size() && IsBlankLine(kept.substr(crlf + 2))) {
+        keep(kept.substr(0, crlf), first.at);
+        keep(kept.substr(crlf + 2), first.at);
+      } else {
+        keep(kept, first.at);
+      }
       r_.ended = true;
       return next;
     }
@@ -485,6 +534,7 @@ class ListingWalk {
 
   OptionListing listing_;
   std::string_view text_;
+  bool told_ = true;  // before end_, which tells it
   std::string_view end_;
   std::vector<FileText> lines_;
   bool pieces_ = false;

@@ -56,9 +56,10 @@ int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing,
 //
 // Line ends: the file has one kind, CR LF, LF, CR or CR CR LF, told by the
 // bytes after its first line that can hold none (a record other than a
-// message, an end mark, a reply, a line of blanks).  A file without such a
+// message, an end mark, a reply).  A file without such a
 // line (its records all messages) is read with CR LF where it holds one, as
-// the download writes it, else LF, else CR.  A line end of the file's kind
+// the download writes it, else LF, else CR; it is refused where it holds a
+// CR CR LF or a message ends in CR, which could be THIRTEEN or a line end.  A line end of the file's kind
 // ends a line, and so does a CR LF in a message, as in the download's file.
 // A CR or LF of another kind is a byte of its line: in a message a word (a
 // message that ends in THIRTEEN in a file of LF line ends), in any other
