@@ -78,7 +78,7 @@ bool IsMessage(std::string_view line) { return line.starts_with("T2"); }
 // The message's CR or LF is followed by what begins a line of the listing
 // (a tag, an end mark, a reply, blanks): the file may then be read as those
 // lines.
-bool MayEndEarly(std::string_view line, bool rtc) {
+bool MayEndEarly(std::string_view line) {
   static const char* const kBegins[] = {"T1", "T2", "T3", "RA", "RT", "RS", "RR", "RI", "Complete", "-",
                                         "Timeout", "+Send", " ", "\t"};
   for (std::size_t i = 4; i < line.size(); ++i) {
@@ -87,7 +87,6 @@ bool MayEndEarly(std::string_view line, bool rtc) {
     for (const char* b : kBegins)
       if (rest.starts_with(b)) return true;
   }
-  (void)rtc;
   return false;
 }
 
@@ -135,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& l = lines[i];
     if (IsMessage(l)) {
       // A glued end mark's bytes follow the last message's own.
-      early = early || MayEndEarly(glued && i + 1 == lines.size() ? l + mark : l, rtc);
+      early = early || MayEndEarly(glued && i + 1 == lines.size() ? l + mark : l);
       lineEndBytes = lineEndBytes || l.find_first_of("\r\n", 4) != std::string::npos;
     } else if (l.size() > 1 && std::isupper(static_cast<unsigned char>(l[0])) && l != "Timeout" &&
                !(glued && i + 1 == lines.size())) {

@@ -238,11 +238,11 @@ std::string_view RunKind(std::string_view run) {
 // LF, so the bytes that end the first such line are a line end (and the
 // empty lines after it): the first text between runs of CR and LF bytes
 // that begins a record other than a message, an end mark or a reply tells
-// the kind by the run after it.  (Blanks may be a message's words after its
-// THIRTEEN TEN.)  A file without one (its
-// records all messages) is read with CR LF where it holds one, as the
-// download writes it, else with LF where it holds one, else with CR; *told
-// is then false.
+// the kind by the run after it (blanks may be a message's words after its
+// THIRTEEN TEN), and so does a message with the end mark glued to it.  A
+// file without one (its records all messages) is read with CR LF where it
+// holds one, as the download writes it, else with LF where it holds one,
+// else with CR; *told is then false.
 std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool* told) {
   *told = true;
   std::size_t at = 0;
@@ -336,6 +336,8 @@ bool LoneLineEndBeforeLine(OptionListing listing, std::string_view piece) {
   return false;
 }
 
+// One pass over the lines of the file, once its line end and its shape are
+// told.
 class ListingWalk {
  public:
   ListingWalk(OptionListing listing, std::string_view text)

@@ -56,14 +56,14 @@ int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing,
 //
 // Line ends: the file has one kind, CR LF, LF, CR or CR CR LF, told by the
 // bytes after its first line that can hold none (a record other than a
-// message, an end mark, a reply).  A file without such a
-// line (its records all messages) is read with CR LF where it holds one, as
-// the download writes it, else LF, else CR; it is refused where it holds a
-// CR CR LF or a message ends in CR, which could be THIRTEEN or a line end.  A line end of the file's kind
-// ends a line, and so does a CR LF in a message, as in the download's file.
-// A CR or LF of another kind is a byte of its line: in a message a word (a
-// message that ends in THIRTEEN in a file of LF line ends), in any other
-// line a refusal.  A UTF-8 byte-order mark is skipped.
+// message, an end mark, a reply).  A file without such a line (its records
+// all messages) is read with CR LF where it holds one, as the download
+// writes it, else LF, else CR; it is refused where it holds a CR CR LF or a
+// message ends in CR, which could be THIRTEEN or a line end.  A line end of
+// the file's kind ends a line, and so does a CR LF in a message, as in the
+// download's file.  A CR or LF of another kind is a byte of its line: in a
+// message a word (a message that ends in THIRTEEN in a file of LF line
+// ends), in any other line a refusal.  A UTF-8 byte-order mark is skipped.
 //
 // Lines: a record line is a record, never a message's words.  Replies,
 // echoes, empty and blank lines are passed over, and so is an end mark
@@ -72,9 +72,10 @@ int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing,
 // of these, right after a message's line, continues the message with the
 // words of the line end before it.
 //
-// Shape, told once from the whole file: where every record (a message after
-// the lines that continue it) is followed by an empty line or by another
-// record, and some record other than a message by an empty line, each piece
+// Shape, told once from the whole file: where the end mark on its own line
+// follows an empty line (in a file without one, where every record other
+// than a message is followed by an empty line or by another record), and
+// some record other than a message is followed by an empty line, each piece
 // the controller sent was written with a line end after it, and an empty
 // line ends the piece.  In any other file an empty line right after a
 // message's line is the message's, with the words of its line end
@@ -87,8 +88,8 @@ int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing,
 // mark; one alone in a message right before what begins a line of the
 // listing, or last in a file that ends without a line end; in the pieces'
 // shape, a message with lines of its own after the empty line that ends it;
-// a file where only messages are followed by empty lines, which may be the
-// pieces' or the messages' own THIRTEEN TEN.
+// a file of that shape but that only messages are followed by empty lines,
+// which may be the pieces' or the messages' own THIRTEEN TEN.
 //
 // A message whose THIRTEEN TEN is followed by words that begin a line of the
 // listing cannot be told from that message ending there and that line: it
