@@ -238,8 +238,9 @@ std::string_view RunKind(std::string_view run) {
 // LF, so the bytes that end the first such line are a line end (and the
 // empty lines after it): the first text between runs of CR and LF bytes
 // that begins a record other than a message, an end mark or a reply tells
-// the kind by the run after it (blanks may be a message's words after its
-// THIRTEEN TEN), and so does a message with the end mark glued to it.  A
+// the kind by the run after it (blanks and "Timeout" may be a message's
+// words after its THIRTEEN TEN), and so does a message with the end mark
+// glued to it.  A
 // file without one (its records all messages) is read with CR LF where it
 // holds one, as the download writes it, else with LF where it holds one,
 // else with CR; *told is then false.
@@ -254,8 +255,10 @@ std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool*
     const OptionLineKind kind = OptionLineKindOf(listing, line);
     // A message that ends in the end mark glued to it ends the listing's line.
     const bool markGlued = kind == OptionLineKind::Message && MessageEndMark(listing, line) != std::string_view::npos;
-    if (kind == OptionLineKind::Record || kind == OptionLineKind::EndMark || kind == OptionLineKind::Reply ||
-        markGlued) {
+    // "Timeout", like blanks, is a reply only as a whole line: a message's
+    // words may hold it before a CR of their own.
+    const bool reply = kind == OptionLineKind::Reply && line != "Timeout";
+    if (kind == OptionLineKind::Record || kind == OptionLineKind::EndMark || reply || markGlued) {
       const std::string_view end = RunKind(text.substr(run, past - run));
       if (!end.empty()) return end;
     }
@@ -361,7 +364,8 @@ class ListingWalk {
   // whole file: an empty line right before the end mark on its own line (or,
   // without one, every record other than a message followed by an empty line
   // or another record), and a record other than a message followed by an
-  // empty line, which cannot be its own.  Where only messages are followed
+  // empty line, which cannot be its own.  Records after a message before an
+  // empty line may be the message's bytes, and count for nothing.  Where only messages are followed
   // by empty lines, each of those may as well be its message's THIRTEEN TEN
   // as a piece's end: the file has two readings.
   bool tellShape() {
@@ -370,9 +374,14 @@ class ListingWalk {
       if (lines_[i].kind == OptionLineKind::EndMark && !recordsFollow(i + 1)) endMark = i;
     bool candidate = endMark < lines_.size() && endMark > 0 && lines_[endMark - 1].kind == OptionLineKind::Empty;
     bool followed = true, otherFollowed = false;
+    // Lines after a message up to an empty line may be the message's bytes.
+    bool afterMessage = false;
     std::size_t messageFollowed = lines_.size();
     for (std::size_t i = 0; i < std::min(endMark, lines_.size()); ++i) {
       const OptionLineKind kind = lines_[i].kind;
+      const bool spelled = afterMessage;
+      if (kind == OptionLineKind::Empty) afterMessage = false;
+      if (kind == OptionLineKind::Message) afterMessage = true;
       if (kind != OptionLineKind::Record && kind != OptionLineKind::Message) continue;
       std::size_t next = i + 1;
       if (kind == OptionLineKind::Message)
@@ -380,9 +389,9 @@ class ListingWalk {
       if (next == lines_.size()) continue;
       const OptionLineKind after = lines_[next].kind;
       if (after == OptionLineKind::Empty) {
-        if (kind == OptionLineKind::Record) otherFollowed = true;
+        if (kind == OptionLineKind::Record && !spelled) otherFollowed = true;
         else messageFollowed = std::min(messageFollowed, i);
-      } else if (kind == OptionLineKind::Record && after != OptionLineKind::Record &&
+      } else if (kind == OptionLineKind::Record && !spelled && after != OptionLineKind::Record &&
                  after != OptionLineKind::Message) {
         followed = false;
       }

@@ -502,6 +502,12 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
        written({t1, "T241\x05\n-", t3, "Complete"}, "\r\n"), {}, Refusal::LineEnds, 2},
       {"Timeout after a bare LF in a message", OptionListing::Rtc,
        written({t1, "T241\x05\nTimeout", t3, "Complete"}, "\r\n"), {}, Refusal::LineEnds, 2},
+      // Pieces: what a message's THIRTEEN TEN spells (a record, a reply) is
+      // read as lines, and tells nothing of the shape: the next message
+      // still ends at its piece's empty line.
+      {"pieces, a message spelling a record and a reply, the end mark glued", OptionListing::Rtc,
+       written({t1, "", "T241\x05", "T1051465202", "-x", "", "T242a", "", t3 + "T3Complete"}, "\r\n"),
+       {t1, "T241\x05", "T1051465202", "-x", "T242a", t3}},
       {"a tagged end mark alone", OptionListing::Rtc, written({t1, "T2Complete"}, "\r\n"), {t1}},
       {"a tagged end mark before records", OptionListing::Rtc, written({t1, "T2Complete", t3, "Complete"}, "\r\n"),
        {t1, "T2Complete", t3}},
