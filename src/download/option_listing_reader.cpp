@@ -491,7 +491,7 @@ class ListingWalk {
   }
 
   // A message: its line, and the Other and Empty lines after it, each after
-  // the words of the line end before it.  In the Parts' shape the first
+  // the words of the line end before it.  In the pieces' shape the first
   // empty line ends it; a line of the message after that one is the one that
   // could be the message's own words or a piece of its own.
   std::size_t message(std::size_t i) {
@@ -527,12 +527,19 @@ class ListingWalk {
     // The end mark glued to the listing's last message, with its tag.
     if (const std::size_t mark = MessageEndMark(listing_, text); mark != std::string_view::npos && !recordsFollow(next)) {
       const std::string_view kept = std::string_view(text).substr(0, mark);
-      // Blanks left after its last THIRTEEN TEN are a line of blanks, as in
-      // the download's file.
-      const std::size_t crlf = kept.rfind("\r\n");
-      if (crlf != std::string_view::npos && crlf + 2 < kept.size() && IsBlankLine(kept.substr(crlf + 2))) {
-        keep(kept.substr(0, crlf), first.at);
-        keep(kept.substr(crlf + 2), first.at);
+      // What is left after its last CR or LF may now be a line of the
+      // listing ("Timeout", blanks): after a CR LF it is that line, as in the
+      // download's file; after a CR or LF alone it could be either.
+      const std::size_t last = kept.find_last_of("\r\n");
+      const std::string_view rest = last == std::string_view::npos ? std::string_view() : kept.substr(last + 1);
+      const OptionLineKind restKind = OptionLineKindOf(listing_, rest);
+      if (restKind != OptionLineKind::Empty && restKind != OptionLineKind::Other) {
+        if (kept[last] != '\n' || last == 0 || kept[last - 1] != '\r') {
+          refuse(Refusal::LineEnds, first.at);
+          return lines_.size();
+        }
+        keep(kept.substr(0, last - 1), first.at);
+        keep(rest, first.at);
       } else {
         keep(kept, first.at);
       }

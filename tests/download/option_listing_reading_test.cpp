@@ -508,6 +508,12 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
       {"pieces, a message spelling a record and a reply, the end mark glued", OptionListing::Rtc,
        written({t1, "", "T241\x05", "T1051465202", "-x", "", "T242a", "", t3 + "T3Complete"}, "\r\n"),
        {t1, "T241\x05", "T1051465202", "-x", "T242a", t3}},
+      // The last message with the end mark glued to it: what is left after
+      // its last line end may be a line of the listing.
+      {"a glued end mark after THIRTEEN TEN and Timeout", OptionListing::Rtc,
+       written({t1, "T202", "TimeoutT3Complete"}, "\r\n"), {t1, "T202", "Timeout"}},
+      {"a glued end mark after a bare LF and Timeout", OptionListing::Rtc,
+       written({t1, "T202\nTimeoutT3Complete"}, "\r\n"), {}, Refusal::LineEnds, 2},
       {"a tagged end mark alone", OptionListing::Rtc, written({t1, "T2Complete"}, "\r\n"), {t1}},
       {"a tagged end mark before records", OptionListing::Rtc, written({t1, "T2Complete", t3, "Complete"}, "\r\n"),
        {t1, "T2Complete", t3}},
