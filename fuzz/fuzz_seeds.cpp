@@ -1,7 +1,8 @@
 // Writes starting corpora for the fuzz targets: fuzz_seeds DIR makes
 // DIR/main_listing (a full main listing, with and without the text before
-// the comma) and DIR/option_listings (RTC and autopatch listings with CR LF
-// and with LF line ends).
+// the comma), DIR/option_listings (RTC and autopatch listings with CR LF
+// and with LF line ends) and DIR/option_import (inputs long enough for the
+// Import target to build listings of several records from).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -49,5 +50,14 @@ int main(int argc, char** argv) {
   Write(dir / "option_listings" / "rtc_lf", Join(rtc, "\n"));
   Write(dir / "option_listings" / "ap_crlf", Join(ap, "\r\n"));
   Write(dir / "option_listings" / "ap_lf", Join(ap, "\n"));
+  unsigned state = 863;
+  for (int seed = 0; seed < 8; ++seed) {
+    std::string bytes;
+    for (int i = 0; i < 512; ++i) {
+      state = state * 1103515245u + 12345u;
+      bytes += static_cast<char>(state >> 16);
+    }
+    Write(dir / "option_import" / ("random_" + std::to_string(seed)), bytes);
+  }
   return 0;
 }

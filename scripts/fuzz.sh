@@ -4,10 +4,12 @@
 # target for the given number of seconds (default 600): the DAT file round trip
 # from the golden DAT files (target "dat", the default), or the main listing
 # or the option listings ("main_listing", "option_listings") from listings made
-# by fuzz_seeds, or the option-listing receive loops' record splitter
-# ("option_record_splitter", from nothing), or the serial link's answer
-# finder ("reply_scanner", from nothing).  Installs clang from Debian when it is missing;
-# the ordinary build and the tests never need it.
+# by fuzz_seeds, or Import of option listings built from the input and written
+# in all eight shapes ("option_import", from nothing), or the option-listing
+# receive loops' record splitter ("option_record_splitter", from nothing), or
+# the serial link's answer finder ("reply_scanner", from nothing).  Installs
+# clang from Debian when it is missing; the ordinary build and the tests never
+# need it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QVT_FUZZ_BUILD_DIR:-$here/build-fuzz}"

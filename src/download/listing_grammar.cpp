@@ -100,4 +100,14 @@ std::size_t LineAfterBareLf(OptionListing listing, std::string_view line) {
   return std::string_view::npos;
 }
 
+OptionLineKind OptionLineKindOf(OptionListing listing, std::string_view line) {
+  if (line.empty()) return OptionLineKind::Empty;
+  if (StartsWithEndMark(listing, line)) return OptionLineKind::EndMark;
+  if (IsWordRecord(listing, line)) return OptionLineKind::Message;
+  if (StartsWithRecordTag(listing, line)) return OptionLineKind::Record;
+  if (IsOptionReply(listing, line)) return OptionLineKind::Reply;
+  if (IsBlankLine(line)) return OptionLineKind::Blank;
+  return OptionLineKind::Other;
+}
+
 }  // namespace qvt

@@ -91,4 +91,26 @@ AfterMessageLineEnd WhatFollowsMessageLineEnd(OptionListing listing, std::string
 // ("-" LF "T101…", "RIComplete" LF "RS6297"), so it cannot be read.
 std::size_t LineAfterBareLf(OptionListing listing, std::string_view line);
 
+// What a whole line of an option listing is, its line end taken off.  A
+// message's bytes are word numbers, so only its first line says what it is;
+// the lines after it that are Empty or Other may be its words.
+enum class OptionLineKind {
+  Record,   // a record other than a message ("T1…", "T3…", "RA…", …)
+  Message,  // a message macro record ("T2…")
+  EndMark,  // "Complete", tagged or not, or the autopatch's "RICom…"
+  Reply,    // "-…", "Timeout", an echo of the request
+  Blank,    // blanks and tabs alone
+  Empty,    // nothing at all
+  Other,    // none of these: no line of the listing
+};
+OptionLineKind OptionLineKindOf(OptionListing listing, std::string_view line);
+
+// The line begins a record, an end mark or a reply: a line that a line end
+// inside a message's bytes could begin (blanks may as well be its words).
+inline bool BeginsListingLine(OptionListing listing, std::string_view line) {
+  const OptionLineKind kind = OptionLineKindOf(listing, line);
+  return kind == OptionLineKind::Record || kind == OptionLineKind::Message || kind == OptionLineKind::EndMark ||
+         kind == OptionLineKind::Reply;
+}
+
 }  // namespace qvt

@@ -65,19 +65,27 @@ void ShowRefusal(UserDialogs& dialogs, const std::string& name, bool rtc, const 
   dialogs.MsgBox(text, style::kExclamation, "Download error");
 }
 
-// Decodes into a copy that replaces the model only when every record was read.
-int DecodeRecords(Settings& s, UserDialogs& dialogs, const std::vector<std::string>& records, bool rtc) {
+void DecodeRtcRecord(const std::string& line, Settings& s);
+void DecodeApRecord(const std::string& line, Settings& s);
+
+// Decodes into a copy that replaces the model only when every record was
+// read.  A record that fails is named in the box by the file and its line
+// there, when the records came from a file.
+int DecodeRecords(Settings& s, UserDialogs& dialogs, const std::vector<std::string>& records, bool rtc,
+                  const RecordSource& source) {
+  std::size_t at = 0;
   try {
     Settings decoded = s;
-    if (rtc) {
-      DecodeRtcRecords(records, decoded);
-    } else {
-      DecodeApRecords(records, decoded);
-    }
+    for (; at < records.size(); ++at) (rtc ? DecodeRtcRecord : DecodeApRecord)(records[at], decoded);
     s = std::move(decoded);
     return 0;
   } catch (...) {
-    ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", Procedure(rtc), "", FailureText(rtc));
+    std::string text = FailureText(rtc);
+    if (!source.name.empty()) {
+      text += "\r\nin " + source.name;
+      if (at < source.fileLines.size()) text += ", line " + std::to_string(source.fileLines[at]);
+    }
+    ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", Procedure(rtc), "", text);
   }
   return 8;
 }
@@ -90,7 +98,7 @@ int DecodeText(Settings& s, UserDialogs& dialogs, std::string_view listing, bool
       ShowRefusal(dialogs, name, rtc, reading);
       return 8;
     }
-    return DecodeRecords(s, dialogs, reading.lines, rtc);
+    return DecodeRecords(s, dialogs, reading.lines, rtc, RecordSource{name, reading.fileLines});
   } catch (...) {
     ShowSystemError(dialogs, CurrentRuntimeError(), "LoadEram", Procedure(rtc), "", FailureText(rtc));
   }
@@ -121,53 +129,57 @@ int RunFileDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress
 }
 
 int RunRecordDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progress,
-                     const std::vector<std::string>& records, bool rtc) {
-  return RunDecoder(dialogs, progress, rtc, [&] { return DecodeRecords(s, dialogs, records, rtc); });
+                     const std::vector<std::string>& records, bool rtc, const RecordSource& source) {
+  return RunDecoder(dialogs, progress, rtc, [&] { return DecodeRecords(s, dialogs, records, rtc, source); });
+}
+
+void DecodeRtcRecord(const std::string& line, Settings& s) {
+  if (Tag(line, "T1")) {
+    const int m = RecordNumber(line, 2, 30) + 10;
+    s.FreqString[m] = Field(line, 4, 7);
+    s.CTCSS[m] = Field(line, 11, 2);
+    s.CTCSSMode[m] = Field(line, 13, 1);
+    s.RadioMode[m] = Field(line, 14, 1);
+    s.RemoteSectionChanged = true;
+  } else if (Tag(line, "T2")) {
+    const int m = RecordNumber(line, 2, 30) + 40;
+    std::string text;
+    for (std::size_t i = 4; i < line.size(); ++i) {
+      text += VocabWordFromCode(std::to_string(static_cast<unsigned char>(line[i])));
+      text += ' ';
+      s.MessageMacro[m] = text;
+    }
+  } else if (Tag(line, "T3")) {
+    const int m = RecordNumber(line, 2, 30) + 20;
+    std::string text;
+    for (char digit : Field(line.substr(0, line.size() >= 2 ? line.size() - 2 : 0), 4)) {
+      text += digit;
+      text += ' ';
+    }
+    s.DTMFMemory[m] = text;
+  }
+}
+
+void DecodeApRecord(const std::string& line, Settings& s) {
+  if (Tag(line, "RA")) {
+    s.AutoDial[RecordNumber(line, 3, 200)] = Field(line, 5);
+  } else if (Tag(line, "RT")) {
+    s.TollRestrict[RecordNumber(line, 3, 100)] = Field(line, 5);
+  } else if (Tag(line, "RS")) {
+    s.AnswerCode = Field(line, 2);
+  } else if (Tag(line, "RR")) {
+    s.RingNumber = Field(line, 2);
+  }
 }
 
 }  // namespace
 
 void DecodeRtcRecords(const std::vector<std::string>& records, Settings& s) {
-  for (const std::string& line : records) {
-    if (Tag(line, "T1")) {
-      const int m = RecordNumber(line, 2, 30) + 10;
-      s.FreqString[m] = Field(line, 4, 7);
-      s.CTCSS[m] = Field(line, 11, 2);
-      s.CTCSSMode[m] = Field(line, 13, 1);
-      s.RadioMode[m] = Field(line, 14, 1);
-      s.RemoteSectionChanged = true;
-    } else if (Tag(line, "T2")) {
-      const int m = RecordNumber(line, 2, 30) + 40;
-      std::string text;
-      for (std::size_t i = 4; i < line.size(); ++i) {
-        text += VocabWordFromCode(std::to_string(static_cast<unsigned char>(line[i])));
-        text += ' ';
-        s.MessageMacro[m] = text;
-      }
-    } else if (Tag(line, "T3")) {
-      const int m = RecordNumber(line, 2, 30) + 20;
-      std::string text;
-      for (char digit : Field(line.substr(0, line.size() >= 2 ? line.size() - 2 : 0), 4)) {
-        text += digit;
-        text += ' ';
-      }
-      s.DTMFMemory[m] = text;
-    }
-  }
+  for (const std::string& line : records) DecodeRtcRecord(line, s);
 }
 
 void DecodeApRecords(const std::vector<std::string>& records, Settings& s) {
-  for (const std::string& line : records) {
-    if (Tag(line, "RA")) {
-      s.AutoDial[RecordNumber(line, 3, 200)] = Field(line, 5);
-    } else if (Tag(line, "RT")) {
-      s.TollRestrict[RecordNumber(line, 3, 100)] = Field(line, 5);
-    } else if (Tag(line, "RS")) {
-      s.AnswerCode = Field(line, 2);
-    } else if (Tag(line, "RR")) {
-      s.RingNumber = Field(line, 2);
-    }
-  }
+  for (const std::string& line : records) DecodeApRecord(line, s);
 }
 
 int LoadRTCEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, const std::filesystem::path& path) {
@@ -179,13 +191,13 @@ int LoadAPEram(Settings& s, UserDialogs& dialogs, DownloadProgress& progress, co
 }
 
 int LoadRTCRecords(Settings& s, UserDialogs& dialogs, DownloadProgress& progress,
-                   const std::vector<std::string>& records) {
-  return RunRecordDecoder(s, dialogs, progress, records, true);
+                   const std::vector<std::string>& records, const RecordSource& source) {
+  return RunRecordDecoder(s, dialogs, progress, records, true, source);
 }
 
 int LoadAPRecords(Settings& s, UserDialogs& dialogs, DownloadProgress& progress,
-                  const std::vector<std::string>& records) {
-  return RunRecordDecoder(s, dialogs, progress, records, false);
+                  const std::vector<std::string>& records, const RecordSource& source) {
+  return RunRecordDecoder(s, dialogs, progress, records, false, source);
 }
 
 int LoadRTCEramText(Settings& s, UserDialogs& dialogs, std::string_view listing, const std::string& name) {
@@ -198,8 +210,6 @@ int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing, 
 
 namespace {
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
 // The line of the file that begins at `at`, counting every line end (CR LF
 // as one), as a text editor shows it.
 std::size_t FileLine(std::string_view text, std::size_t at) {
@@ -209,276 +219,363 @@ std::size_t FileLine(std::string_view text, std::size_t at) {
   return line;
 }
 
-// How a refusal names the line beginning at `at`.
-void NameLine(OptionListingReading& out, std::string_view text, std::size_t at) {
-  out.badLine = FileLine(text, at);
-  const std::string_view line = text.substr(at);
-  out.badText = QuotedValue(line.substr(0, std::min(line.find_first_of("\r\n"), line.size())), 20);
+bool HoldsLineEndByte(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+constexpr std::string_view kLineEnds[] = {"\r\n", "\n", "\r", "\r\r\n"};
+
+// The run of CR and LF bytes is one kind of line end, once or more.
+std::string_view RunKind(std::string_view run) {
+  for (const std::string_view end : kLineEnds) {
+    if (run.size() % end.size() != 0) continue;
+    bool all = true;
+    for (std::size_t i = 0; all && i < run.size(); i += end.size()) all = run.substr(i, end.size()) == end;
+    if (all) return end;
+  }
+  return {};
 }
 
-// One way the file may have been written: the line end that ends all its
-// lines, and whether each piece the controller sent was written with a line
-// end of its own after it (so that an empty line follows each record).
-struct Layout {
-  std::string_view lineEnd;
-  bool pieces;
-};
-
-// The file read one way.
-struct Reading {
-  OptionListingReading result;
-  std::vector<std::string_view> records;  // the records alone, for comparing readings
-  std::vector<std::size_t> starts;        // where each of them begins
-  std::size_t failedAt = 0;               // where the line that refused it begins (with a refusal)
-  bool lineEndSeen = false;               // a line ends with this layout's line end, not another kind's
-  bool piecesSeen = false;                // a record or reply is followed by an empty line that no message can own
-};
-
-class LayoutReader {
- public:
-  LayoutReader(OptionListing listing, std::string_view text, Layout layout)
-      : listing_(listing), text_(text), end_(layout.lineEnd), pieces_(layout.pieces) {}
-
-  Reading read() {
-    std::size_t at = 0;
-    while (at < text_.size()) {
-      const std::size_t next = IsWordRecord(listing_, text_.substr(at)) ? message(at) : line(at);
-      if (r_.result.refusal != OptionListingReading::Refusal::None || r_.result.ended) break;
-      at = next;
+// The file's kind of line end.  A line other than a message holds no CR or
+// LF, so the bytes that end the first such line are a line end (and the
+// empty lines after it): the first text between runs of CR and LF bytes
+// that begins a record other than a message, an end mark or a reply tells
+// the kind by the run after it (blanks and "Timeout" may be a message's
+// words after its THIRTEEN TEN), and so does a message with the end mark
+// glued to it.  A
+// file without one (its records all messages) is read with CR LF where it
+// holds one, as the download writes it, else with LF where it holds one,
+// else with CR; *told is then false.
+std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool* told) {
+  *told = true;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t run = text.find_first_of("\r\n", at);
+    if (run == std::string_view::npos) break;
+    const std::size_t past = std::min(text.find_first_not_of("\r\n", run), text.size());
+    const std::string_view line = text.substr(at, run - at);
+    const OptionLineKind kind = OptionLineKindOf(listing, line);
+    // A message that ends in the end mark glued to it ends the listing's line.
+    const bool markGlued = kind == OptionLineKind::Message && MessageEndMark(listing, line) != std::string_view::npos;
+    // "Timeout", like blanks, is a reply only as a whole line: a message's
+    // words may hold it before a CR of their own.
+    const bool reply = kind == OptionLineKind::Reply && line != "Timeout";
+    if (kind == OptionLineKind::Record || kind == OptionLineKind::EndMark || reply || markGlued) {
+      const std::string_view end = RunKind(text.substr(run, past - run));
+      if (!end.empty()) return end;
     }
+    at = past;
+  }
+  *told = false;
+  if (text.find("\r\n") != std::string_view::npos) return "\r\n";
+  return text.find('\n') != std::string_view::npos ? "\n" : "\r";
+}
+
+// A line of the file: where it begins, its text, the line end after it ("" at
+// the end of the file), what it is, and whether it belongs to a message (the
+// message's own line, or an Empty or Other line after it).
+struct FileText {
+  std::size_t at;
+  std::string_view text;
+  std::string_view end;
+  OptionLineKind kind;
+  bool inMessage;
+};
+
+// The file cut at every line end of its kind.  In a message a CR LF is a
+// line end too, as in the download's file (the words THIRTEEN TEN that it may
+// also be are its line end's words when the line after it is the message's
+// too): so in a file of CR line ends an LF after the CR that ends a message's
+// line belongs to that line end, and in one of CR CR LF line ends a CR LF in a
+// message's line ends it.
+std::vector<FileText> CutLines(OptionListing listing, std::string_view text, std::string_view end) {
+  std::vector<FileText> lines;
+  bool inMessage = false;
+  const auto cut = [&](std::size_t at, std::string_view line, std::string_view lineEnd, OptionLineKind kind) {
+    inMessage = kind == OptionLineKind::Message ||
+                (inMessage && (kind == OptionLineKind::Empty || kind == OptionLineKind::Other));
+    lines.push_back(FileText{at, line, lineEnd, kind, inMessage});
+    return at + line.size() + lineEnd.size();
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t found = std::min(text.find(end, at), text.size());
+    const std::string_view line = text.substr(at, found - at);
+    std::string_view lineEnd = text.substr(found, end.size());
+    if (end == "\r\r\n") {
+      // A message's line up to a CR LF in it.
+      const std::size_t crlf = std::min(text.find("\r\n", at), found);
+      const std::string_view upTo = text.substr(at, crlf - at);
+      const OptionLineKind kind = OptionLineKindOf(listing, upTo);
+      if (crlf < found && (kind == OptionLineKind::Message || inMessage)) {
+        at = cut(at, upTo, text.substr(crlf, 2), kind);
+        continue;
+      }
+    }
+    // In a file of LF line ends a CR before the LF may be another kind's line
+    // end: the line is what it is without it.
+    std::string_view bare = line;
+    if (end == "\n" && bare.ends_with('\r')) bare.remove_suffix(1);
+    OptionLineKind kind = OptionLineKindOf(listing, bare);
+    if (kind == OptionLineKind::Empty && !line.empty()) kind = OptionLineKind::Other;
+    // In a file of CR line ends an LF after the CR that ends a message's line
+    // makes it a CR LF.
+    const bool message = kind == OptionLineKind::Message ||
+                         (inMessage && (kind == OptionLineKind::Empty || kind == OptionLineKind::Other));
+    if (message && end == "\r" && found + 1 < text.size() && text[found + 1] == '\n') lineEnd = text.substr(found, 2);
+    at = cut(at, line, lineEnd, kind);
+  }
+  return lines;
+}
+
+// A message holds a CR or LF alone (another kind's line end) right before
+// what begins a line of the listing, up to the next such byte: it may be its
+// words or a line end.
+bool LoneLineEndBeforeLine(OptionListing listing, std::string_view piece) {
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    if (piece[i] != '\r' && piece[i] != '\n') continue;
+    if (piece[i] == '\r' && i + 1 < piece.size() && piece[i + 1] == '\n') continue;
+    const std::string_view after = piece.substr(i + 1);
+    if (BeginsListingLine(listing, after.substr(0, std::min(after.find(piece[i]), after.size())))) return true;
+  }
+  return false;
+}
+
+// One pass over the lines of the file, once its line end and its shape are
+// told.
+class ListingWalk {
+ public:
+  ListingWalk(OptionListing listing, std::string_view text)
+      : listing_(listing), text_(text), end_(TellLineEnd(listing, text, &told_)),
+        lines_(CutLines(listing, text, end_)) {}
+
+  OptionListingReading read() {
+    if (!tellShape()) return std::move(r_);
+    std::size_t i = 0;
+    while (i < lines_.size() && !r_.ended && r_.refusal == Refusal::None) i = line(i);
+    if (r_.refusal == Refusal::None && !told_) untold();
     return std::move(r_);
   }
 
  private:
   using Refusal = OptionListingReading::Refusal;
 
-  // Where the line end at or after `from` is; npos when none.
-  std::size_t lineEndFrom(std::size_t from) const { return text_.find(end_, from); }
-  // The text of the line that begins at `at`, up to its line end.
-  std::string_view lineAt(std::size_t at) const {
-    return text_.substr(at, std::min(lineEndFrom(at), text_.size()) - at);
-  }
-  // The line end found at `at` is this layout's own kind, not part of a
-  // longer one (a CR before an LF, an LF after a CR).
-  bool ownLineEnd(std::size_t at) const {
-    const bool crBefore = at > 0 && text_[at - 1] == '\r';
-    const std::size_t after = at + end_.size();
-    const bool lfAfter = after < text_.size() && text_[after] == '\n';
-    if (end_ == "\n") return !crBefore;
-    if (end_ == "\r") return !lfAfter;
+  // The pieces' shape: each piece the controller sent was written with a
+  // line end after it, so that an empty line ends every piece (a piece may
+  // hold more than one record), the end mark's included.  Told once from the
+  // whole file: an empty line right before the end mark on its own line (or,
+  // without one, every record other than a message followed by an empty line
+  // or another record), and a record other than a message followed by an
+  // empty line, which cannot be its own.  Records after a message before an
+  // empty line may be the message's bytes, and count for nothing.  Where only messages are followed
+  // by empty lines, each of those may as well be its message's THIRTEEN TEN
+  // as a piece's end: the file has two readings.
+  bool tellShape() {
+    std::size_t endMark = lines_.size();
+    for (std::size_t i = 0; i < lines_.size() && endMark == lines_.size(); ++i)
+      if (lines_[i].kind == OptionLineKind::EndMark && !recordsFollow(i + 1)) endMark = i;
+    bool candidate = endMark < lines_.size() && endMark > 0 && lines_[endMark - 1].kind == OptionLineKind::Empty;
+    bool followed = true, otherFollowed = false;
+    // Lines after a message up to an empty line may be the message's bytes.
+    bool afterMessage = false;
+    std::size_t messageFollowed = lines_.size();
+    for (std::size_t i = 0; i < std::min(endMark, lines_.size()); ++i) {
+      const OptionLineKind kind = lines_[i].kind;
+      const bool spelled = afterMessage;
+      if (kind == OptionLineKind::Empty) afterMessage = false;
+      if (kind == OptionLineKind::Message) afterMessage = true;
+      if (kind != OptionLineKind::Record && kind != OptionLineKind::Message) continue;
+      std::size_t next = i + 1;
+      if (kind == OptionLineKind::Message)
+        while (next < lines_.size() && lines_[next].inMessage && lines_[next].kind == OptionLineKind::Other) ++next;
+      if (next == lines_.size()) continue;
+      const OptionLineKind after = lines_[next].kind;
+      if (after == OptionLineKind::Empty) {
+        if (kind == OptionLineKind::Record && !spelled) otherFollowed = true;
+        else messageFollowed = std::min(messageFollowed, i);
+      } else if (kind == OptionLineKind::Record && !spelled && after != OptionLineKind::Record &&
+                 after != OptionLineKind::Message) {
+        followed = false;
+      }
+    }
+    if (endMark == lines_.size()) candidate = followed;
+    pieces_ = candidate && otherFollowed;
+    if (candidate && !otherFollowed && messageFollowed < lines_.size()) {
+      refuse(Refusal::LineEnds, lines_[messageFollowed].at);
+      return false;
+    }
     return true;
   }
-  // A line of the listing begins at `at`: a record, an end mark or a reply.
-  bool beginsLine(std::size_t at) const {
-    const std::string_view rest = text_.substr(at);
-    return StartsOptionLine(listing_, rest) || IsOptionReply(listing_, lineAt(at));
-  }
-  // Past replies and blank lines, more records or another end mark follow
-  // the line that ends at `at` (its line end included): an end mark before
-  // them is none.
-  bool recordsFollow(std::size_t at) const {
-    while (at < text_.size()) {
-      const std::string_view l = lineAt(at);
-      if (StartsOptionLine(listing_, l)) return true;
-      if (!IsIgnoredLine(listing_, l)) return false;
-      at += l.size() + end_.size();
+
+  // A file of messages alone, its line end told by none of its lines: a
+  // message that ends in a CR (THIRTEEN, or a CR of a CR CR LF line end), or
+  // a CR CR LF in the file (a line end, or THIRTEEN and a CR LF), could be
+  // read two ways.
+  void untold() {
+    const bool crCrLf = text_.find("\r\r\n") != std::string_view::npos;
+    for (std::size_t i = 0; i < r_.lines.size(); ++i) {
+      if (crCrLf || (r_.lines[i].ends_with('\r'))) {
+        r_.refusal = Refusal::LineEnds;
+        r_.badLine = r_.fileLines[i];
+        const std::string_view line = r_.lines[i];
+        r_.badText = QuotedValue(line.substr(0, std::min(line.find_first_of("\r\n"), line.size())), 20);
+        r_.lines.clear();
+        r_.fileLines.clear();
+        r_.ended = false;
+        return;
+      }
     }
-    return false;
-  }
-  // Past the line end of the line that begins at `at`; with pieces, past the
-  // empty line after it too (nothing when the file ends first).
-  std::size_t pastLine(std::size_t at, std::string_view l, bool piece) {
-    std::size_t next = at + l.size();
-    if (next >= text_.size()) return text_.size();
-    if (ownLineEnd(next)) r_.lineEndSeen = true;
-    next += end_.size();
-    if (!pieces_ || !piece || next >= text_.size()) return next;
-    if (text_.substr(next, end_.size()) != end_) return refuse(Refusal::LineEnds, at);
-    return next + end_.size();
   }
 
-  std::size_t refuse(Refusal why, std::size_t at) {
-    r_.result.refusal = why;
-    r_.failedAt = at;
-    NameLine(r_.result, text_, at);
-    return text_.size();
+  void refuse(Refusal why, std::size_t at) {
+    r_.refusal = why;
+    r_.badLine = FileLine(text_, at);
+    const std::string_view line = text_.substr(at);
+    r_.badText = QuotedValue(line.substr(0, std::min(line.find_first_of("\r\n"), line.size())), 20);
   }
-  void keep(std::string_view l, std::size_t at, bool record) {
-    r_.result.lines.emplace_back(l);
-    if (!record) return;
-    r_.records.push_back(l);
-    r_.starts.push_back(at);
+  void keep(std::string_view text, std::size_t at) {
+    r_.lines.emplace_back(text);
+    r_.fileLines.push_back(FileLine(text_, at));
   }
-  // A record other than a message holds digits: no line end's bytes (those
-  // of another kind of file), but for a DTMF memory's last two bytes, which
-  // are no part of its value.
-  bool holdsLineEnds(std::string_view record) const {
-    const std::size_t tail = record.substr(0, 2) == "T3" && record.size() >= 2 ? record.size() - 2 : record.size();
-    return record.substr(0, tail).find_first_of("\r\n") != std::string_view::npos;
-  }
-  // A CR or LF inside a message that another kind of file would end a line
-  // with: it may not be followed by a line of the listing, nor stand last in
-  // the file.
-  bool foreignLineEnd(std::string_view message, bool atFileEnd) const {
-    for (std::size_t i = 0; i < message.size(); ++i) {
-      // This layout's own line end inside a message is its words (with
-      // pieces, one that no empty line follows), and so is a CR before it.
-      if (message.substr(i, end_.size()) == end_) {
-        i += end_.size() - 1;
-        continue;
-      }
-      if (message[i] == '\r' && message.substr(i + 1, end_.size()) == end_) continue;
-      if (!IsLineEnd(message[i])) continue;
-      const std::size_t next = i + (message[i] == '\r' && i + 1 < message.size() && message[i + 1] == '\n' ? 2 : 1);
-      if (next == message.size()) {
-        if (atFileEnd) return true;
-        continue;
-      }
-      const std::string_view after = message.substr(next);
-      if (StartsOptionLine(listing_, after) ||
-          IsOptionReply(listing_, after.substr(0, std::min(after.find_first_of("\r\n"), after.size()))))
+  // Past blank lines and replies, a record or an end mark follows: an end
+  // mark before it is none.
+  bool recordsFollow(std::size_t i) const {
+    for (; i < lines_.size(); ++i) {
+      const OptionLineKind kind = lines_[i].kind;
+      if (kind == OptionLineKind::Record || kind == OptionLineKind::Message || kind == OptionLineKind::EndMark)
         return true;
+      if (kind == OptionLineKind::Other) return false;
     }
     return false;
   }
 
-  // A message macro record beginning at `at`: its line end is the first one
-  // after which a line of the listing begins, or the file ends (with pieces,
-  // its own line end and an empty line, and then such a line or the end).
-  std::size_t message(std::size_t at) {
-    std::size_t stop = text_.size(), next = text_.size();
-    for (std::size_t e = lineEndFrom(at); e != std::string_view::npos; e = lineEndFrom(e + 1)) {
-      std::size_t after = e + end_.size();
-      if (pieces_) {
-        if (text_.substr(after, end_.size()) != end_) continue;
-        after += end_.size();
+  std::size_t line(std::size_t i) {
+    const FileText& l = lines_[i];
+    switch (l.kind) {
+      case OptionLineKind::Empty:
+        return i + 1;
+      case OptionLineKind::Message:
+        return message(i);
+      case OptionLineKind::Other:
+        // A line end of another kind, or no line of the listing.
+        refuse(l.text.front() == '\r' || l.text.front() == '\n' ? Refusal::LineEnds : Refusal::WrongKind, l.at);
+        return lines_.size();
+      default:
+        break;
+    }
+    // Any other line holds no CR or LF: a line end of another kind.
+    if (HoldsLineEndByte(l.text)) {
+      refuse(Refusal::LineEnds, l.at);
+      return lines_.size();
+    }
+    if (l.kind == OptionLineKind::EndMark) {
+      // An end mark followed by more records is none: a line passed over.
+      if (recordsFollow(i + 1)) keep(l.text, l.at);
+      else r_.ended = true;
+      return i + 1;
+    }
+    if (l.kind == OptionLineKind::Record) {
+      // An end mark glued to a record ends the listing.
+      if (const std::size_t glued = GluedEndMark(listing_, l.text);
+          glued != std::string_view::npos && IsWholeEndMark(listing_, l.text.substr(glued)) && !recordsFollow(i + 1)) {
+        const std::string_view record = l.text.substr(0, glued);
+        if (!StartsWithRecordTag(listing_, record)) {
+          refuse(Refusal::WrongKind, l.at);
+          return lines_.size();
+        }
+        keep(record, l.at);
+        r_.ended = true;
+        return i + 1;
       }
-      if (after >= text_.size() || beginsLine(after)) {
-        stop = e;
-        next = std::min(after, text_.size());
-        if (ownLineEnd(e)) r_.lineEndSeen = true;
+    }
+    keep(l.text, l.at);
+    return i + 1;
+  }
+
+  // A message: its line, and the Other and Empty lines after it, each after
+  // the words of the line end before it.  In the pieces' shape the first
+  // empty line ends it; a line of the message after that one is the one that
+  // could be the message's own words or a piece of its own.
+  std::size_t message(std::size_t i) {
+    const FileText& first = lines_[i];
+    std::string text(first.text);
+    std::string_view end = first.end;
+    std::size_t next = i + 1;
+    bool lone = LoneLineEndBeforeLine(listing_, first.text);
+    for (; next < lines_.size() && lines_[next].inMessage && lines_[next].kind != OptionLineKind::Message; ++next) {
+      const FileText& l = lines_[next];
+      if (pieces_ && l.kind == OptionLineKind::Empty) {
+        if (next + 1 < lines_.size() && lines_[next + 1].inMessage && lines_[next + 1].kind != OptionLineKind::Message) {
+          refuse(Refusal::LineEnds, first.at);
+          return lines_.size();
+        }
+        end = l.end;
+        ++next;
         break;
       }
+      text += end;
+      text += l.text;
+      end = l.end;
+      lone = lone || LoneLineEndBeforeLine(listing_, l.text);
     }
-    const std::string_view l = text_.substr(at, stop - at);
-    // With pieces, each is followed by its line end and an empty line.
-    if (pieces_ && stop == text_.size()) return refuse(Refusal::LineEnds, at);
-    if (foreignLineEnd(l, stop == text_.size())) return refuse(Refusal::LineEnds, at);
+    // A CR or LF alone before a line of the listing, or last in a file that
+    // ends without a line end: each could be a line end.  (Before the file's
+    // own line end it is a word: a message that ends in THIRTEEN, in a file
+    // of LF line ends.)
+    if (lone || (end.empty() && !text.empty() && (text.back() == '\r' || text.back() == '\n'))) {
+      refuse(Refusal::LineEnds, first.at);
+      return lines_.size();
+    }
     // The end mark glued to the listing's last message, with its tag.
-    if (const std::size_t mark = MessageEndMark(listing_, l); mark != std::string_view::npos && !recordsFollow(next)) {
-      keep(l.substr(0, mark), at, true);
-      r_.result.ended = true;
-      return text_.size();
-    }
-    keep(l, at, true);
-    return next;
-  }
-
-  // Any other line beginning at `at`: it ends at the first line end.
-  std::size_t line(std::size_t at) {
-    const std::string_view l = lineAt(at);
-    const std::size_t past = at + l.size() + (at + l.size() < text_.size() ? end_.size() : 0);
-    if (StartsWithEndMark(listing_, l)) {
-      // Its line holds no other kind of line end.
-      if (l.find_first_of("\r\n") != std::string_view::npos) return refuse(Refusal::LineEnds, at);
-      // An end mark followed by more records is none: a line passed over.
-      if (!recordsFollow(past)) {
-        r_.result.ended = true;
-        return text_.size();
+    if (const std::size_t mark = MessageEndMark(listing_, text); mark != std::string_view::npos && !recordsFollow(next)) {
+      const std::string_view kept = std::string_view(text).substr(0, mark);
+      // What is left after its last CR or LF may now be a line of the
+      // listing ("Timeout", blanks): after a CR LF it is that line, as in the
+      // download's file; after a CR or LF alone it could be either.
+      const std::size_t last = kept.find_last_of("\r\n");
+      const std::string_view rest = last == std::string_view::npos ? std::string_view() : kept.substr(last + 1);
+      const OptionLineKind restKind = OptionLineKindOf(listing_, rest);
+      if (restKind != OptionLineKind::Empty && restKind != OptionLineKind::Other) {
+        if (kept[last] != '\n' || last == 0 || kept[last - 1] != '\r') {
+          refuse(Refusal::LineEnds, first.at);
+          return lines_.size();
+        }
+        keep(kept.substr(0, last - 1), first.at);
+        keep(rest, first.at);
+      } else {
+        keep(kept, first.at);
       }
-      keep(l, at, false);
-      return pastLine(at, l, true);
+      r_.ended = true;
+      return next;
     }
-    // An end mark glued to a record ends its line.
-    if (const std::size_t glued = GluedEndMark(listing_, l);
-        glued != std::string_view::npos && IsWholeEndMark(listing_, l.substr(glued)) && !recordsFollow(past)) {
-      const std::string_view record = l.substr(0, glued);
-      if (!StartsWithRecordTag(listing_, record)) return refuse(Refusal::WrongKind, at);
-      if (holdsLineEnds(record)) return refuse(Refusal::LineEnds, at);
-      keep(record, at, true);
-      r_.result.ended = true;
-      return text_.size();
-    }
-    if (StartsWithRecordTag(listing_, l)) {
-      if (holdsLineEnds(l)) return refuse(Refusal::LineEnds, at);
-      keep(l, at, true);
-    } else if (IsOptionReply(listing_, l)) {
-      if (l.find_first_of("\r\n") != std::string_view::npos) return refuse(Refusal::LineEnds, at);
-      keep(l, at, false);
-    } else if (IsBlankLine(l)) {
-      // Each piece's own line end is the empty line after it: no piece is
-      // an empty line of its own.
-      if (pieces_) return refuse(Refusal::LineEnds, at);
-      keep(l, at, false);
-      return pastLine(at, l, false);
-    } else {
-      return refuse(Refusal::WrongKind, at);
-    }
-    const std::size_t next = pastLine(at, l, true);
-    if (pieces_ && r_.result.refusal == Refusal::None && next > past) r_.piecesSeen = true;
+    keep(text, first.at);
     return next;
   }
 
   OptionListing listing_;
   std::string_view text_;
+  bool told_ = true;  // before end_, which tells it
   std::string_view end_;
-  bool pieces_;
-  Reading r_;
+  std::vector<FileText> lines_;
+  bool pieces_ = false;
+  OptionListingReading r_;
 };
 
 }  // namespace
 
 OptionListingReading ReadOptionListing(OptionListing listing, std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-  std::vector<Reading> readings;
-  for (const std::string_view lineEnd : {"\r\n", "\n", "\r", "\r\r\n"})
-    for (const bool pieces : {false, true}) readings.push_back(LayoutReader(listing, text, {lineEnd, pieces}).read());
-  // The file's line end is the kind that ends its lines: a reading without a
-  // line end of its own kind counts only when no reading has one.  A file of
-  // pieces, each followed by an empty line, is told by a record or reply
-  // followed by one; where only messages are, both ways count.  Readings
-  // that count and differ would be a guess.
-  std::vector<const Reading*> held;
-  for (bool needLineEnd : {true, false}) {
-    for (const Reading& r : readings)
-      if (r.result.refusal == OptionListingReading::Refusal::None && (r.lineEndSeen || !needLineEnd))
-        held.push_back(&r);
-    if (!held.empty()) break;
-  }
-  if (held.empty()) {
-    // The reading that went furthest says why.
-    const Reading* furthest = &readings[0];
-    for (const Reading& r : readings)
-      if (r.failedAt > furthest->failedAt) furthest = &r;
-    return furthest->result;
-  }
-  if (std::any_of(held.begin(), held.end(), [](const Reading* r) { return r->piecesSeen; }))
-    std::erase_if(held, [](const Reading* r) { return !r->piecesSeen; });
-  const Reading& first = *held.front();
-  for (const Reading* other : held) {
-    if (other->records == first.records) continue;
-    // Name the first record they read apart.
-    std::size_t i = 0;
-    while (i < other->records.size() && i < first.records.size() && other->records[i] == first.records[i]) ++i;
-    std::size_t at = text.size();
-    if (i < first.records.size()) at = first.starts[i];
-    if (i < other->records.size()) at = std::min(at, other->starts[i]);
-    OptionListingReading refused;
-    refused.refusal = OptionListingReading::Refusal::LineEnds;
-    NameLine(refused, text, at);
-    return refused;
-  }
-  return first.result;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return ListingWalk(listing, text).read();
 }
 
 std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path, OptionListing listing,
-                          ConvertOutcome* outcome, std::vector<std::string>* lines) {
+                          ConvertOutcome* outcome, std::vector<std::string>* lines,
+                          std::vector<std::size_t>* fileLines) {
   ConvertOutcome failed = ConvertOutcome::Unreadable;
   const auto report = [outcome](ConvertOutcome what) {
     if (outcome) *outcome = what;
   };
   if (lines) lines->clear();
+  if (fileLines) fileLines->clear();
   try {
     const std::string text = ReadRegularFileOrThrow(path);
     if (text.empty()) throw std::runtime_error("Input past end of file: " + path.string() + " is empty");
@@ -498,6 +595,7 @@ std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& pat
     failed = ConvertOutcome::CopyNotMade;
     ReplaceFileOrThrow(copy, std::span<const std::string>(&out, 1), LinkHandling::ReplaceName);
     if (lines) *lines = reading.lines;
+    if (fileLines) *fileLines = reading.fileLines;
     report(ConvertOutcome::Converted);
     return copy.string();
   } catch (...) {

@@ -48,7 +48,7 @@ TEST_F(DamagedListing, RecordTextWithLineBreakOrNulFailsAndKeepsTheModel) {
   const Case cases[] = {
       {false, "RA001555\r1001\r\nRS6297\r\n", "its line 2 (\"1001\")"},
       {false, std::string("RS62\0" "97\r\n", 7), "Error in Autopatch download"},
-      {false, "RR3\n\r\n", "its line 2"},
+      {false, "RR3\n\r\n", "the record on line 1 (\"RR3\")"},
       {true, std::string("T1011466\0" "12111\r\n", 16), "Error in RTC download"},
       {true, "T3011\n23xy\r\n", "its line 2 (\"23xy\")"},
   };
@@ -121,11 +121,21 @@ TEST_F(DamagedListing, AHugeLineIsQuotedShortInTheErrorBox) {
   }
 }
 
-// The last two characters of a T3 record are no digits, whatever they hold.
-TEST_F(DamagedListing, T3RecordEndsAreNotChecked) {
+// The last two characters of a T3 record are no digits, whatever they hold
+// but a CR or LF: that is a line end of another kind, and the byte before it
+// would be taken for a digit.
+TEST_F(DamagedListing, T3RecordEndsAreNotCheckedButForLineEnds) {
   Settings s = before;
-  ASSERT_EQ(LoadRTCEram(s, dialogs, progress, Write(std::string("T301123\0\n\r\n", 11))), 0);
+  ASSERT_EQ(LoadRTCEram(s, dialogs, progress, Write(std::string("T301123\0\x01\r\n", 11))), 0);
   EXPECT_EQ(s.DTMFMemory[21], "1 2 3 ");
+  for (const std::string text : {"T301123\xff\xff\r\nComplete\n", "T301123\xff\xff\rComplete\n"}) {
+    SCOPED_TRACE(text);
+    s = before;
+    dialogs.answerOk();
+    EXPECT_EQ(LoadRTCEram(s, dialogs, progress, Write("T101146520210314\n" + text)), 8);
+    EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr("line 2 (\"T301123"));
+    EXPECT_TRUE(s.DTMFMemory == before.DTMFMemory);
+  }
 }
 
 }  // namespace

@@ -16,8 +16,10 @@ struct ListingLayout {
   bool pieces;
 };
 inline const ListingLayout kListingLayouts[] = {
-    {"CR LF", "\r\n", false}, {"LF", "\n", false},           {"CR", "\r", false},
-    {"CR CR LF", "\r\r\n", false}, {"pieces, CR LF", "\r\n", true}, {"pieces, LF", "\n", true}};
+    {"CR LF", "\r\n", false},          {"LF", "\n", false},
+    {"CR", "\r", false},                {"CR CR LF", "\r\r\n", false},
+    {"pieces, CR LF", "\r\n", true},   {"pieces, LF", "\n", true},
+    {"pieces, CR", "\r", true},         {"pieces, CR CR LF", "\r\r\n", true}};
 
 // The lines, written one way (the end mark left out).
 inline std::string ListingBody(const std::vector<std::string>& lines, const ListingLayout& layout) {

@@ -131,6 +131,27 @@ bool BeginsWithEndMark(std::string_view text) {
   return text.starts_with("Complete");
 }
 
+// A message holds a CR or LF followed by bytes that begin a line of the
+// listing: a tag, an end mark, a reply, blanks.
+bool SpellsALine(const std::string& line) {
+  if (!line.starts_with("T2")) return false;
+  for (std::size_t i = 4; i < line.size(); ++i) {
+    if (line[i] != '\r' && line[i] != '\n') continue;
+    const std::string_view rest = std::string_view(line).substr(i + 1);
+    for (const char* b : {"T1", "T2", "T3", "Complete", "-", "Timeout", "+Send", " ", "\t"})
+      if (rest.starts_with(b)) return true;
+  }
+  return false;
+}
+
+// The text with every run of line ends made one.
+std::string WithoutEmptyLines(std::string text, const std::string& end) {
+  const std::string twice = end + end;
+  for (std::size_t at = text.find(twice); at != std::string::npos; at = text.find(twice, at))
+    text.erase(at, end.size());
+  return text;
+}
+
 class OptionListingProperty : public test::PacedLinkTest {
  protected:
   // The model the decoder makes of these lines (0 when it refused them).
@@ -163,23 +184,32 @@ class OptionListingProperty : public test::PacedLinkTest {
       ++refused;
       return;
     }
-    // Lines other than those sent make the same file: a message's bytes
-    // that begin a line right after its THIRTEEN TEN.
+    // Lines other than those sent: a message whose THIRTEEN TEN (or the
+    // line end of an LF file) is followed by bytes that begin a line of the
+    // listing, read as the lines of the file.
     const bool twin = reading.lines != sent;
     if (twin) {
+      EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), SpellsALine))
+          << "no message spells a line: " << ::testing::PrintToString(text);
       // The file is also the file of those lines written one of the ways, up
       // to its end mark (what follows that is not read), the last line
-      // perhaps glued to it.
-      // The last line may have the end mark glued to it.
+      // perhaps glued to it; or with the empty lines of its pieces left
+      // out; or it reads as the download's file of the same listing.
       Lines head = reading.lines;
       const std::string last = head.empty() ? "" : head.back();
       if (!head.empty()) head.pop_back();
-      EXPECT_TRUE(std::any_of(std::begin(kLayouts), std::end(kLayouts), [&](const Layout& other) {
+      const bool sameBytes = std::any_of(std::begin(kLayouts), std::end(kLayouts), [&](const Layout& other) {
         const std::string body = Body(reading.lines, other), glued = Body(head, other) + last;
         return (text.starts_with(body) && BeginsWithEndMark(std::string_view(text).substr(body.size()))) ||
                (text.starts_with(glued) && BeginsWithEndMark(std::string_view(text).substr(glued.size())));
-      })) << "a third model: " << ::testing::PrintToString(text) << " read as " << ::testing::PrintToString(reading.lines)
-         << " sent " << ::testing::PrintToString(sent);
+      });
+      const std::string lines = Body(reading.lines, Layout{"", layout.lineEnd, false});
+      const bool samePieces = layout.pieces && WithoutEmptyLines(text, layout.lineEnd).starts_with(lines);
+      const OptionListingReading download = ReadOptionListing(listing, Written(sent, kLayouts[0]));
+      const bool asDownloaded = download.refusal == OptionListingReading::Refusal::None && download.lines == reading.lines;
+      EXPECT_TRUE(sameBytes || samePieces || asDownloaded)
+          << "a third model: " << ::testing::PrintToString(text) << " read as "
+          << ::testing::PrintToString(reading.lines) << " sent " << ::testing::PrintToString(sent);
       ++twins;
     }
     bool decodes = true;

@@ -19,6 +19,7 @@
 #include "sim/option_server.h"
 #include "support/listing_generator.h"
 #include "support/temp_dir.h"
+#include "tables/vocabulary.h"
 
 namespace qvt {
 namespace {
@@ -334,32 +335,40 @@ TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefu
 
 // Each way of writing a listing imports to the records it was written from:
 // the controller's replies after a message, messages that end in THIRTEEN,
-// TEN or THIRTEEN TEN, and messages that hold them.
+// TEN and THIRTEEN TEN, and messages that hold them.  With an empty line
+// after each piece, a message that ends in the bytes of the file's line end
+// is followed by two empty lines: one may be its own, or a piece of its
+// own, and the file is refused at the message.
 TEST_F(OptionListingImport, EveryWayOfWritingAListingReadsToItsRecords) {
   const std::string t1 = "T101146520210314", t3 = "T301123\xff\xff";
   const struct {
     const char* name;
     OptionListing listing;
     std::vector<std::string> lines;
+    bool refusedInPieces;
   } rows[] = {
       // The controller refused after a message, and sent the listing again:
       // the message, sent again empty, keeps what came first.
       {"a refusal after a message", OptionListing::Rtc,
-       {t1, MessageRecord(57, "HELLO"), "-", t1, MessageRecord(57, "HELLO").substr(0, 4), t3}},
-      {"Timeout after a message", OptionListing::Rtc, {t1, MessageRecord(41, "GOOD"), "Timeout", t1, t3}},
+       {t1, MessageRecord(57, "HELLO"), "-", t1, MessageRecord(57, "HELLO").substr(0, 4), t3}, false},
+      {"Timeout after a message", OptionListing::Rtc, {t1, MessageRecord(41, "GOOD"), "Timeout", t1, t3}, false},
       {"messages that end in THIRTEEN, TEN and THIRTEEN TEN", OptionListing::Rtc,
        {t1, MessageRecord(41, "GOOD THIRTEEN"), MessageRecord(42, "GOOD TEN"), MessageRecord(43, "GOOD THIRTEEN TEN"),
-        t3}},
-      {"THIRTEEN TEN inside a message", OptionListing::Rtc, {t1, MessageRecord(44, "ONE THIRTEEN TEN TWO"), t3}},
-      {"autopatch", OptionListing::Autopatch, {"RA0015551234", "RT001911", "RS6297", "RR3"}},
+        t3},
+       "line 2"},
+      {"THIRTEEN TEN inside a message", OptionListing::Rtc, {t1, MessageRecord(44, "ONE THIRTEEN TEN TWO"), t3}, false},
+      {"autopatch", OptionListing::Autopatch, {"RA0015551234", "RT001911", "RS6297", "RR3"}, false},
   };
   for (const auto& row : rows) {
-    std::vector<std::string> records;
-    std::copy_if(row.lines.begin(), row.lines.end(), std::back_inserter(records),
-                 [&](const std::string& l) { return StartsWithRecordTag(row.listing, l); });
     for (const testing::ListingLayout& layout : testing::kListingLayouts) {
       SCOPED_TRACE(std::string(row.name) + ", " + layout.name);
       const OptionListingReading reading = ReadOptionListing(row.listing, testing::ListingWritten(row.lines, layout));
+      if (layout.pieces && row.refusedInPieces) {
+        // The first message that ends in this layout's line end.
+        EXPECT_EQ(reading.refusal, OptionListingReading::Refusal::LineEnds);
+        EXPECT_GE(reading.badLine, 2u);
+        continue;
+      }
       ASSERT_EQ(reading.refusal, OptionListingReading::Refusal::None) << reading.badLine << " " << reading.badText;
       EXPECT_EQ(reading.lines, row.lines);
       EXPECT_TRUE(reading.ended);
@@ -381,7 +390,7 @@ TEST_F(OptionListingImport, LinesTheDecodersPassOverAndEndMarksThatAreNone) {
   } rows[] = {
       {"blanks and a tab", OptionListing::Autopatch, "RA0015551234\r\n   \r\n\t\r\nRS6297\r\nRIComplete\r\n",
        {"RA0015551234", "   ", "\t", "RS6297"}, true},
-      {"an empty line", OptionListing::Autopatch, "RA0015551234\n\nRS6297\nRIComplete\n", {"RA0015551234", "", "RS6297"},
+      {"an empty line", OptionListing::Autopatch, "RA0015551234\n\nRS6297\nRIComplete\n", {"RA0015551234", "RS6297"},
        true},
       {"echoes", OptionListing::Rtc, "+SendRTCEram\r\nT101146520210314\r\nComplete\r\n", {"+SendRTCEram", "T101146520210314"},
        true},
@@ -430,6 +439,143 @@ TEST_F(OptionListingImport, MessagesEndingInThirteenInAnLfListing) {
     EXPECT_EQ(s.MessageMacro[41], "GOOD THIRTEEN ");
     EXPECT_EQ(s.MessageMacro[42], "HELLO ");
     EXPECT_EQ(s.MessageMacro[43], "GOOD THIRTEEN ");
+  }
+}
+
+// Files that were read to values they do not hold, each now read by the one
+// rule or refused with the line: empty lines where a record is followed by
+// one and a message is not; a piece holding two records; a CR file whose
+// message holds CR LF; a record glued to the end mark; line ends of another
+// kind after an end mark, a reply or inside a message; a file of messages
+// alone, each followed by an empty line.  What is read, the CR LF copy reads
+// back to.
+TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
+  using Refusal = OptionListingReading::Refusal;
+  const std::string t1 = "T101146520210314", t3 = "T301123xy";
+  const auto written = [](std::vector<std::string> lines, const std::string& end) {
+    std::string text;
+    for (const auto& l : lines) text += l + end;
+    return text;
+  };
+  struct Row {
+    std::string name;
+    OptionListing listing;
+    std::string text;
+    std::vector<std::string> lines;  // when read
+    Refusal refusal = Refusal::None;
+    std::size_t badLine = 0;
+  };
+  std::vector<Row> rows;
+  for (const std::string end : {"\r\n", "\n", "\r", "\r\r\n"}) {
+    const std::string kind = end == "\r\n" ? "CR LF" : end == "\n" ? "LF" : end == "\r" ? "CR" : "CR CR LF";
+    rows.push_back({"an empty line after a record, messages without, " + kind, OptionListing::Rtc,
+                    written({"T101146", "", "T201a", "T212b", "T3041234xy", "Complete", ""}, end),
+                    {"T101146", "T201a", "T212b", "T3041234xy"}});
+    rows.push_back({"a piece holding two records, " + kind, OptionListing::Rtc,
+                    written({t1, "", "T201a", "T202b", "", t3, "", "Complete"}, end), {t1, "T201a", "T202b", t3}});
+    rows.push_back({"a DTMF memory glued to the end mark, " + kind, OptionListing::Rtc,
+                    written({"T3021234xyT3Complete"}, end), {"T3021234xy"}});
+    // Only messages are followed by empty lines: THIRTEEN TEN, or the end of
+    // a piece.
+    rows.push_back({"messages alone, each followed by an empty line, " + kind, OptionListing::Rtc,
+                    written({"T201a", "", "T202b", ""}, end), {}, Refusal::LineEnds, 1});
+  }
+  const std::vector<Row> more = {
+      // A CR LF in a message ends it where a record follows, as in the
+      // download's file; elsewhere it is THIRTEEN TEN.
+      {"a CR file whose message holds CR LF, then a tag", OptionListing::Rtc,
+       written({t1, "T241\x05\r\nT305ab", t3, "Complete"}, "\r"), {t1, "T241\x05", "T305ab", t3}},
+      {"a CR file whose message holds CR LF, then words", OptionListing::Rtc,
+       written({t1, "T241\x05\r\nxyz", t3, "Complete"}, "\r"), {t1, "T241\x05\r\nxyz", t3}},
+      // TIME IS THIRTEEN TEN P M, where P is "-": read as the lines say.
+      {"THIRTEEN TEN, then a reply's byte", OptionListing::Rtc, written({t1, "T241\x05\r\n-M", t3, "Complete"}, "\r\n"),
+       {t1, "T241\x05", "-M", t3}},
+      // A CR before an LF file's line end is a byte of its line: a message's
+      // word, any other line's refusal.
+      {"an LF file's message ending in CR", OptionListing::Rtc, written({t1, "T241\x05\r", t3, "Complete"}, "\n"),
+       {t1, "T241\x05\r", t3}},
+      {"an LF file's DTMF memory ending in CR", OptionListing::Rtc, written({t1, "T301123\xff\xff\r", "Complete"}, "\n"),
+       {}, Refusal::LineEnds, 2},
+      {"THIRTEEN TEN, then an empty line, then the end mark, in an LF file", OptionListing::Rtc,
+       "T201\r\n\nComplete\n", {}, Refusal::LineEnds, 1},
+      {"a bare LF in the end mark's line", OptionListing::Autopatch, "RA0015551234\r\nRIComplete\nRS6297\r\n", {},
+       Refusal::LineEnds, 2},
+      {"a bare LF in a reply's line", OptionListing::Rtc, written({t1, "-\nT102146520210314", "Complete"}, "\r\n"), {},
+       Refusal::LineEnds, 2},
+      {"a refusal after a bare LF in a message", OptionListing::Rtc,
+       written({t1, "T241\x05\n-", t3, "Complete"}, "\r\n"), {}, Refusal::LineEnds, 2},
+      {"Timeout after a bare LF in a message", OptionListing::Rtc,
+       written({t1, "T241\x05\nTimeout", t3, "Complete"}, "\r\n"), {}, Refusal::LineEnds, 2},
+      // Pieces: what a message's THIRTEEN TEN spells (a record, a reply) is
+      // read as lines, and tells nothing of the shape: the next message
+      // still ends at its piece's empty line.
+      {"pieces, a message spelling a record and a reply, the end mark glued", OptionListing::Rtc,
+       written({t1, "", "T241\x05", "T1051465202", "-x", "", "T242a", "", t3 + "T3Complete"}, "\r\n"),
+       {t1, "T241\x05", "T1051465202", "-x", "T242a", t3}},
+      // The last message with the end mark glued to it: what is left after
+      // its last line end may be a line of the listing.
+      {"a glued end mark after THIRTEEN TEN and Timeout", OptionListing::Rtc,
+       written({t1, "T202", "TimeoutT3Complete"}, "\r\n"), {t1, "T202", "Timeout"}},
+      {"a glued end mark after a bare LF and Timeout", OptionListing::Rtc,
+       written({t1, "T202\nTimeoutT3Complete"}, "\r\n"), {}, Refusal::LineEnds, 2},
+      {"a tagged end mark alone", OptionListing::Rtc, written({t1, "T2Complete"}, "\r\n"), {t1}},
+      {"a tagged end mark before records", OptionListing::Rtc, written({t1, "T2Complete", t3, "Complete"}, "\r\n"),
+       {t1, "T2Complete", t3}},
+      {"no record glued to the end mark, no final line end", OptionListing::Rtc, t1 + "\nxyzT3Complete", {},
+       Refusal::WrongKind, 2},
+  };
+  rows.insert(rows.end(), more.begin(), more.end());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const OptionListingReading reading = ReadOptionListing(row.listing, row.text);
+    EXPECT_EQ(reading.refusal, row.refusal) << reading.badLine << " " << reading.badText;
+    if (row.refusal != Refusal::None) {
+      EXPECT_EQ(reading.badLine, row.badLine);
+      continue;
+    }
+    EXPECT_EQ(reading.lines, row.lines);
+    std::string copy;
+    for (const auto& l : reading.lines) copy += l + "\r\n";
+    if (reading.ended) copy += "Complete\r\n";
+    const OptionListingReading again = ReadOptionListing(row.listing, copy);
+    EXPECT_EQ(again.refusal, Refusal::None);
+    EXPECT_EQ(again.lines, reading.lines);
+    EXPECT_EQ(again.ended, reading.ended);
+  }
+}
+
+// Import decodes the records it read: every value the listing holds, and a
+// record that fails names the file and its line in the box, the model then
+// as it was.
+TEST_F(OptionListingImport, ADecodeFailureNamesTheFileAndLine) {
+  const auto path = dir / "rtc.mem";
+  testing::WriteBytes(path, "T101146\n\nT201a\nT212b\nT3041234xy\nComplete\n\n");
+  std::vector<std::string> lines;
+  RecordSource source{path.string(), {}};
+  ASSERT_FALSE(convert_Linux(dialogs, path, OptionListing::Rtc, nullptr, &lines, &source.fileLines).empty());
+  EXPECT_EQ(source.fileLines, (std::vector<std::size_t>{1, 3, 4, 5}));
+  Settings s;
+  ASSERT_EQ(LoadRTCRecords(s, dialogs, progress, lines, source), 0);
+  EXPECT_EQ(s.MessageMacro[41], VocabWordFromCode("97") + " ");
+  EXPECT_EQ(s.MessageMacro[52], VocabWordFromCode("98") + " ");
+  EXPECT_EQ(s.DTMFMemory[24], "1 2 3 4 ");
+
+  testing::WriteBytes(path, "T101146520210314\n\nT201a\nT231b\nComplete\n");
+  Settings kept;
+  kept.MessageMacro[41] = "kept";
+  for (const bool viaCopy : {false, true}) {
+    SCOPED_TRACE(viaCopy ? "Import" : "the decoder on the file");
+    Settings decoded = kept;
+    dialogs.answerOk();
+    if (viaCopy) {
+      ASSERT_FALSE(convert_Linux(dialogs, path, OptionListing::Rtc, nullptr, &lines, &source.fileLines).empty());
+      EXPECT_EQ(LoadRTCRecords(decoded, dialogs, progress, lines, source), 8);
+    } else {
+      EXPECT_EQ(LoadRTCEram(decoded, dialogs, progress, path), 8);
+    }
+    EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr("in " + path.string() + ", line 4"));
+    EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr("T231"));
+    EXPECT_EQ(decoded.MessageMacro[41], "kept");
   }
 }
 

@@ -238,7 +238,8 @@ void QVTMain::mnuImportLinux_Click() {
         step = std::string("convert Linux mem file");
         ConvertOutcome outcome = ConvertOutcome::Converted;
         std::vector<std::string> lines;
-        const std::string converted = convert_Linux(dialogs_, chosen, listing, &outcome, &lines);
+        RecordSource source{chosen, {}};
+        const std::string converted = convert_Linux(dialogs_, chosen, listing, &outcome, &lines, &source.fileLines);
         // A listing of the other kind, or one whose line ends cannot be read
         // without guessing, was refused with a box naming the file and line.
         if (outcome == ConvertOutcome::Refused) {
@@ -258,7 +259,7 @@ void QVTMain::mnuImportLinux_Click() {
           return;
         }
         // The lines read from the chosen file are decoded, as the copy holds them.
-        if (decode(lines) != 0) dialogs_.MsgBox(Proceed(decodeError, decodeProceed), kWarning, "Download error");
+        if (decode(lines, source) != 0) dialogs_.MsgBox(Proceed(decodeError, decodeProceed), kWarning, "Download error");
       };
       step = "RTC file processing";
       if (dialogs_.MsgBox("Do you have the RTC (Real Time Clock) Option installed?", kQuestionNoDefault,
@@ -266,7 +267,9 @@ void QVTMain::mnuImportLinux_Click() {
         s_.HasRTC = true;
         option(OptionListing::Rtc, "Open Linux VX-863 RTC memory download file", "RTC",
                "An error occurred while decoding the RTC data", "The program will proceed without the RTC data",
-               [&](const std::vector<std::string>& lines) { return LoadRTCRecords(s_, dialogs_, progress, lines); });
+               [&](const std::vector<std::string>& lines, const RecordSource& source) {
+                 return LoadRTCRecords(s_, dialogs_, progress, lines, source);
+               });
       } else {
         s_.HasRTC = false;
       }
@@ -275,7 +278,9 @@ void QVTMain::mnuImportLinux_Click() {
                           "Download from DO1") == DialogAnswer::Yes) {
         option(OptionListing::Autopatch, "Open Linux VX-863 AP memory download file", "AP",
                "An error occurred while decoding the AP data", "The program will proceed without the AP data",
-               [&](const std::vector<std::string>& lines) { return LoadAPRecords(s_, dialogs_, progress, lines); });
+               [&](const std::vector<std::string>& lines, const RecordSource& source) {
+                 return LoadAPRecords(s_, dialogs_, progress, lines, source);
+               });
       }
     }
     step = "FileWrite";

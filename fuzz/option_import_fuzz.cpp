@@ -1,0 +1,176 @@
+// Import of an option listing written in each of its eight shapes: with CR LF,
+// LF, CR or CR CR LF line ends, one line a record (as the download writes
+// it) or an empty line after each piece.  The listing is built from the
+// input: records of its kind, replies and lines of blanks between them,
+// messages of any bytes, the end mark on a line of its own or glued to the
+// last record.  Import reads the listing's records exactly, or refuses the
+// file naming a line of it; where no message holds a CR or LF, it never
+// refuses.  A message whose CR or LF is followed by what begins a line of
+// the listing may be read as the file's lines say (the message ending
+// there).  Whatever it reads, its CR LF copy reads back to the same lines,
+// and a file it reads decodes.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "download/listing_layouts.h"
+#include "download/option_listing_reader.h"
+#include "fuzz_support.h"
+
+using namespace qvt;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Digits(FuzzedDataProvider& in, std::size_t count, std::string_view alphabet) {
+  std::string d;
+  for (std::size_t i = 0; i < count; ++i) d += alphabet[in.ConsumeIntegralInRange<std::size_t>(0, alphabet.size() - 1)];
+  return d;
+}
+
+std::string Number(FuzzedDataProvider& in, int width, int high) {
+  std::string n = std::to_string(in.ConsumeIntegralInRange(1, high));
+  return std::string(static_cast<std::size_t>(width) - n.size(), '0') + n;
+}
+
+// A line the listing may hold between records: a reply or blanks.
+std::string Between(FuzzedDataProvider& in, bool rtc) {
+  switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0: return "-";
+    case 1: return rtc ? "Timeout" : "-";
+    case 2: return rtc ? "+SendRTCEram" : "+SendAPEram";
+    default: return std::string(in.ConsumeIntegralInRange<std::size_t>(1, 3), ' ');
+  }
+}
+
+Lines Listing(FuzzedDataProvider& in, bool rtc) {
+  Lines lines;
+  const int count = in.ConsumeIntegralInRange(1, 8);
+  for (int i = 0; i < count; ++i) {
+    if (in.ConsumeIntegralInRange(0, 5) == 0) lines.push_back(Between(in, rtc));
+    const int kind = in.ConsumeIntegralInRange(0, 4);
+    if (rtc) {
+      if (kind == 0) lines.push_back("T1" + Number(in, 2, 30) + Digits(in, 11, "0123456789"));
+      else if (kind == 1)
+        lines.push_back("T3" + Number(in, 2, 30) +
+                        Digits(in, in.ConsumeIntegralInRange<std::size_t>(0, 6), "0123456789*#ABCD") +
+                        (in.ConsumeBool() ? std::string("\xff\xff") : std::string("xy")));
+      else lines.push_back("T2" + Number(in, 2, 30) + in.ConsumeRandomLengthString(16));
+    } else {
+      const std::string text = Digits(in, in.ConsumeIntegralInRange<std::size_t>(0, 8), "0123456789AHIOPRST*#");
+      static const char* const kTags[] = {"RA", "RT", "RS", "RR", "RI"};
+      const std::string tag = kTags[kind];
+      lines.push_back(tag + (tag == "RA" ? Number(in, 3, 200) : tag == "RT" ? Number(in, 3, 100) : "") + text);
+      // A record's text never holds an end mark.
+      if (lines.back().find("RICom", 1) != std::string::npos) lines.back() = "RS1";
+    }
+  }
+  return lines;
+}
+
+bool IsMessage(std::string_view line) { return line.starts_with("T2"); }
+
+// The message's CR or LF is followed by what begins a line of the listing
+// (a tag, an end mark, a reply, blanks): the file may then be read as those
+// lines.
+bool MayEndEarly(std::string_view line) {
+  static const char* const kBegins[] = {"T1", "T2", "T3", "RA", "RT", "RS", "RR", "RI", "Complete", "-",
+                                        "Timeout", "+Send", " ", "\t"};
+  for (std::size_t i = 4; i < line.size(); ++i) {
+    if (line[i] != '\r' && line[i] != '\n') continue;
+    const std::string_view rest = line.substr(i + 1);
+    for (const char* b : kBegins)
+      if (rest.starts_with(b)) return true;
+  }
+  return false;
+}
+
+std::string CrLfCopy(const OptionListingReading& reading) {
+  std::string out;
+  for (const std::string& line : reading.lines) out += line + "\r\n";
+  if (reading.ended) out += "Complete\r\n";
+  return out;
+}
+
+// The text with every byte outside printable ASCII as \xNN.
+std::string Shown(std::string_view text) {
+  std::string out;
+  for (const unsigned char c : text) {
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      static const char* const kHex = "0123456789ABCDEF";
+      out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::size_t CountLines(std::string_view text) {
+  std::size_t n = 1;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++n;
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  const bool rtc = in.ConsumeBool();
+  const OptionListing listing = rtc ? OptionListing::Rtc : OptionListing::Autopatch;
+  const Lines lines = Listing(in, rtc);
+  // The end mark glued to the last line when that is a record.
+  const bool glued = in.ConsumeBool() && !lines.empty() && lines.back().size() > 1 && lines.back()[0] != '-' &&
+                     lines.back()[0] != ' ' && lines.back() != "Timeout" && !lines.back().starts_with("+Send");
+  const std::string mark = glued ? (rtc ? "T3Complete" : "RIComplete") : "Complete";
+  bool early = false, lineEndBytes = false, otherRecord = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    if (IsMessage(l)) {
+      // A glued end mark's bytes follow the last message's own.
+      early = early || MayEndEarly(glued && i + 1 == lines.size() ? l + mark : l);
+      lineEndBytes = lineEndBytes || l.find_first_of("\r\n", 4) != std::string::npos;
+    } else if (l.size() > 1 && std::isupper(static_cast<unsigned char>(l[0])) && l != "Timeout" &&
+               !(glued && i + 1 == lines.size())) {
+      otherRecord = true;
+    }
+  }
+  for (const testing::ListingLayout& layout : testing::kListingLayouts) {
+    std::string text;
+    if (glued) {
+      text = testing::ListingBody(Lines(lines.begin(), lines.end() - 1), layout) + lines.back() + mark + layout.lineEnd;
+    } else {
+      text = testing::ListingBody(lines, layout) + mark + layout.lineEnd;
+    }
+    const OptionListingReading reading = ReadOptionListing(listing, text);
+    const std::string where = std::string(" (") + layout.name + "): " + Shown(text);
+    if (reading.refusal != OptionListingReading::Refusal::None) {
+      if (reading.badLine < 1 || reading.badLine > CountLines(text)) fuzz::Fail("a refusal names no line of the file" + where);
+      // Without a CR or LF in a message every line end is the file's own.
+      if (!lineEndBytes && (!layout.pieces || otherRecord))
+        fuzz::Fail("a listing whose messages hold no line end is refused at line " + std::to_string(reading.badLine) +
+                   where);
+      continue;
+    }
+    if (!early) {
+      if (reading.lines != lines) fuzz::Fail("Import read other lines than the listing's" + where);
+      if (!reading.ended) fuzz::Fail("Import missed the end mark" + where);
+    }
+    const OptionListingReading again = ReadOptionListing(listing, CrLfCopy(reading));
+    if (again.refusal != OptionListingReading::Refusal::None) fuzz::Fail("Import's CR LF copy is refused" + where);
+    if (again.lines != reading.lines || again.ended != reading.ended)
+      fuzz::Fail("Import's CR LF copy reads to other lines" + where);
+    // The listing's records decode; lines a message spelled may not.
+    fuzz::QuietDialogs dialogs;
+    Settings model = fuzz::CleanModel();
+    const int decoded = (rtc ? LoadRTCEramText : LoadAPEramText)(model, dialogs, text, "the listing");
+    if (!early && decoded != 0) fuzz::Fail("a listing Import reads does not decode" + where);
+  }
+  return 0;
+}
