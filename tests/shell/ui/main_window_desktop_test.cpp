@@ -26,6 +26,7 @@
 #include "platform/posix_serial_port.h"
 #include "shell/ui/qvt_main.h"
 #include "support/desktop/desktop.h"
+#include "support/desktop/small_screen.h"
 #include "support/fake_link_devices.h"
 #include "support/temp_dir.h"
 #include "support/test_dialogs.h"
@@ -33,22 +34,11 @@
 namespace qvt {
 namespace {
 
-constexpr int kScreenWidth = 1046;
-constexpr int kScreenHeight = 650;
-// Long enough for any window manager on a machine whose every core is busy.
-constexpr int kBoundMs = 30000;
-
-std::string Describe(const QRect& r) {
-  std::ostringstream out;
-  out << r.width() << "x" << r.height() << " at " << r.x() << "," << r.y();
-  return out.str();
-}
-
-// Twips of a place saved on a 1920x1080 screen, as large as that screen.
-std::string SavedOnALargeScreen(int state) {
-  return "[Main]\r\nWindow Width=28800\r\nWindow Height=16200\r\nWindow Top=0\r\nWindow Left=0\r\nWindow State=" +
-         std::to_string(state) + "\r\n";
-}
+using testing::Describe;
+using testing::kBoundMs;
+using testing::kScreenHeight;
+using testing::kScreenWidth;
+using testing::SavedOnALargeScreen;
 
 class MainWindowOnASmallScreen : public ::testing::Test {
  protected:
