@@ -190,7 +190,17 @@ TEST_F(UploadWindowTest, InterruptStopsTheWalkAfterTheCurrentItemAsAnUpdateError
   EXPECT_EQ(boxes[2].text, kUpdateError);
   EXPECT_EQ(boxes[2].style, 48);
   std::this_thread::sleep_for(100ms);
-  EXPECT_LE(sim.lines().size(), linesAtInterrupt + 1);  // at most the item under way when pressed
+  // At most the item under way when pressed: one command, or both of a
+  // general timer's (its time "*1017" and its macro "*2092", same timer).
+  const auto lines = sim.lines();
+  ASSERT_GE(lines.size(), linesAtInterrupt);
+  const std::vector<std::string> after(lines.begin() + static_cast<std::ptrdiff_t>(linesAtInterrupt), lines.end());
+  EXPECT_LE(after.size(), 2u);
+  if (after.size() == 2) {
+    EXPECT_TRUE(after[0].starts_with("1*1017") && after[1].starts_with("1*2092") &&
+                after[0].substr(6, 1) == after[1].substr(6, 1))
+        << after[0] << " then " << after[1];
+  }
   EXPECT_FALSE(s.UploadInterrupted);
   EXPECT_FALSE(SerialPortOpen(*link));
   EXPECT_EQ(CommandsEnabled(), std::vector<bool>(CommandsEnabled().size(), true));
