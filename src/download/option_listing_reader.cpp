@@ -559,12 +559,58 @@ class ListingWalk {
   OptionListingReading r_;
 };
 
+// What Import keeps of a listing: the lines read, each ended by CR LF, and
+// the end mark when the listing has one (what a download of it writes).
+std::string CrLfCopy(const OptionListingReading& reading) {
+  std::string out;
+  for (const std::string& line : reading.lines) out += line + "\r\n";
+  if (reading.ended) out += std::string(kEndMark) + "\r\n";
+  return out;
+}
+
+// The lines of the file that the CR LF copy of a line read spans.
+std::size_t CopyLinesOf(std::string_view line) { return FileLine(line, line.size()); }
+
+// The file's reading leans on its line end and its shape, each told from
+// the whole file; a message whose bytes spell line ends and records can
+// make those tell otherwise than the lines read then say of themselves.
+// The lines read, written as the download writes them, must read back to
+// themselves: where they do not, the file has two readings, and it is
+// refused at the first line read that the two take apart.
+void RefuseUnlessSettled(OptionListing listing, std::string_view text, OptionListingReading& r) {
+  if (r.refusal != OptionListingReading::Refusal::None) return;
+  const std::string copy = CrLfCopy(r);
+  const OptionListingReading again = ListingWalk(listing, copy).read();
+  if (again.refusal == OptionListingReading::Refusal::None && again.lines == r.lines && again.ended == r.ended)
+    return;
+  std::size_t k = 0;
+  if (again.refusal != OptionListingReading::Refusal::None) {
+    // The line read whose copy holds the copy's refused line.
+    for (std::size_t spanned = 0; k < r.lines.size(); ++k) {
+      spanned += CopyLinesOf(r.lines[k]);
+      if (spanned >= again.badLine) break;
+    }
+  } else {
+    while (k < r.lines.size() && k < again.lines.size() && r.lines[k] == again.lines[k]) ++k;
+  }
+  k = std::min(k, r.lines.empty() ? 0 : r.lines.size() - 1);
+  r.refusal = OptionListingReading::Refusal::LineEnds;
+  r.badLine = r.fileLines.empty() ? FileLine(text, text.size()) : r.fileLines[k];
+  const std::string_view line = r.lines.empty() ? std::string_view() : std::string_view(r.lines[k]);
+  r.badText = QuotedValue(line.substr(0, std::min(line.find_first_of("\r\n"), line.size())), 20);
+  r.lines.clear();
+  r.fileLines.clear();
+  r.ended = false;
+}
+
 }  // namespace
 
 OptionListingReading ReadOptionListing(OptionListing listing, std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  return ListingWalk(listing, text).read();
+  OptionListingReading reading = ListingWalk(listing, text).read();
+  RefuseUnlessSettled(listing, text, reading);
+  return reading;
 }
 
 std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path, OptionListing listing,
@@ -585,10 +631,7 @@ std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& pat
       report(ConvertOutcome::Refused);
       return {};
     }
-    std::string out;
-    out.reserve(text.size() + text.size() / 8 + 12);
-    for (const std::string& line : reading.lines) out += line + "\r\n";
-    if (reading.ended) out += std::string(kEndMark) + "\r\n";
+    const std::string out = CrLfCopy(reading);
     const std::filesystem::path copy = AppPaths::dataFolder() / (path.filename().string() + ".win");
     // Replaced whole, whatever stands at the name (a pipe, a link), which is
     // neither opened nor followed.

@@ -523,6 +523,13 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
        {t1, "T2Complete", t3}},
       {"no record glued to the end mark, no final line end", OptionListing::Rtc, t1 + "\nxyzT3Complete", {},
        Refusal::WrongKind, 2},
+      // A message's words spell a record ended by a bare LF, so that the
+      // file reads as one of LF line ends, in which the next messages hold
+      // THIRTEEN TEN and empty lines: written with CR LF, those lines would
+      // read otherwise.  Two readings: refused at the first message they
+      // take apart.
+      {"a message spelling a record with a bare LF, in pieces", OptionListing::Rtc,
+       "T201a\r\nT302T\nT203b\r\n\r\nT205d\r\n\r\n\r\nT206fT3Complete\r\n", {}, Refusal::LineEnds, 5},
   };
   rows.insert(rows.end(), more.begin(), more.end());
   for (const Row& row : rows) {
