@@ -240,8 +240,7 @@ std::string_view RunKind(std::string_view run) {
 // that begins a record other than a message, an end mark or a reply tells
 // the kind by the run after it (blanks and "Timeout" may be a message's
 // words after its THIRTEEN TEN), and so does a message with the end mark
-// glued to it.  A
-// file without one (its records all messages) is read with CR LF where it
+// glued to it that ends the file.  A file without one (its records all messages) is read with CR LF where it
 // holds one, as the download writes it, else with LF where it holds one,
 // else with CR; *told is then false.
 std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool* told) {
@@ -253,8 +252,11 @@ std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool*
     const std::size_t past = std::min(text.find_first_not_of("\r\n", run), text.size());
     const std::string_view line = text.substr(at, run - at);
     const OptionLineKind kind = OptionLineKindOf(listing, line);
-    // A message that ends in the end mark glued to it ends the listing's line.
-    const bool markGlued = kind == OptionLineKind::Message && MessageEndMark(listing, line) != std::string_view::npos;
+    // A message that ends in the end mark glued to it ends the listing's
+    // line, where it ends the file: its words may spell the mark, followed
+    // by THIRTEEN (a CR) before an LF line end, and more of the listing.
+    const bool markGlued = kind == OptionLineKind::Message && past == text.size() &&
+                           MessageEndMark(listing, line) != std::string_view::npos;
     // "Timeout", like blanks, is a reply only as a whole line: a message's
     // words may hold it before a CR of their own.
     const bool reply = kind == OptionLineKind::Reply && line != "Timeout";

@@ -528,6 +528,10 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
       // THIRTEEN TEN and empty lines: written with CR LF, those lines would
       // read otherwise.  Two readings: refused at the first message they
       // take apart.
+      // A message whose words end in a tagged end mark and THIRTEEN, in an
+      // LF file: where more of the listing follows, that is no end mark.
+      {"an LF file's message spelling a glued end mark and THIRTEEN", OptionListing::Rtc,
+       written({"T201T3Complete\r", "-", t1, "Complete"}, "\n"), {"T201T3Complete\r", "-", t1}},
       {"a message spelling a record with a bare LF, in pieces", OptionListing::Rtc,
        "T201a\r\nT302T\nT203b\r\n\r\nT205d\r\n\r\n\r\nT206fT3Complete\r\n", {}, Refusal::LineEnds, 5},
   };
