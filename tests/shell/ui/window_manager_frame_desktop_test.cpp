@@ -179,9 +179,12 @@ class FrameUnderAWindowManager : public ::testing::Test {
     ASSERT_TRUE(Settled(w));
 
     w.showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMinimized(); }, kBoundMs));
-    // The window manager ended the drag before it minimised the window, and
-    // said where the drag ended before it said the window was minimised.
+    // Qt counts the window minimised as soon as it asks: the window manager
+    // has done it once it has taken the window off the screen.  It ended the
+    // drag before that, and said where the drag ended before it took the
+    // window away.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMinimized() && !w.windowHandle()->isExposed(); }, kBoundMs))
+        << "the window manager did not minimise the window";
     const QRect dragged = w.frameGeometry();
     ASSERT_FALSE(Area().contains(dragged)) << Describe(dragged);
     w.showNormal();
@@ -195,13 +198,17 @@ class FrameUnderAWindowManager : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMaximized() && w.frameGeometry() != dragged; }, kBoundMs));
     const QRect maximised = w.frameGeometry();
     w.showNormal();
-    // Back at its own size, wherever the window manager puts it on the way.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isMaximized() && w.frameGeometry().size() == dragged.size(); },
-                                kBoundMs))
-        << Describe(w.frameGeometry()) << ", maximised " << Describe(maximised);
+    // The window manager tells the new size and the new place one after the
+    // other, and on a busy machine the window may stand between them for a
+    // while at a place of no one's choosing: so the window is first awaited
+    // back where the user left it, and must still be there once the program
+    // is done with it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isMaximized() && w.frameGeometry() == dragged; }, kBoundMs))
+        << "after leaving the maximised state: " << Describe(w.frameGeometry()) << ", maximised "
+        << Describe(maximised);
     ASSERT_TRUE(Settled(w));
     EXPECT_EQ(w.frameGeometry().topLeft(), dragged.topLeft())
-        << "after leaving the maximised state: " << Describe(w.frameGeometry());
+        << "once the program is done with it: " << Describe(w.frameGeometry());
   }
 
   // Opened maximised from a place saved on a larger screen, which the window
