@@ -269,6 +269,12 @@ class FrameUnderAWindowManager : public ::testing::Test {
     const int panelTop = QGuiApplication::primaryScreen()->geometry().height() - 100;
     ASSERT_TRUE(QTest::qWaitFor([&] { return Area().bottom() < panelTop; }, kBoundMs))
         << "the panel took no room: " << Describe(Area());
+    // The window manager fits the maximised window to the lesser area in its
+    // own time: the return from maximised is asked once it has, so that the
+    // two do not cross.
+    (void)QTest::qWaitFor(
+        [&] { return w.isMaximized() && w.frameGeometry().bottom() <= Area().bottom() && !SettlingFrame(&w); },
+        kBoundMs);
     const QRect maximised = w.frameGeometry();
     w.showNormal();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isMaximized() && w.frameGeometry() != maximised; }, kBoundMs));
