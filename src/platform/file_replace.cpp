@@ -471,23 +471,31 @@ acl_entry_t EntryTagged(acl_t acl, acl_tag_t wanted) {
   return nullptr;
 }
 
-// The old file's access list, given whole to the new one (after its mode,
-// which would otherwise set the mask).  Where the group could not be kept,
-// the group that owns the new file gets what everyone had, not what the old
-// group had.
-void KeepAccessList(int from, int to, bool groupKept) {
-  acl_t acl = ::acl_get_fd(from);
-  if (!acl) return;  // the file system keeps none
-  if (::acl_equiv_mode(acl, nullptr) != 0) {
-    if (!groupKept) {
-      const acl_entry_t group = EntryTagged(acl, ACL_GROUP_OBJ);
-      const acl_entry_t other = EntryTagged(acl, ACL_OTHER);
-      acl_permset_t otherPerms = nullptr;
-      if (group && other && ::acl_get_permset(other, &otherPerms) == 0) (void)::acl_set_permset(group, otherPerms);
-    }
-    (void)::acl_set_fd(to, acl);
+// Gives the new file the old one's access list (read from the old file,
+// or -1 where it could not be opened), the same entries for the same
+// accounts; where that holds no more than the old file's mode, a list of the
+// mode's rights alone, so that no entry the new file got from its folder's
+// default list stays.  The list sets the mode's rights in the same step, so
+// that nobody gains access for a moment.  Where the group could not be
+// kept, the group that owns the new file gets what everyone had, not what
+// the old group had.  False where the file system keeps no lists.
+bool KeepAccessList(int from, int to, mode_t mode, bool groupKept) {
+  acl_t acl = from >= 0 ? ::acl_get_fd(from) : nullptr;
+  if (acl && ::acl_equiv_mode(acl, nullptr) == 0) {
+    ::acl_free(acl);
+    acl = nullptr;
   }
+  if (acl && !groupKept) {
+    const acl_entry_t group = EntryTagged(acl, ACL_GROUP_OBJ);
+    const acl_entry_t other = EntryTagged(acl, ACL_OTHER);
+    acl_permset_t otherPerms = nullptr;
+    if (group && other && ::acl_get_permset(other, &otherPerms) == 0) (void)::acl_set_permset(group, otherPerms);
+  }
+  if (!acl) acl = ::acl_from_mode(mode & 0777);
+  if (!acl) return false;
+  const bool given = ::acl_set_fd(to, acl) == 0;
   ::acl_free(acl);
+  return given;
 }
 
 // The default access list of the folder (an empty list where it has none),
@@ -577,8 +585,12 @@ void KeepAttributes(int fd, const struct stat& old, int oldFd) {
     // Another group must not gain what the old file gave its own group.
     if (!groupKept) mode = (mode & ~static_cast<mode_t>(S_IRWXG)) | ((mode & S_IRWXO) << 3);
   }
+  // The list before the mode: the new file is still its owner's alone, and
+  // the mode then adds only the bits a list does not hold.
+  struct stat now {};
+  if (KeepAccessList(oldFd, fd, mode, groupKept) && ::fstat(fd, &now) == 0)
+    mode = (mode & ~static_cast<mode_t>(0777)) | (now.st_mode & 0777);
   (void)::fchmod(fd, mode);
-  if (oldFd >= 0) KeepAccessList(oldFd, fd, groupKept);
 }
 
 FileReplacement::FileReplacement(const fs::path& path, LinkHandling links, const FileIdentity* expected) {
