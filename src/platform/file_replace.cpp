@@ -144,6 +144,59 @@ struct Fd {
   }
 };
 
+// A digest of a file's contents (64-bit FNV-1a), to tell one version of a
+// file from another of the same size and times.
+constexpr std::uint64_t kDigestStart = 0xcbf29ce484222325u;
+
+std::uint64_t Digest(std::uint64_t digest, std::string_view bytes) {
+  for (const unsigned char c : bytes) {
+    digest ^= c;
+    digest *= 0x100000001b3u;
+  }
+  return digest;
+}
+
+// What stands at a name in the folder: which file, its size and contents'
+// time, and for a file that can be read the digest of its contents; nothing
+// when the name is free.
+struct Version {
+  bool exists = false;
+  struct stat st {};
+  bool digested = false;
+  std::uint64_t digest = 0;
+};
+
+Version VersionAt(int dirFd, const std::string& name) {
+  Version version;
+  if (::fstatat(dirFd, name.c_str(), &version.st, AT_SYMLINK_NOFOLLOW) != 0) return version;
+  version.exists = true;
+  if (!S_ISREG(version.st.st_mode)) return version;
+  const Fd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || st.st_dev != version.st.st_dev || st.st_ino != version.st.st_ino)
+    return version;
+  std::uint64_t digest = kDigestStart;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return version;
+    if (n == 0) break;
+    digest = Digest(digest, std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  version.digested = true;
+  version.digest = digest;
+  return version;
+}
+
+// The same file with the same contents; the change time is not compared,
+// since a rename sets it.
+bool SameVersion(const Version& a, const Version& b) {
+  return a.exists && b.exists && a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino &&
+         a.st.st_size == b.st.st_size && SameTime(a.st.st_mtim, b.st.st_mtim) &&
+         (!a.digested || !b.digested || a.digest == b.digest);
+}
+
 // The account's entry in the password database, its texts in buffer; null
 // when the system knows no such account.
 const struct passwd* AccountEntry(uid_t uid, std::vector<char>& buffer, struct passwd& entry) {
@@ -655,6 +708,7 @@ bool FileReplacement::write(std::string_view bytes) {
     }
     done += static_cast<std::size_t>(n);
   }
+  digest_ = Digest(digest_, bytes);
   return true;
 }
 
@@ -696,31 +750,20 @@ bool FileReplacement::takeExpectedName(const struct stat& made) {
       return giveUp(errno == EEXIST ? ReplaceStage::Changed : ReplaceStage::Rename, errno == EEXIST ? 0 : errno);
   } else if (!gWithoutExchange &&
              ::renameat2(dirFd_, tempName_.c_str(), dirFd_, name_.c_str(), RENAME_EXCHANGE) == 0) {
+    Reached(ReplaceStep::Exchanged);
     // The two names swapped in one step: the name holds the new file, and
     // the temporary name what stood at the name, which must be the file
-    // read.  The exchange itself set its change time, but its contents'
-    // time, size and number stand.
-    struct stat moved {};
-    const bool same = ::fstatat(dirFd_, tempName_.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      moved.st_dev == expected_.device && moved.st_ino == expected_.inode &&
-                      moved.st_size == expected_.size && SameTime(moved.st_mtim, expected_.modified);
+    // read, with the contents read.  The exchange itself set its change
+    // time, but its number, size, contents' time and contents stand.
+    const Version moved = VersionAt(dirFd_, tempName_);
+    const bool same = moved.exists && moved.st.st_dev == expected_.device && moved.st.st_ino == expected_.inode &&
+                      moved.st.st_size == expected_.size && SameTime(moved.st.st_mtim, expected_.modified) &&
+                      (!expected_.digested || (moved.digested && moved.digest == expected_.digest));
     if (same) {
       (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
       return true;
     }
-    // Another program's file: it goes back to the name, and the new file
-    // is removed.  Should another program have put yet another file at the
-    // name in the moment between the two exchanges, that file is the one
-    // taken back; it is kept beside the name under a hidden name that no
-    // clean-up of temporary files removes, and nothing of theirs is lost.
-    struct stat back {};
-    if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, name_.c_str(), RENAME_EXCHANGE) == 0 &&
-        ::fstatat(dirFd_, tempName_.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (back.st_dev == made.st_dev && back.st_ino == made.st_ino)
-        (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
-      else
-        (void)::renameat2(dirFd_, tempName_.c_str(), dirFd_, (tempName_ + ".kept").c_str(), RENAME_NOREPLACE);
-    }
+    goBack(made);
     fail(ReplaceStage::Changed, 0);
     return false;
   } else if (!gWithoutExchange && !unsupported(errno)) {
@@ -732,6 +775,80 @@ bool FileReplacement::takeExpectedName(const struct stat& made) {
   // replaced all the same.
   if (::renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0) return giveUp(ReplaceStage::Rename, errno);
   return true;
+}
+
+void FileReplacement::goBack(const struct stat& made) {
+  // What the save last put at the name, as it put it there: first its own
+  // new file, with the contents it wrote.
+  Version placed;
+  placed.exists = true;
+  placed.st = made;
+  placed.digested = true;
+  placed.digest = digest_;
+  bool mine = true;
+  // Each round that does not end it follows another change by another
+  // program; a few are enough for any that is not in a loop of its own.
+  for (int round = 0; round < 8; ++round) {
+    const Version held = VersionAt(dirFd_, tempName_);
+    if (!held.exists) {
+      // What came off the name was taken away from beside it: only the new
+      // file must still come off the name, and a version of the other
+      // program's found there instead goes back (kept beside it where the
+      // name is taken again meanwhile).
+      if (!mine || ::renameat2(dirFd_, name_.c_str(), dirFd_, tempName_.c_str(), RENAME_NOREPLACE) != 0) return;
+      if (SameVersion(VersionAt(dirFd_, tempName_), placed))
+        (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
+      else if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, name_.c_str(), RENAME_NOREPLACE) != 0)
+        keepAside();
+      return;
+    }
+    if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, name_.c_str(), RENAME_EXCHANGE) != 0) {
+      // The name was removed meanwhile: what came off it stays beside it.
+      keepAside();
+      return;
+    }
+    Reached(ReplaceStep::Returned);
+    const Version came = VersionAt(dirFd_, tempName_);
+    if (!came.exists) return;
+    if (SameVersion(came, placed)) {
+      // The name holds what the save took off it; what the save had put
+      // there came back as it was put: the new file goes, and an older
+      // version of the other program's is kept.
+      if (mine)
+        (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
+      else
+        keepAside();
+      return;
+    }
+    // Another program put a newer version at the name, or changed the one
+    // there: that one goes back to the name in turn, and the one just put
+    // there comes off it.
+    placed = held;
+    mine = false;
+  }
+  keepAside();
+}
+
+void FileReplacement::keepAside() {
+  // "club.dat" is kept as "club.kept-1.dat", or the first such name free.
+  const std::size_t dot = name_.rfind('.');
+  const bool extension = dot != std::string::npos && dot > 0;
+  const std::string stem = extension ? name_.substr(0, dot) : name_;
+  const std::string ext = extension ? name_.substr(dot) : std::string();
+  long most = ::fpathconf(dirFd_, _PC_NAME_MAX);
+  if (most <= 0 || most > NAME_MAX) most = NAME_MAX;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string tag = ".kept-" + std::to_string(n);
+    const std::size_t room = static_cast<std::size_t>(most) > tag.size() + ext.size()
+                                 ? static_cast<std::size_t>(most) - tag.size() - ext.size()
+                                 : 0;
+    const std::string kept = stem.substr(0, room) + tag + ext;
+    if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, kept.c_str(), RENAME_NOREPLACE) == 0) {
+      result_.kept.push_back(result_.folder == "/" ? "/" + kept : result_.folder + "/" + kept);
+      return;
+    }
+    if (errno != EEXIST) return;
+  }
 }
 
 ReplaceResult FileReplacement::commit(Durability durability) {
@@ -778,12 +895,17 @@ ReplaceResult FileReplacement::commit(Durability durability) {
   // now; a file swapped in at once is not taken for it.
   if (known) {
     result_.file = FileIdentity::Of(made);
+    result_.file.digested = true;
+    result_.file.digest = digest_;
     const int now = ::openat(dirFd_, name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
-    if (now >= 0 && ::fstat(now, &st) == 0 && st.st_dev == made.st_dev && st.st_ino == made.st_ino)
+    if (now >= 0 && ::fstat(now, &st) == 0 && st.st_dev == made.st_dev && st.st_ino == made.st_ino) {
       result_.file = Holding(now, st);
-    else if (now >= 0)
+      result_.file.digested = true;
+      result_.file.digest = digest_;
+    } else if (now >= 0) {
       ::close(now);
+    }
   }
   if (durability == Durability::Synced) {
     // Make the rename itself durable; a failure here leaves a complete file.
@@ -843,6 +965,8 @@ ReplaceResult ReadOnce(const fs::path& path, std::string& bytes) {
   }
   // Held open, so that its number cannot pass to a file put in its place.
   result.file = Holding(fd.release(), st);
+  result.file.digested = true;
+  result.file.digest = Digest(kDigestStart, bytes);
   return result;
 }
 
@@ -892,8 +1016,15 @@ std::string ReplaceFailureText(const fs::path& path, const ReplaceResult& result
     return result.link + " is a link owned by " + owner + ", and following it would replace " + result.wouldReplace +
            ", which " + owner + " may not write, so it was not followed";
   }
-  if (result.stage == ReplaceStage::Changed)
-    return "another program replaced, removed or made the file while it was being saved, so it was left as it is";
+  if (result.stage == ReplaceStage::Changed) {
+    std::string text =
+        "another program replaced, removed or made the file while it was being saved, so it was left as it is";
+    if (result.kept.empty()) return text;
+    text += result.kept.size() == 1 ? ", and that program's earlier version is kept as "
+                                    : ", and that program's earlier versions are kept as ";
+    for (std::size_t i = 0; i < result.kept.size(); ++i) text += (i ? ", " : "") + result.kept[i];
+    return text;
+  }
   if (result.folderRefused() && result.stage == ReplaceStage::Temporary)
     return "the folder " + folder + " may not be written, so the file cannot be replaced safely";
   if (result.folderRefused())
