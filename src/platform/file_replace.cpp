@@ -144,18 +144,6 @@ struct Fd {
   }
 };
 
-// A digest of a file's contents (64-bit FNV-1a), to tell one version of a
-// file from another of the same size and times.
-constexpr std::uint64_t kDigestStart = 0xcbf29ce484222325u;
-
-std::uint64_t Digest(std::uint64_t digest, std::string_view bytes) {
-  for (const unsigned char c : bytes) {
-    digest ^= c;
-    digest *= 0x100000001b3u;
-  }
-  return digest;
-}
-
 // What stands at a name in the folder: which file, its size and contents'
 // time, and for a file that can be read the digest of its contents; nothing
 // when the name is free.
@@ -175,17 +163,17 @@ Version VersionAt(int dirFd, const std::string& name) {
   struct stat st {};
   if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || st.st_dev != version.st.st_dev || st.st_ino != version.st.st_ino)
     return version;
-  std::uint64_t digest = kDigestStart;
+  ContentDigest digest;
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return version;
     if (n == 0) break;
-    digest = Digest(digest, std::string_view(buffer, static_cast<std::size_t>(n)));
+    digest.add(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
   version.digested = true;
-  version.digest = digest;
+  version.digest = digest.value();
   return version;
 }
 
@@ -575,6 +563,37 @@ acl_t FolderDefaultList(int dirFd, const std::string& folderPath) {
 
 }  // namespace
 
+void ContentDigest::mix(std::uint64_t word) {
+  hash_ = (hash_ ^ word) * 0x9e3779b97f4a7c15u;
+  hash_ ^= hash_ >> 29;
+}
+
+void ContentDigest::add(std::string_view bytes) {
+  std::size_t at = 0;
+  // A word begun by the bytes before, then whole words, then the rest.
+  for (; at < bytes.size() && length_ % 8 != 0; ++at, ++length_) {
+    word_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at])) << (8 * (length_ % 8));
+    if (length_ % 8 == 7) {
+      mix(word_);
+      word_ = 0;
+    }
+  }
+  for (; bytes.size() - at >= 8; at += 8, length_ += 8) {
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    mix(word);
+  }
+  for (; at < bytes.size(); ++at, ++length_)
+    word_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at])) << (8 * (length_ % 8));
+}
+
+std::uint64_t ContentDigest::value() const {
+  ContentDigest last = *this;
+  last.mix(last.word_);
+  last.mix(last.length_);
+  return last.hash_;
+}
+
 FileIdentity FileIdentity::Of(const struct stat& st) {
   FileIdentity identity;
   identity.exists = true;
@@ -708,7 +727,7 @@ bool FileReplacement::write(std::string_view bytes) {
     }
     done += static_cast<std::size_t>(n);
   }
-  digest_ = Digest(digest_, bytes);
+  digest_.add(bytes);
   return true;
 }
 
@@ -784,7 +803,7 @@ void FileReplacement::goBack(const struct stat& made) {
   placed.exists = true;
   placed.st = made;
   placed.digested = true;
-  placed.digest = digest_;
+  placed.digest = digest_.value();
   bool mine = true;
   // Each round that does not end it follows another change by another
   // program; a few are enough for any that is not in a loop of its own.
@@ -896,13 +915,13 @@ ReplaceResult FileReplacement::commit(Durability durability) {
   if (known) {
     result_.file = FileIdentity::Of(made);
     result_.file.digested = true;
-    result_.file.digest = digest_;
+    result_.file.digest = digest_.value();
     const int now = ::openat(dirFd_, name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
     if (now >= 0 && ::fstat(now, &st) == 0 && st.st_dev == made.st_dev && st.st_ino == made.st_ino) {
       result_.file = Holding(now, st);
       result_.file.digested = true;
-      result_.file.digest = digest_;
+      result_.file.digest = digest_.value();
     } else if (now >= 0) {
       ::close(now);
     }
@@ -966,7 +985,9 @@ ReplaceResult ReadOnce(const fs::path& path, std::string& bytes) {
   // Held open, so that its number cannot pass to a file put in its place.
   result.file = Holding(fd.release(), st);
   result.file.digested = true;
-  result.file.digest = Digest(kDigestStart, bytes);
+  ContentDigest digest;
+  digest.add(bytes);
+  result.file.digest = digest.value();
   return result;
 }
 

@@ -53,6 +53,20 @@ struct FileIdentity {
   bool unchangedAs(const FileIdentity& other) const;
 };
 
+// A digest of a file's contents, given bit by bit: the same contents give
+// the same digest however they are cut.
+class ContentDigest {
+ public:
+  void add(std::string_view bytes);
+  std::uint64_t value() const;
+
+ private:
+  void mix(std::uint64_t word);
+  std::uint64_t hash_ = 0x243f6a8885a308d3u;
+  std::uint64_t word_ = 0;  // the bytes after the last whole word
+  std::uint64_t length_ = 0;
+};
+
 // Where a replace stopped.
 enum class ReplaceStage {
   None,        // the file was replaced (or read)
@@ -176,7 +190,7 @@ class FileReplacement {
   // of its own that the result gives.
   void keepAside();
 
-  std::uint64_t digest_ = 0xcbf29ce484222325u;  // of the bytes written so far
+  ContentDigest digest_;  // of the bytes written so far
 
   ReplaceResult result_;
   int dirFd_ = -1;  // the folder that holds the file
