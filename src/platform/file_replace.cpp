@@ -144,6 +144,47 @@ struct Fd {
   }
 };
 
+// What stands at a name in the folder: which file, its size and contents'
+// time, and for a file that can be read the digest of its contents; nothing
+// when the name is free.
+struct Version {
+  bool exists = false;
+  struct stat st {};
+  bool digested = false;
+  std::uint64_t digest = 0;
+};
+
+Version VersionAt(int dirFd, const std::string& name) {
+  Version version;
+  if (::fstatat(dirFd, name.c_str(), &version.st, AT_SYMLINK_NOFOLLOW) != 0) return version;
+  version.exists = true;
+  if (!S_ISREG(version.st.st_mode)) return version;
+  const Fd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || st.st_dev != version.st.st_dev || st.st_ino != version.st.st_ino)
+    return version;
+  ContentDigest digest;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return version;
+    if (n == 0) break;
+    digest.add(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  version.digested = true;
+  version.digest = digest.value();
+  return version;
+}
+
+// The same file with the same contents; the change time is not compared,
+// since a rename sets it.
+bool SameVersion(const Version& a, const Version& b) {
+  return a.exists && b.exists && a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino &&
+         a.st.st_size == b.st.st_size && SameTime(a.st.st_mtim, b.st.st_mtim) &&
+         (!a.digested || !b.digested || a.digest == b.digest);
+}
+
 // The account's entry in the password database, its texts in buffer; null
 // when the system knows no such account.
 const struct passwd* AccountEntry(uid_t uid, std::vector<char>& buffer, struct passwd& entry) {
@@ -471,23 +512,31 @@ acl_entry_t EntryTagged(acl_t acl, acl_tag_t wanted) {
   return nullptr;
 }
 
-// The old file's access list, given whole to the new one (after its mode,
-// which would otherwise set the mask).  Where the group could not be kept,
-// the group that owns the new file gets what everyone had, not what the old
-// group had.
-void KeepAccessList(int from, int to, bool groupKept) {
-  acl_t acl = ::acl_get_fd(from);
-  if (!acl) return;  // the file system keeps none
-  if (::acl_equiv_mode(acl, nullptr) != 0) {
-    if (!groupKept) {
-      const acl_entry_t group = EntryTagged(acl, ACL_GROUP_OBJ);
-      const acl_entry_t other = EntryTagged(acl, ACL_OTHER);
-      acl_permset_t otherPerms = nullptr;
-      if (group && other && ::acl_get_permset(other, &otherPerms) == 0) (void)::acl_set_permset(group, otherPerms);
-    }
-    (void)::acl_set_fd(to, acl);
+// Gives the new file the old one's access list (read from the old file,
+// or -1 where it could not be opened), the same entries for the same
+// accounts; where that holds no more than the old file's mode, a list of the
+// mode's rights alone, so that no entry the new file got from its folder's
+// default list stays.  The list sets the mode's rights in the same step, so
+// that nobody gains access for a moment.  Where the group could not be
+// kept, the group that owns the new file gets what everyone had, not what
+// the old group had.  False where the file system keeps no lists.
+bool KeepAccessList(int from, int to, mode_t mode, bool groupKept) {
+  acl_t acl = from >= 0 ? ::acl_get_fd(from) : nullptr;
+  if (acl && ::acl_equiv_mode(acl, nullptr) == 0) {
+    ::acl_free(acl);
+    acl = nullptr;
   }
+  if (acl && !groupKept) {
+    const acl_entry_t group = EntryTagged(acl, ACL_GROUP_OBJ);
+    const acl_entry_t other = EntryTagged(acl, ACL_OTHER);
+    acl_permset_t otherPerms = nullptr;
+    if (group && other && ::acl_get_permset(other, &otherPerms) == 0) (void)::acl_set_permset(group, otherPerms);
+  }
+  if (!acl) acl = ::acl_from_mode(mode & 0777);
+  if (!acl) return false;
+  const bool given = ::acl_set_fd(to, acl) == 0;
   ::acl_free(acl);
+  return given;
 }
 
 // The default access list of the folder (an empty list where it has none),
@@ -513,6 +562,37 @@ acl_t FolderDefaultList(int dirFd, const std::string& folderPath) {
 }
 
 }  // namespace
+
+void ContentDigest::mix(std::uint64_t word) {
+  hash_ = (hash_ ^ word) * 0x9e3779b97f4a7c15u;
+  hash_ ^= hash_ >> 29;
+}
+
+void ContentDigest::add(std::string_view bytes) {
+  std::size_t at = 0;
+  // A word begun by the bytes before, then whole words, then the rest.
+  for (; at < bytes.size() && length_ % 8 != 0; ++at, ++length_) {
+    word_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at])) << (8 * (length_ % 8));
+    if (length_ % 8 == 7) {
+      mix(word_);
+      word_ = 0;
+    }
+  }
+  for (; bytes.size() - at >= 8; at += 8, length_ += 8) {
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    mix(word);
+  }
+  for (; at < bytes.size(); ++at, ++length_)
+    word_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at])) << (8 * (length_ % 8));
+}
+
+std::uint64_t ContentDigest::value() const {
+  ContentDigest last = *this;
+  last.mix(last.word_);
+  last.mix(last.length_);
+  return last.hash_;
+}
 
 FileIdentity FileIdentity::Of(const struct stat& st) {
   FileIdentity identity;
@@ -577,8 +657,12 @@ void KeepAttributes(int fd, const struct stat& old, int oldFd) {
     // Another group must not gain what the old file gave its own group.
     if (!groupKept) mode = (mode & ~static_cast<mode_t>(S_IRWXG)) | ((mode & S_IRWXO) << 3);
   }
+  // The list before the mode: the new file is still its owner's alone, and
+  // the mode then adds only the bits a list does not hold.
+  struct stat now {};
+  if (KeepAccessList(oldFd, fd, mode, groupKept) && ::fstat(fd, &now) == 0)
+    mode = (mode & ~static_cast<mode_t>(0777)) | (now.st_mode & 0777);
   (void)::fchmod(fd, mode);
-  if (oldFd >= 0) KeepAccessList(oldFd, fd, groupKept);
 }
 
 FileReplacement::FileReplacement(const fs::path& path, LinkHandling links, const FileIdentity* expected) {
@@ -643,6 +727,7 @@ bool FileReplacement::write(std::string_view bytes) {
     }
     done += static_cast<std::size_t>(n);
   }
+  digest_.add(bytes);
   return true;
 }
 
@@ -684,31 +769,20 @@ bool FileReplacement::takeExpectedName(const struct stat& made) {
       return giveUp(errno == EEXIST ? ReplaceStage::Changed : ReplaceStage::Rename, errno == EEXIST ? 0 : errno);
   } else if (!gWithoutExchange &&
              ::renameat2(dirFd_, tempName_.c_str(), dirFd_, name_.c_str(), RENAME_EXCHANGE) == 0) {
+    Reached(ReplaceStep::Exchanged);
     // The two names swapped in one step: the name holds the new file, and
     // the temporary name what stood at the name, which must be the file
-    // read.  The exchange itself set its change time, but its contents'
-    // time, size and number stand.
-    struct stat moved {};
-    const bool same = ::fstatat(dirFd_, tempName_.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      moved.st_dev == expected_.device && moved.st_ino == expected_.inode &&
-                      moved.st_size == expected_.size && SameTime(moved.st_mtim, expected_.modified);
+    // read, with the contents read.  The exchange itself set its change
+    // time, but its number, size, contents' time and contents stand.
+    const Version moved = VersionAt(dirFd_, tempName_);
+    const bool same = moved.exists && moved.st.st_dev == expected_.device && moved.st.st_ino == expected_.inode &&
+                      moved.st.st_size == expected_.size && SameTime(moved.st.st_mtim, expected_.modified) &&
+                      (!expected_.digested || (moved.digested && moved.digest == expected_.digest));
     if (same) {
       (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
       return true;
     }
-    // Another program's file: it goes back to the name, and the new file
-    // is removed.  Should another program have put yet another file at the
-    // name in the moment between the two exchanges, that file is the one
-    // taken back; it is kept beside the name under a hidden name that no
-    // clean-up of temporary files removes, and nothing of theirs is lost.
-    struct stat back {};
-    if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, name_.c_str(), RENAME_EXCHANGE) == 0 &&
-        ::fstatat(dirFd_, tempName_.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (back.st_dev == made.st_dev && back.st_ino == made.st_ino)
-        (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
-      else
-        (void)::renameat2(dirFd_, tempName_.c_str(), dirFd_, (tempName_ + ".kept").c_str(), RENAME_NOREPLACE);
-    }
+    goBack(made);
     fail(ReplaceStage::Changed, 0);
     return false;
   } else if (!gWithoutExchange && !unsupported(errno)) {
@@ -720,6 +794,80 @@ bool FileReplacement::takeExpectedName(const struct stat& made) {
   // replaced all the same.
   if (::renameat(dirFd_, tempName_.c_str(), dirFd_, name_.c_str()) != 0) return giveUp(ReplaceStage::Rename, errno);
   return true;
+}
+
+void FileReplacement::goBack(const struct stat& made) {
+  // What the save last put at the name, as it put it there: first its own
+  // new file, with the contents it wrote.
+  Version placed;
+  placed.exists = true;
+  placed.st = made;
+  placed.digested = true;
+  placed.digest = digest_.value();
+  bool mine = true;
+  // Each round that does not end it follows another change by another
+  // program; a few are enough for any that is not in a loop of its own.
+  for (int round = 0; round < 8; ++round) {
+    const Version held = VersionAt(dirFd_, tempName_);
+    if (!held.exists) {
+      // What came off the name was taken away from beside it: only the new
+      // file must still come off the name, and a version of the other
+      // program's found there instead goes back (kept beside it where the
+      // name is taken again meanwhile).
+      if (!mine || ::renameat2(dirFd_, name_.c_str(), dirFd_, tempName_.c_str(), RENAME_NOREPLACE) != 0) return;
+      if (SameVersion(VersionAt(dirFd_, tempName_), placed))
+        (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
+      else if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, name_.c_str(), RENAME_NOREPLACE) != 0)
+        keepAside();
+      return;
+    }
+    if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, name_.c_str(), RENAME_EXCHANGE) != 0) {
+      // The name was removed meanwhile: what came off it stays beside it.
+      keepAside();
+      return;
+    }
+    Reached(ReplaceStep::Returned);
+    const Version came = VersionAt(dirFd_, tempName_);
+    if (!came.exists) return;
+    if (SameVersion(came, placed)) {
+      // The name holds what the save took off it; what the save had put
+      // there came back as it was put: the new file goes, and an older
+      // version of the other program's is kept.
+      if (mine)
+        (void)::unlinkat(dirFd_, tempName_.c_str(), 0);
+      else
+        keepAside();
+      return;
+    }
+    // Another program put a newer version at the name, or changed the one
+    // there: that one goes back to the name in turn, and the one just put
+    // there comes off it.
+    placed = held;
+    mine = false;
+  }
+  keepAside();
+}
+
+void FileReplacement::keepAside() {
+  // "club.dat" is kept as "club.kept-1.dat", or the first such name free.
+  const std::size_t dot = name_.rfind('.');
+  const bool extension = dot != std::string::npos && dot > 0;
+  const std::string stem = extension ? name_.substr(0, dot) : name_;
+  const std::string ext = extension ? name_.substr(dot) : std::string();
+  long most = ::fpathconf(dirFd_, _PC_NAME_MAX);
+  if (most <= 0 || most > NAME_MAX) most = NAME_MAX;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string tag = ".kept-" + std::to_string(n);
+    const std::size_t room = static_cast<std::size_t>(most) > tag.size() + ext.size()
+                                 ? static_cast<std::size_t>(most) - tag.size() - ext.size()
+                                 : 0;
+    const std::string kept = stem.substr(0, room) + tag + ext;
+    if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, kept.c_str(), RENAME_NOREPLACE) == 0) {
+      result_.kept.push_back(result_.folder == "/" ? "/" + kept : result_.folder + "/" + kept);
+      return;
+    }
+    if (errno != EEXIST) return;
+  }
 }
 
 ReplaceResult FileReplacement::commit(Durability durability) {
@@ -766,12 +914,17 @@ ReplaceResult FileReplacement::commit(Durability durability) {
   // now; a file swapped in at once is not taken for it.
   if (known) {
     result_.file = FileIdentity::Of(made);
+    result_.file.digested = true;
+    result_.file.digest = digest_.value();
     const int now = ::openat(dirFd_, name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
-    if (now >= 0 && ::fstat(now, &st) == 0 && st.st_dev == made.st_dev && st.st_ino == made.st_ino)
+    if (now >= 0 && ::fstat(now, &st) == 0 && st.st_dev == made.st_dev && st.st_ino == made.st_ino) {
       result_.file = Holding(now, st);
-    else if (now >= 0)
+      result_.file.digested = true;
+      result_.file.digest = digest_.value();
+    } else if (now >= 0) {
       ::close(now);
+    }
   }
   if (durability == Durability::Synced) {
     // Make the rename itself durable; a failure here leaves a complete file.
@@ -831,6 +984,10 @@ ReplaceResult ReadOnce(const fs::path& path, std::string& bytes) {
   }
   // Held open, so that its number cannot pass to a file put in its place.
   result.file = Holding(fd.release(), st);
+  result.file.digested = true;
+  ContentDigest digest;
+  digest.add(bytes);
+  result.file.digest = digest.value();
   return result;
 }
 
@@ -880,8 +1037,15 @@ std::string ReplaceFailureText(const fs::path& path, const ReplaceResult& result
     return result.link + " is a link owned by " + owner + ", and following it would replace " + result.wouldReplace +
            ", which " + owner + " may not write, so it was not followed";
   }
-  if (result.stage == ReplaceStage::Changed)
-    return "another program replaced, removed or made the file while it was being saved, so it was left as it is";
+  if (result.stage == ReplaceStage::Changed) {
+    std::string text =
+        "another program replaced, removed or made the file while it was being saved, so it was left as it is";
+    if (result.kept.empty()) return text;
+    text += result.kept.size() == 1 ? ", and that program's earlier version is kept as "
+                                    : ", and that program's earlier versions are kept as ";
+    for (std::size_t i = 0; i < result.kept.size(); ++i) text += (i ? ", " : "") + result.kept[i];
+    return text;
+  }
   if (result.folderRefused() && result.stage == ReplaceStage::Temporary)
     return "the folder " + folder + " may not be written, so the file cannot be replaced safely";
   if (result.folderRefused())

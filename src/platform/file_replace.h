@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qvt {
 
@@ -37,6 +39,10 @@ struct FileIdentity {
   struct timespec modified {};  // contents
   struct timespec changed {};   // contents, mode, owner, access list or name
   std::shared_ptr<const int> held;  // a descriptor of the file, closed with the last copy
+  // A digest of its contents as they were read or written, where known: a
+  // rewrite that keeps the size and puts the times back changes it.
+  bool digested = false;
+  std::uint64_t digest = 0;
 
   static FileIdentity Of(const struct stat& st);
 
@@ -45,6 +51,20 @@ struct FileIdentity {
   }
   // The same file, and nothing about it changed since.
   bool unchangedAs(const FileIdentity& other) const;
+};
+
+// A digest of a file's contents, given bit by bit: the same contents give
+// the same digest however they are cut.
+class ContentDigest {
+ public:
+  void add(std::string_view bytes);
+  std::uint64_t value() const;
+
+ private:
+  void mix(std::uint64_t word);
+  std::uint64_t hash_ = 0x243f6a8885a308d3u;
+  std::uint64_t word_ = 0;  // the bytes after the last whole word
+  std::uint64_t length_ = 0;
 };
 
 // Where a replace stopped.
@@ -73,6 +93,10 @@ struct ReplaceResult {
   std::string wouldReplace;
   // After a replace, the new file; after a read, the file read.
   FileIdentity file;
+  // Versions of another program's that a refused save could not put back at
+  // the name (a newer one stands there, or none): each is kept beside it
+  // under this name, which no clean-up removes.
+  std::vector<std::string> kept;
 
   explicit operator bool() const { return stage == ReplaceStage::None; }
   // The folder does not let this user make a file in it or replace one
@@ -108,7 +132,9 @@ enum class Durability { Synced, Unsynced };
 // (or, when it names no file, the name must still hold none): another file
 // at the name, or the file changed since, stops the save at stage Changed,
 // whether that is found before anything is written or when the new file is
-// about to take the name; the file at the name is then left as it is.
+// about to take the name; the file at the name is then left as it is, and
+// where that program acts again while the save puts its version back, the
+// name ends with its newest one (result.kept names any kept beside it).
 ReplaceResult ReplaceFile(const std::filesystem::path& path, std::span<const std::string> pieces,
                           LinkHandling links, Durability durability = Durability::Synced,
                           const FileIdentity* expected = nullptr);
@@ -156,6 +182,15 @@ class FileReplacement {
   // expected file unchanged; false (stage Changed or Rename) otherwise, with
   // the temporary file removed and the name as it was.
   bool takeExpectedName(const struct stat& made);
+  // After an exchange that took another version off the name: puts it back,
+  // and the new file aside and away, unless another program has meanwhile
+  // put a newer version at the name, which then stays there.
+  void goBack(const struct stat& made);
+  // Keeps what stands at the temporary name beside the name, under a name
+  // of its own that the result gives.
+  void keepAside();
+
+  ContentDigest digest_;  // of the bytes written so far
 
   ReplaceResult result_;
   int dirFd_ = -1;  // the folder that holds the file
@@ -175,6 +210,8 @@ enum class ReplaceStep {
   Made,       // the temporary file is made, and nothing written to it yet
   Written,    // the temporary file is complete, and not yet on the disk
   Renaming,   // the name was found to hold the expected file, right before the new file takes it
+  Exchanged,  // the new file took the name by an exchange, and what stood there is not yet looked at
+  Returned,   // on the way back after a refusal, an exchange put a version back at the name, and what came off it is not yet looked at
 };
 
 // For tests: what is called at each step, and whether saves act as on a file

@@ -3,10 +3,13 @@
 // made in its folder with mode 0666 (the folder's default access list, else
 // the umask).  The lists are set and read with setfacl and getfacl, and a
 // file the test makes itself in the same folder says what the system gives.
+#include <acl/libacl.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <stdio.h>
+#include <sys/acl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,11 +19,16 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file_replace.h"
 #include "platform/ini_file.h"
 #include "support/child_process.h"
+#include "support/dropped_capabilities.h"
 #include "support/temp_dir.h"
 #include "support/umask_guard.h"
 
@@ -29,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::OtherAccount;
+using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -184,6 +193,173 @@ TEST(FileReplaceAccess, TheTemporaryFileIsTheUsersAloneWhateverTheFoldersList) {
   ASSERT_TRUE(pending.commit());
   OtherAccount once([&](int) { return ::open(file.c_str(), O_RDONLY) < 0 ? 1 : 0; });
   EXPECT_EQ(once.finish(), 0) << "the folder's list gives the account the finished file";
+}
+
+// Runs body in a child as the account given (root stays root); its exit
+// status, and what it wrote.
+struct Account {
+  const char* who;
+  uid_t uid;
+  gid_t gid;
+  std::vector<gid_t> groups;
+};
+
+int AsAccount(const Account& a, const std::function<int(int out)>& body, std::string* said = nullptr) {
+  testing::ChildProcess child([&](int out) {
+    if (a.uid != 0 && (::setgroups(a.groups.size(), a.groups.data()) != 0 || ::setgid(a.gid) != 0 ||
+                       ::setuid(a.uid) != 0))
+      return 99;
+    return body(out);
+  });
+  const int status = child.finish();
+  if (said) *said = child.output();
+  return status;
+}
+
+// Whether the account may open the file for reading (1) and for writing (2).
+int OpensFor(const Account& a, const fs::path& file) {
+  return AsAccount(a, [&](int) {
+    int may = 0;
+    for (const auto& [flags, bit] : {std::pair{O_RDONLY, 1}, std::pair{O_WRONLY, 2}}) {
+      const int fd = ::open(file.c_str(), flags | O_NONBLOCK);
+      if (fd >= 0) {
+        may |= bit;
+        ::close(fd);
+      }
+    }
+    return may;
+  });
+}
+
+// Whether anybody but its owner may open the file, by its access list as
+// the system holds it: every entry's rights as the mask leaves them.
+bool OpenToOthers(const fs::path& file) {
+  acl_t acl = ::acl_get_file(file.c_str(), ACL_TYPE_ACCESS);
+  if (!acl) return false;
+  acl_permset_t mask = nullptr;
+  acl_entry_t entry = nullptr;
+  for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag = ACL_UNDEFINED_TAG;
+    if (::acl_get_tag_type(entry, &tag) == 0 && tag == ACL_MASK) ::acl_get_permset(entry, &mask);
+  }
+  bool open = false;
+  for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag = ACL_UNDEFINED_TAG;
+    acl_permset_t perms = nullptr;
+    if (::acl_get_tag_type(entry, &tag) != 0 || tag == ACL_USER_OBJ || tag == ACL_MASK ||
+        ::acl_get_permset(entry, &perms) != 0)
+      continue;
+    const bool masked = tag != ACL_OTHER && mask;
+    for (const acl_perm_t perm : {ACL_READ, ACL_WRITE})
+      if (::acl_get_perm(perms, perm) == 1 && (!masked || ::acl_get_perm(mask, perm) == 1)) open = true;
+  }
+  ::acl_free(acl);
+  return open;
+}
+
+// The list as getfacl gives it, with the owning group's entry given what
+// everyone else has: a save gives a group the saver cannot keep no more.
+std::string WithGroupAsOthers(const std::string& list) {
+  const std::size_t other = list.find("other::");
+  const std::size_t group = list.find("group::");
+  if (other == std::string::npos || group == std::string::npos) return list;
+  std::string changed = list;
+  changed.replace(group + 7, 3, list.substr(other + 7, 3));
+  return changed;
+}
+
+// A file saved over keeps exactly the access it gave: its own access list,
+// or, when it has none, its mode and nothing more, whatever default list
+// its folder has (a folder that gives another account every new file); and
+// the temporary file is open to nobody else even for a moment before it is
+// complete.  Saved by root and by an ordinary account, under either umask,
+// with the file's group kept or (a group the saver is no member of) not:
+// each account then opens the file as before, save the old group's members,
+// who get what everyone else had.  The list is judged as getfacl reads it.
+TEST(FileReplaceAccess, ASaveGivesNoAccountMoreThanTheOldFileGave) {
+  if (!OtherAccount::available()) GTEST_SKIP() << OtherAccount::kNeedsRoot;
+  TempDir dir;
+  if (const std::string why = WhyNoAccessLists(dir.path()); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  constexpr gid_t kOldGroup = 54340;
+  const Account root{"root", 0, 0, {}};
+  const Account user{"an ordinary account", 54330, 54330, {54330}};
+  struct Old {
+    const char* what;
+    mode_t mode;
+    const char* list;  // its own access list, or null for its mode alone
+  } olds[] = {
+      {"a file without a list of its own, 0660", 0660, nullptr},
+      {"a file without a list of its own, 0600", 0600, nullptr},
+      {"a file with a list of its own", 0660, "u::rw-,u:54322:rw-,g::r--,m::rw-,o::---"},
+  };
+  const std::string kFolderList = "d:u::rwx,d:u:" + kOther + ":rw-,d:g::rw-,d:m::rwx,d:o::---";
+  for (const Account* saver : {&root, &user}) {
+    const Account others[] = {
+        {"the account the folder's list names", OtherAccount::kUid, OtherAccount::kGid, {OtherAccount::kGid}},
+        {"the account the file's list names", 54322, 54322, {54322}},
+        {"a member of the file's group", 54341, 54341, {54341, kOldGroup}},
+        {"a member of the saver's group", 54342, 54342, {54342, saver->gid}},
+        {"anybody else", 54350, 54350, {54350}},
+    };
+    for (const Old& old : olds)
+      for (const bool folderList : {true, false})
+        for (const bool groupKept : {true, false})
+          for (const mode_t mask : {022, 077}) {
+            const std::string what = std::string(old.what) + (folderList ? ", a folder with a default list" : ", a folder without") +
+                                     (groupKept ? ", the group kept" : ", the group not kept") + ", umask " +
+                                     (mask == 022 ? "022" : "077") + ", saved by " + saver->who;
+            const fs::path folder = dir / "club";
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+            ASSERT_EQ(::chown(folder.c_str(), saver->uid, saver->gid), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+            if (folderList) SetList(std::string("u::rwx,g::r-x,o::r-x,") + kFolderList, folder);
+            const fs::path file = folder / "club.dat";
+            WriteBytes(file, "[S]\r\nK=old\r\n");
+            ASSERT_EQ(::chown(file.c_str(), saver->uid, groupKept ? saver->gid : kOldGroup), 0);
+            if (old.list) {
+              SetList(old.list, file);
+            } else {
+              std::string said;
+              ASSERT_TRUE(RunCommand("setfacl -b " + Quoted(file), &said)) << said;
+              ASSERT_EQ(::chmod(file.c_str(), old.mode), 0);
+            }
+            const std::string before = AccessList(file);
+            std::vector<int> opened;
+            for (const Account& a : others) opened.push_back(OpensFor(a, file));
+
+            std::string said;
+            const int saved = AsAccount(*saver, [&](int out) {
+              ::umask(mask);
+              // Root without its power to give a file another group meets
+              // the limits of an ordinary account.
+              std::optional<testing::DroppedCapabilities> dropped;
+              if (!groupKept && saver->uid == 0) dropped.emplace(std::initializer_list<int>{CAP_CHOWN, CAP_FSETID});
+              std::string temp = "no temporary file";
+              const ReplaceStepWatch watch([&](ReplaceStep step) {
+                if (step != ReplaceStep::Made) return;
+                for (const auto& e : fs::directory_iterator(folder))
+                  if (e.path().filename().string().starts_with(".club.dat."))
+                    temp = OpenToOthers(e.path()) ? "the temporary file was open to others: " + AccessList(e.path()) : "";
+              });
+              IniFile f(file.string());
+              std::string why;
+              if (!f.set("S", "K", "new") || !f.save()) why = "not saved: " + f.error();
+              why += temp;
+              (void)!::write(out, why.data(), why.size());
+              return why.empty() ? 0 : 1;
+            }, &said);
+            ASSERT_EQ(saved, 0) << what << ": " << said;
+            EXPECT_EQ(ReadBytes(file), "[S]\r\nK=new\r\n") << what;
+            EXPECT_EQ(AccessList(file), groupKept ? before : WithGroupAsOthers(before)) << what;
+            for (std::size_t i = 0; i < std::size(others); ++i) {
+              const bool oldGroupMember = i == 2;
+              const int expected = oldGroupMember && !groupKept ? opened.back() : opened[i];
+              EXPECT_EQ(OpensFor(others[i], file), expected) << what << ": " << others[i].who;
+            }
+          }
+  }
 }
 
 // Without /proc (a system that does not mount it), the folder's default

@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/file_replace.h"
 #include "platform/ini_file.h"
@@ -40,14 +42,11 @@ std::size_t FilesIn(const fs::path& folder) {
   return n;
 }
 
-// What the other program does; the text the name then holds, if any; and
-// whether the change is told from the exchange's own when it comes after
-// the last look at the name (the exchange sets the change time itself).
+// What the other program does, and the text the name then holds, if any.
 struct Change {
   const char* what;
   std::function<void(const fs::path&)> make;
   std::optional<std::string> leaves;
-  bool seenAfterTheLastLook = true;
 };
 
 void ReplaceByRename(const fs::path& file) {
@@ -58,15 +57,33 @@ void ReplaceByRename(const fs::path& file) {
 
 void RewriteInPlace(const fs::path& file) { WriteBytes(file, kTheirs); }
 
-// The same number of bytes, and the contents' time set back as it was: only
-// the change time tells, once the clock has moved on from the one read.
-const std::string kSameSize = "[S]\r\nK=new\r\n";
-void RewriteKeepingSizeAndTime(const fs::path& file) {
-  struct stat before {};
-  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+// The same number of bytes, written as any editor writes them: the
+// contents' time is the clock's (the file was last written a while ago).
+const std::string kSameSizeNow = "[S]\r\nK=now\r\n";
+void RewriteKeepingSize(const fs::path& file) {
+  ASSERT_EQ(fs::file_size(file), kSameSizeNow.size());
   const int fd = ::open(file.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(::pwrite(fd, kSameSize.data(), kSameSize.size(), 0), static_cast<ssize_t>(kSameSize.size()));
+  ASSERT_EQ(::pwrite(fd, kSameSizeNow.data(), kSameSizeNow.size(), 0), static_cast<ssize_t>(kSameSizeNow.size()));
+  ::close(fd);
+}
+
+// The file as last written a minute ago.
+void WrittenAWhileAgo(const fs::path& file) {
+  const struct timespec times[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// Writes text (of the file's size) over the file in place and sets the
+// contents' time back as it was: only the change time tells, once the clock
+// has moved on from the one read, and the exchange of a save sets that too.
+void RewriteKeepingSizeAndTimeWith(const fs::path& file, const std::string& text) {
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  ASSERT_EQ(static_cast<off_t>(text.size()), before.st_size);
+  const int fd = ::open(file.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
   const struct timespec times[2] = {before.st_atim, before.st_mtim};
   struct stat now {};
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -84,6 +101,9 @@ void RewriteKeepingSizeAndTime(const fs::path& file) {
       << "the clock did not move";
 }
 
+const std::string kSameSize = "[S]\r\nK=new\r\n";
+void RewriteKeepingSizeAndTime(const fs::path& file) { RewriteKeepingSizeAndTimeWith(file, kSameSize); }
+
 const char* StepName(ReplaceStep step) {
   switch (step) {
     case ReplaceStep::Walked: return "the walk of the read";
@@ -91,6 +111,8 @@ const char* StepName(ReplaceStep step) {
     case ReplaceStep::Made: return "before the temporary file is written";
     case ReplaceStep::Written: return "during the temporary file's sync";
     case ReplaceStep::Renaming: return "right before the rename";
+    case ReplaceStep::Exchanged: return "right after the exchange";
+    case ReplaceStep::Returned: return "right after an exchange back";
   }
   return "?";
 }
@@ -123,19 +145,20 @@ TEST(FileReplaceChange, AFileChangedAtAnyStepOfASaveIsLeftAsTheOtherProgramMadeI
   const Change changes[] = {
       {"replaced by a rename", ReplaceByRename, kTheirs},
       {"rewritten in place", RewriteInPlace, kTheirs},
-      {"rewritten in place, size and contents' time kept", RewriteKeepingSizeAndTime, kSameSize, false},
+      {"rewritten in place, size kept", RewriteKeepingSize, kSameSizeNow},
+      {"rewritten in place, size and contents' time kept", RewriteKeepingSizeAndTime, kSameSize},
       {"removed", [](const fs::path& f) { fs::remove(f); }, std::nullopt},
   };
   for (const bool withoutExchange : {false, true}) {
     for (const ReplaceStep step : {ReplaceStep::Made, ReplaceStep::Written, ReplaceStep::Renaming}) {
       if (withoutExchange && step == ReplaceStep::Renaming) continue;  // the window that remains
       for (const Change& c : changes) {
-        if (step == ReplaceStep::Renaming && !c.seenAfterTheLastLook) continue;
         const std::string what = std::string(c.what) + ", " + StepName(step) +
                                  (withoutExchange ? ", without an exchange" : "");
         TempDir dir;
         const fs::path file = dir / "club.dat";
         WriteBytes(file, kOld);
+        WrittenAWhileAgo(file);
         IniFile f(file.string());
         ASSERT_TRUE(f.set("S", "K", "mine")) << what;
         OtherProgramAt other(step, [&] { c.make(file); }, withoutExchange);
@@ -150,6 +173,127 @@ TEST(FileReplaceChange, AFileChangedAtAnyStepOfASaveIsLeftAsTheOtherProgramMadeI
         EXPECT_EQ(FilesIn(dir.path()), c.leaves ? 1u : 0u) << what << ": something of the save's was left";
       }
     }
+  }
+}
+
+// Another program's version n, each a file of its own.
+std::string Theirs(int n) { return "[S]\r\nV=" + std::to_string(n) + "\r\n"; }
+
+void PutByRename(const fs::path& file, const std::string& text) {
+  const fs::path spare = file.parent_path() / "spare";
+  WriteBytes(spare, text);
+  fs::rename(spare, file);
+}
+
+// What another program does at the nth time a save reaches a step.
+struct Act {
+  ReplaceStep step;
+  int nth;
+  std::function<void(const fs::path&)> act;
+};
+
+// A save refused at the exchange (another program put version 1 at the
+// name right before it) goes back: the other program's version returns to
+// the name and the save's new file goes.  Should that program act again on
+// the way back (put yet another version at the name, rewrite the one there
+// in place, with its size and times kept or not, remove it, or remove the
+// version the save took off the name from beside it), the name ends with
+// its newest version, or none after a removal; each earlier one that could
+// not go back is kept beside the name under a name the box gives, which a
+// later save leaves; nothing of the save's is left anywhere.
+TEST(FileReplaceChange, TheWayBackAfterARefusalLosesAndHidesNoVersion) {
+  const auto rename = [](int n) { return [n](const fs::path& f) { PutByRename(f, Theirs(n)); }; };
+  const auto rewrite = [](int n) { return [n](const fs::path& f) { WriteBytes(f, Theirs(n)); }; };
+  const auto remove = [](const fs::path& f) { fs::remove(f); };
+  const std::string mine = "[S]\r\nK=mine\r\n";  // what the save writes
+  const std::string sameSize = "[S]\r\nV=2xxx\r\n";
+  ASSERT_EQ(sameSize.size(), mine.size());
+  const auto sameSizeTimesBack = [&](const fs::path& f) { RewriteKeepingSizeAndTimeWith(f, sameSize); };
+  const auto removeAside = [](const fs::path& f) {
+    for (const auto& e : fs::directory_iterator(f.parent_path()))
+      if (e.path().filename().string().starts_with(".club.dat.")) fs::remove(e.path());
+  };
+  const auto newFile = [](const fs::path& f) {
+    fs::remove(f);
+    WriteBytes(f, Theirs(2));
+  };
+  constexpr ReplaceStep kBefore = ReplaceStep::Renaming, kAfter = ReplaceStep::Exchanged,
+                        kBack = ReplaceStep::Returned;
+  struct Case {
+    const char* what;
+    std::vector<Act> acts;
+    std::optional<std::string> leaves;
+    std::multiset<std::string> kept;
+  } cases[] = {
+      {"nothing more", {{kBefore, 1, rename(1)}}, Theirs(1), {}},
+      {"a newer version renamed over the new file", {{kBefore, 1, rename(1)}, {kAfter, 1, rename(2)}}, Theirs(2),
+       {Theirs(1)}},
+      {"the new file rewritten in place", {{kBefore, 1, rename(1)}, {kAfter, 1, rewrite(2)}}, Theirs(2),
+       {Theirs(1)}},
+      {"the new file rewritten, its size and times kept", {{kBefore, 1, rename(1)}, {kAfter, 1, sameSizeTimesBack}},
+       sameSize, {Theirs(1)}},
+      {"the new file removed", {{kBefore, 1, rename(1)}, {kAfter, 1, remove}}, std::nullopt, {Theirs(1)}},
+      {"the new file removed and a new one made", {{kBefore, 1, rename(1)}, {kAfter, 1, newFile}}, Theirs(2),
+       {Theirs(1)}},
+      {"the version taken off removed from beside the name", {{kBefore, 1, rename(1)}, {kAfter, 1, removeAside}},
+       std::nullopt, {}},
+      {"a newer version renamed over the one put back", {{kBefore, 1, rename(1)}, {kBack, 1, rename(2)}}, Theirs(2),
+       {}},
+      {"the version put back rewritten", {{kBefore, 1, rename(1)}, {kBack, 1, rewrite(2)}}, Theirs(2), {}},
+      {"the version put back removed", {{kBefore, 1, rename(1)}, {kBack, 1, remove}}, std::nullopt, {}},
+      {"a third version while the second goes back",
+       {{kBefore, 1, rename(1)}, {kAfter, 1, rename(2)}, {kBack, 1, rename(3)}}, Theirs(3), {Theirs(2)}},
+      {"the second version rewritten as it goes back",
+       {{kBefore, 1, rename(1)}, {kAfter, 1, rename(2)}, {kBack, 2, rewrite(3)}}, Theirs(3), {Theirs(1)}},
+      {"the file read rewritten, then the new file", {{kBefore, 1, rewrite(1)}, {kAfter, 1, rewrite(2)}},
+       Theirs(2), {Theirs(1)}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path file = dir / "club.dat";
+    WriteBytes(file, kOld);
+    IniFile f(file.string());
+    ASSERT_TRUE(f.set("S", "K", "mine")) << c.what;
+    std::map<ReplaceStep, int> reached;
+    std::size_t acted = 0;
+    {
+      const ReplaceStepWatch watch([&](ReplaceStep step) {
+        const int nth = ++reached[step];
+        for (const Act& a : c.acts)
+          if (a.step == step && a.nth == nth) {
+            a.act(file);
+            ++acted;
+          }
+      });
+      EXPECT_FALSE(f.save()) << c.what;
+    }
+    EXPECT_EQ(acted, c.acts.size()) << c.what;
+    EXPECT_EQ(f.saveFailure().stage, ReplaceStage::Changed) << c.what;
+    EXPECT_EQ(fs::exists(file), c.leaves.has_value()) << c.what;
+    if (c.leaves) {
+      EXPECT_EQ(ReadBytes(file), *c.leaves) << c.what;
+    }
+    const std::vector<std::string>& named = f.saveFailure().kept;
+    std::multiset<std::string> kept;
+    std::string box = "Cannot save " + file.string() + kChangedText;
+    for (std::size_t i = 0; i < named.size(); ++i) {
+      box += (i ? ", " : named.size() == 1 ? ", and that program's earlier version is kept as "
+                                           : ", and that program's earlier versions are kept as ") +
+             named[i];
+      EXPECT_EQ(fs::path(named[i]).parent_path(), dir.path()) << c.what;
+      EXPECT_FALSE(fs::path(named[i]).filename().string().starts_with(".")) << c.what << ": kept hidden";
+      kept.insert(ReadBytes(named[i]));
+    }
+    EXPECT_EQ(f.error(), box) << c.what;
+    EXPECT_EQ(kept, c.kept) << c.what;
+    EXPECT_EQ(FilesIn(dir.path()), named.size() + (c.leaves ? 1 : 0)) << c.what << ": something else was left";
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      EXPECT_EQ(ReadBytes(e.path()).find("mine"), std::string::npos) << c.what << ": " << e.path();
+    // A later save cleans up after saves cut short, and leaves what was kept.
+    IniFile later(file.string());
+    ASSERT_TRUE(later.set("S", "L", "later"));
+    EXPECT_TRUE(later.save()) << c.what << ": " << later.error();
+    for (const std::string& k : named) EXPECT_TRUE(fs::exists(k)) << c.what << ": " << k;
   }
 }
 

@@ -607,5 +607,31 @@ TEST(FileReplace, AFailureThrownSaysTheSystemsReasonOnce) {
   }
 }
 
+// The digest that tells one version of a file from another of the same
+// size: the same contents give the same one however they are cut into
+// pieces (a save writes them as they come, a look reads them in blocks),
+// and a byte changed anywhere gives another.
+TEST(FileReplace, TheContentsDigestIsTheSameHoweverTheContentsAreCut) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += static_cast<char>('A' + (i * 7) % 26);
+  ContentDigest whole;
+  whole.add(text);
+  for (const std::size_t piece : {1u, 3u, 7u, 8u, 9u, 64u, 299u}) {
+    ContentDigest cut;
+    for (std::size_t at = 0; at < text.size(); at += piece) cut.add(std::string_view(text).substr(at, piece));
+    EXPECT_EQ(cut.value(), whole.value()) << "pieces of " << piece;
+  }
+  for (const std::size_t at : {0u, 5u, 8u, 150u, 299u}) {
+    std::string changed = text;
+    changed[at] = static_cast<char>(changed[at] ^ 1);
+    ContentDigest other;
+    other.add(changed);
+    EXPECT_NE(other.value(), whole.value()) << "byte " << at;
+  }
+  ContentDigest longer;
+  longer.add(text + std::string(1, '\0'));
+  EXPECT_NE(longer.value(), whole.value()) << "a NUL added at the end";
+}
+
 }  // namespace
 }  // namespace qvt
