@@ -1296,6 +1296,24 @@ TEST_F(UploadDtmfTest, TheCarrierIsOffTheAirWhileTheUserIsAskedToInterrupt) {
             "123D*1000" + s.HangTime[1] + "D#D" "234D*1000" + s.HangTime[2] + "D#D#D");
 }
 
+// Asked after the last item and told to go on: the block was locked, and
+// heard, before the carrier went off, so the upload is a success.
+TEST_F(UploadDtmfTest, AnInterruptDeclinedAfterTheLastItemStillEndsInSuccess) {
+  ASSERT_TRUE(loaded);
+  s.HangTimeChanged[1] = true;
+  onStep = [this](int step) {
+    if (step == 2) control.interruptRequested = true;
+  };
+  control.askInterrupt = [] { return false; };
+  const auto t0 = clock.now();
+  EXPECT_EQ(Run(false), 0);
+  EXPECT_FALSE(control.lockNotHeard);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_FALSE(s.HangTimeChanged[1]);
+  EXPECT_EQ(Symbols(FindToneBursts(audio.heard(t0, clock.now() + 200ms, 8000), 8000)),
+            "123D*1000" + s.HangTime[1] + "D#D#D");
+}
+
 // The sound output hangs (takes sound, plays none of it) or stops (takes no
 // more) at a point of the stream, given as a symbol's end and an offset
 // from it.  An item counts as sent, and a code becomes current and is
