@@ -1000,7 +1000,7 @@ TEST_F(UploadTest, ARefusalThatTheAnswersCannotTieToOneOfTwoCommandsLeavesBothIn
         // Never written as taken: the DAT file holds it as pending, or as
         // it held it before.
         EXPECT_NE(DatKey(code.currentKey), wasNew[k]);
-        if (k == 0 && code.row != "A.1") {
+        if (k == 0) {
           EXPECT_EQ(DatKey(code.currentKey), was[k]);
           EXPECT_EQ(DatKey(code.newKey), wasNew[k]);
         }
