@@ -33,6 +33,18 @@ std::string OpenFailureText(const std::string& firstLine, const std::string& wro
   return t;
 }
 
+// "VX863 Communications Error": what was refused or not answered (head),
+// then the controller's last response, the port, the location and lastLine.
+void ShowCommunicationsBox(LinkContext& ctx, const std::string& head, const std::string& lastResponse,
+                           const std::string& location, const std::string& lastLine) {
+  std::string t = head;
+  t += "\r\n\r\nThe last response from the VX863 was: \r\n" + lastResponse;
+  t += "\r\n\r\n" + SerialPortLine(ctx);
+  t += "\r\n\r\nLocation = " + location;
+  t += "\r\n\r\n" + lastLine;
+  ctx.dialogs.MsgBox(t, style::kExclamation, "VX863 Communications Error");
+}
+
 }  // namespace
 
 void ShowSerialPortOpenError(LinkContext& ctx, const PortError& error) {
@@ -73,13 +85,21 @@ void ShowSoundOutputError(LinkContext& ctx, const std::string& what) {
 void ShowCommunicationsError(LinkContext& ctx, const std::string& message, const std::string& sent,
                              const std::string& lastResponse, const std::string& location,
                              const std::string& lastLine) {
-  std::string t = message;
-  t += "\r\n\r\nThe command string send was: \r\n" + sent;
-  t += "\r\n\r\nThe last response from the VX863 was: \r\n" + lastResponse;
-  t += "\r\n\r\n" + SerialPortLine(ctx);
-  t += "\r\n\r\nLocation = " + location;
-  t += "\r\n\r\n" + lastLine;
-  ctx.dialogs.MsgBox(t, style::kExclamation, "VX863 Communications Error");
+  ShowCommunicationsBox(ctx, message + "\r\n\r\nThe command string send was: \r\n" + sent, lastResponse, location,
+                        lastLine);
+}
+
+void ShowRefusalInDoubt(LinkContext& ctx, const std::vector<std::string>& commands,
+                        const std::vector<std::string>& notes, const std::string& lastResponse,
+                        const std::string& location) {
+  std::string t = "QVT receive a NACK from the VX863 after sending it a command string, but its answers cannot tell "
+                  "which of these " +
+                  std::to_string(commands.size()) +
+                  " command strings it refused: it may have taken any of them\r\n\r\nThe command strings in doubt "
+                  "were: ";
+  for (const std::string& c : commands) t += "\r\n" + c;
+  for (const std::string& n : notes) t += "\r\n\r\n" + n;
+  ShowCommunicationsBox(ctx, t, lastResponse, location, "Update will terminate");
 }
 
 std::string SerialPortLine(const LinkContext& ctx) {

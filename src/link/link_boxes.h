@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "link/link_context.h"
 
@@ -26,6 +27,13 @@ std::string SerialPortLine(const LinkContext& ctx);
 void ShowCommunicationsError(LinkContext& ctx, const std::string& message, const std::string& sent,
                              const std::string& lastResponse, const std::string& location,
                              const std::string& lastLine = "Update will terminate");
+// The same box for a refusal that the answers cannot tie to one command: it
+// says so and names each command that may have been the refused one (the
+// controller may have taken any of them), then adds the notes (what a code
+// command left in doubt).
+void ShowRefusalInDoubt(LinkContext& ctx, const std::vector<std::string>& commands,
+                        const std::vector<std::string>& notes, const std::string& lastResponse,
+                        const std::string& location);
 // The message of that box when the serial line itself has gone (adapter or
 // cable unplugged): the port can no longer be read or written.
 std::string LostLineMessage(const LinkContext& ctx);

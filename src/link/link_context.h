@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,21 @@ struct SerialTally {
   // count back from the end says the controller refused; 0 when none was
   // named so (no failure, a silence, answers too many).
   std::size_t refused = 0;
+  // With it: the last command that had left the port when the "-" came.
+  // When it lies after `refused`, spares may have made the count reach back
+  // too far, and the answers cannot tell which of the commands from
+  // `refused` to it the controller refused (the box says so and names
+  // them all).  Equal to `refused` when the box names one command.
+  std::size_t refusedSeen = 0;
+  // What the doubt box adds about a command (1-based) whose refusal may be
+  // in doubt: a code command says which codes the controller may hold.
+  std::map<std::size_t, std::string> doubtNotes;
+
+  // The command (1-based) is one of those that may have been the refused
+  // one, where the answers could not tell which.
+  bool inRefusalDoubt(std::size_t command) const {
+    return refused != 0 && refusedSeen > refused && command >= refused && command <= refusedSeen;
+  }
 };
 
 class LinkContext {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "link/link_boxes.h"
 #include "link/link_waits.h"
@@ -158,9 +159,26 @@ void ReportFailure(LinkContext& ctx, Verdict v, std::string lastResponse, const 
   // after the refusal are then spares, not answers to later commands.
   if (v.kind == Verdict::Refused && t.settled < total) counted = std::max(counted, t.settled + 1);
   while (counted < total && t.commands[counted - 1].empty()) ++counted;  // no wake-up CR is refused
-  if (v.kind == Verdict::Refused) t.refused = counted;
-  const std::string named = counted <= total ? t.commands[counted - 1] : std::string();
+  // The last command that had left when the "-" came: had the answers after
+  // it been spares, it was the refused one.
+  std::size_t seen = std::min(v.leftAtRefusal, total);
+  while (seen > counted && t.commands[seen - 1].empty()) --seen;
   if (v.kind == Verdict::Refused) {
+    t.refused = counted;
+    t.refusedSeen = std::max(seen, counted);
+  }
+  const std::string named = counted <= total ? t.commands[counted - 1] : std::string();
+  if (v.kind == Verdict::Refused && seen > counted) {
+    // Either reading fits the answers: the box names every command that
+    // may have been the refused one, and tells the user so.
+    std::vector<std::string> inDoubt, notes;
+    for (std::size_t k = counted; k <= seen; ++k) {
+      if (t.commands[k - 1].empty()) continue;
+      inDoubt.push_back(t.commands[k - 1]);
+      if (const auto note = t.doubtNotes.find(k); note != t.doubtNotes.end()) notes.push_back(note->second);
+    }
+    ShowRefusalInDoubt(ctx, inDoubt, notes, lastResponse, Location(procedure, "Check for NACK"));
+  } else if (v.kind == Verdict::Refused) {
     ShowCommunicationsError(ctx, kNackMessage, named, lastResponse, Location(procedure, "Check for NACK"));
   } else {
     ShowCommunicationsError(ctx, kOutOfStepMessage, total == 0 ? std::string() : t.commands.back(), lastResponse,
@@ -339,7 +357,7 @@ void OpenSerialPort(LinkContext& ctx) {
     ctx.serial->discardInput();
   }
   if (SerialPort* port = OpenPort(ctx)) {
-    ctx.tally.refused = 0;
+    ctx.tally.refused = ctx.tally.refusedSeen = 0;
     bool wakeUpRefused = false;
     if (!WriteCommand(ctx, "\r", "OpenSerialPort", Counting::Answered, &wakeUpRefused)) {
       if (wakeUpRefused) {

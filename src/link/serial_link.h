@@ -30,10 +30,14 @@ void OpenSerialPort(LinkContext& ctx);
 // step: either ends the operation with "VX863 Communications Error" and
 // CommError, after the controller has been heard out (what it still owes
 // tells how far back the refused command lies).  The NACK box names the
-// command the count back points at, the one the controller most likely
-// refused, and tally.refused notes it.  Which of the commands before it the
-// controller took, the counts cannot pin: an answer repeated where another
-// is missing looks like two answers (see fSendUpdate).
+// command the count back points at, and tally.refused notes it.  Answers
+// after the "-" may be the later commands' own or spares: where the count
+// back points before the last command that had left when the "-" came, the
+// answers cannot tell which of the commands from the one to the other was
+// refused, and the box says so and names them all (tally.refusedSeen notes
+// the last).  Which of the commands before them the controller took, the
+// counts cannot pin: an answer repeated where another is missing looks like
+// two answers (see fSendUpdate).
 
 // Writes a command, whole, and reads until it has left the port (no event
 // pump meanwhile unless much is still to leave or the port has stalled; the

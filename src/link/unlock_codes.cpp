@@ -220,7 +220,9 @@ void UnlockCodes::SendUnlockChanges() {
   // "+" is not missed.  As in the upload, a code answered "+" stays current
   // after a failure unless the box names its command as the refused one;
   // one made current earlier in this send and named so goes back to
-  // pending, in the model and in the DAT file.
+  // pending, in the model and in the DAT file.  (A code's answers are heard
+  // out before the next is sent, so the box never names two codes in doubt.)
+  // A code made current is no longer in doubt.
   struct Made {
     std::size_t command;
     Code* code;
@@ -264,6 +266,7 @@ void UnlockCodes::SendUnlockChanges() {
         if (!WaitUntilHeard(link_, end)) return;
       }
       c.changed = false;
+      CodeInDoubt(s_, c.row, c.port) = false;
       made.push_back({command, &c, c.current});
       c.current = c.fresh;
       c.fresh.clear();
@@ -310,16 +313,19 @@ void UnlockCodes::cmdRecord_Click() {
     if (copy_[p].empty()) continue;
     s_.CurrentPortUnlock[p] = copy_[p];
     s_.NewPortUnlock[p].clear();
+    s_.PortUnlockInDoubt[p] = false;
     WriteDatKeys({{PortKey("CurrentPortUnlock", p), s_.CurrentPortUnlock[p]}, {PortKey("NewPortUnlock", p), ""}});
   }
   if (!copy_[kLock].empty()) {
     s_.Lock = copy_[kLock];
     s_.NewLock.clear();
+    s_.LockInDoubt = false;
     WriteDatKeys({{"Lock", s_.Lock}, {"NewLock", ""}});
   }
   if (!copy_[kTerminator].empty()) {
     s_.Terminator = copy_[kTerminator];
     s_.NewTerminator.clear();
+    s_.TerminatorInDoubt = false;
     WriteDatKeys({{"Terminator", s_.Terminator}, {"NewTerminator", ""}});
   }
   LoadUnlockEditCopies();

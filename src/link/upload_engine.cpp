@@ -13,10 +13,17 @@
 #include "link/upload_table.h"
 #include "model/system_error.h"
 #include "platform/ini_file.h"
+#include "platform/user_dialogs.h"
 #include "tables/text_rules.h"
 
 namespace qvt {
 namespace {
+
+// What a code row programs, as its boxes name it.
+std::string CodeName(std::string_view rowId, int port) {
+  if (rowId == "Q.1") return "port " + std::to_string(port) + "'s unlock code";
+  return rowId == "Q.2" ? "lock code" : "terminator";
+}
 
 // A changed flag of the row's item is raised.
 bool FlagRaised(Settings& s, const UploadRow& row, const UploadIndex& ix) {
@@ -34,13 +41,25 @@ class Walk {
   bool open() {
     s_.PortOpenFailed = false;
     s_.CommError = false;
+    if (dtmf_ && AnyCodeInDoubt(s_)) {
+      // The controller may not take what is played under a code it may not
+      // hold; nothing goes on the air.
+      ctx_.dialogs.MsgBox(
+          "Nothing was sent: a DTMF upload unlocks the VX863 and ends every command with its codes, and the "
+          "controller may hold either of two codes, so it might not take the upload.\r\n\r\n" +
+              CodesInDoubtText(s_) +
+              "\r\n\r\nIf you know which code the controller holds, record it: Special Codes --> Change Unlock, "
+              "Lock, Terminator Codes, type it as the New code, then Record changes already made.",
+          style::kExclamation, "Codes In Doubt");
+      return false;
+    }
     if (dtmf_) {
       KeyTransmitter(ctx_, true);
       if (!s_.PortOpenFailed) LinkPause(ctx_, s_.TxDelay);
     } else if (!SerialPortOpen(ctx_)) {
       OpenSerialPort(ctx_);
     }
-    ctx_.tally.refused = 0;
+    ctx_.tally.refused = ctx_.tally.refusedSeen = 0;
     opened_ = !s_.PortOpenFailed;
     return opened_;
   }
@@ -68,16 +87,22 @@ class Walk {
   void close() {
     if (dtmf_) {
       if (ctx_.transmitting) {
-        SendLockSequence(ctx_);
+        lockDtmf();
         KeyTransmitter(ctx_, false);
       }
       blockOpen_ = false;
+      noteLocked();
       // What was heard to its end counts; the rest keeps its flags.
       settleHeard();
       if (!pending_.empty()) {
         stopAt_ = std::min(stopAt_, pending_.front().item);
         pending_.clear();
         if (reachedEnd_) result_ = false;
+      } else if (reachedEnd_ && unlocked_) {
+        // Every item was heard, but no lock sequence after them: the
+        // controller may still be unlocked.
+        result_ = false;
+        if (control_) control_->lockNotHeard = true;
       }
     } else {
       // A walk stopped early (an interrupt) still hears what the controller
@@ -94,7 +119,8 @@ class Walk {
     s_.UploadInterrupted = false;
   }
 
-  // False when the walk reached its end but not all of it was heard.
+  // False when the walk reached its end but not all of it was heard (or its
+  // closing lock sequence was not).
   bool succeeded() const { return reachedEnd_ && result_; }
 
  private:
@@ -242,31 +268,43 @@ class Walk {
     std::string& newCode = s_.value(code.newCode, element);
     std::string& current = s_.value(code.current, element);
     const bool hasNew = !TrimBlanks(newCode).empty();
+    // Only a code that changes can be in doubt.
+    const bool changes = hasNew && TrimBlanks(newCode) != TrimBlanks(current);
     ix.code = hasNew ? newCode : current;
     const Command& command = row.sends()[0];
+    bool& inDoubt = CodeInDoubt(s_, row.id, ix.p);
     if (dtmf_) {
       closeBlock();
-      SendUnlockDtmf(ctx_, std::to_string(ix.p));
+      unlockDtmf(ix.p);
       PlayCommandDtmf(ctx_, command, ix);
       if (s_.CommError) return Outcome::Stop;
       const SoundMark end = StreamMark(ctx_);
       // Still under the old codes; the next rows are built with the new one,
       // which the controller has once it heard the command to its end.
-      SendLockSequence(ctx_);
+      lockDtmf();
       if (!WaitUntilHeard(ctx_, end)) return Outcome::Stop;
     } else {
-      sendSerial(command, ix);
-      if (s_.CommError) return Outcome::Stop;
+      SendCommandSerial(ctx_, command, ix, changes ? CodeDoubtText(CodeName(row.id, ix.p), current, newCode) : "");
+      if (s_.CommError) {
+        // Refused, or perhaps taken: the box could not tell it from a
+        // command before it.  The code stays pending either way.
+        if (changes && ctx_.tally.inRefusalDoubt(ctx_.tally.commands.size())) inDoubt = true;
+        return Outcome::Stop;
+      }
     }
     clearFlags(row, ix);
+    inDoubt = false;
     const std::string suffix = code.perPort ? "(" + std::to_string(ix.p) + ")" : "";
     const std::string currentKey = std::string(code.currentKey) + suffix;
     const std::string newKey = std::string(code.newKey) + suffix;
-    // Should a later refusal turn out to be this code's after all, the codes
-    // go back to what they were.
-    noteTaken(row, ix, [this, &current, &newCode, currentKey, newKey, was = current, wasNew = newCode] {
+    // Should a later refusal be this code's, or perhaps be (the box names
+    // it among those in doubt), the code goes back to pending: a complete
+    // upload sends it again.
+    noteTaken(row, ix, [this, &current, &newCode, &inDoubt, changes, currentKey, newKey, was = current,
+                        wasNew = newCode](bool doubt) {
       current = was;
       newCode = wasNew;
+      inDoubt = doubt && changes;
       writeCodeKeys(currentKey, current, newKey, newCode);
     });
     if (hasNew) {
@@ -302,10 +340,10 @@ class Walk {
     std::size_t lastCommand;
     const UploadRow* row;
     UploadIndex ix;
-    std::function<void()> undo;
+    std::function<void(bool inDoubt)> undo;
   };
 
-  void noteTaken(const UploadRow& row, const UploadIndex& ix, std::function<void()> undo = {}) {
+  void noteTaken(const UploadRow& row, const UploadIndex& ix, std::function<void(bool)> undo = {}) {
     if (!dtmf_) taken_.push_back({ctx_.tally.commands.size(), &row, ix, std::move(undo)});
   }
 
@@ -316,13 +354,18 @@ class Walk {
   // command three times, the next two not at all and refuses the fourth
   // sends the very answers of one that takes three commands and refuses the
   // fourth.  A code that was answered "+" stays current, in the model and in
-  // the DAT file, unless the box named its command as the refused one.
+  // the DAT file, unless the box named its command as the refused one, or
+  // among those that may have been refused: then it goes back to pending,
+  // and, in doubt, is noted as such.
   void keepDoubtful() {
+    const SerialTally& t = ctx_.tally;
     for (auto it = taken_.rbegin(); it != taken_.rend(); ++it) {
       for (const FlagRef& f : it->row->flags) {
         if (bool* flag = FlagAt(s_, f, it->ix)) *flag = true;
       }
-      if (it->undo && it->lastCommand == ctx_.tally.refused) it->undo();
+      if (!it->undo) continue;
+      if (it->lastCommand == t.refused || t.inRefusalDoubt(it->lastCommand))
+        it->undo(t.inRefusalDoubt(it->lastCommand));
     }
     taken_.clear();
   }
@@ -338,15 +381,33 @@ class Walk {
   void openBlock(int port) {
     if (blockOpen_ && blockPort_ != port) closeBlock();
     if (blockOpen_) return;
-    SendUnlockDtmf(ctx_, std::to_string(port));
+    unlockDtmf(port);
     blockOpen_ = true;
     blockPort_ = port;
   }
 
   void closeBlock() {
     if (!blockOpen_) return;
-    SendLockSequence(ctx_);
+    lockDtmf();
     blockOpen_ = false;
+  }
+
+  // Over DTMF the controller is unlocked from an unlock sequence until a
+  // lock sequence after it has been heard to its end.
+  void unlockDtmf(int port) {
+    SendUnlockDtmf(ctx_, std::to_string(port));
+    unlocked_ = true;
+    lockEnd_.reset();
+  }
+
+  void lockDtmf() {
+    SendLockSequence(ctx_);
+    if (unlocked_ && !lockEnd_) lockEnd_ = StreamMark(ctx_);
+  }
+
+  // After unkeying: whether the lock sequence was heard.
+  void noteLocked() {
+    if (unlocked_ && lockEnd_ && Heard(ctx_, *lockEnd_)) unlocked_ = false;
   }
 
   // Between items: the user's interrupt.  False stops the walk.
@@ -361,6 +422,7 @@ class Walk {
         if (wasKeyed) {
           closeBlock();
           KeyTransmitter(ctx_, false);
+          noteLocked();
           settleHeard();
           if (!pending_.empty()) return false;  // the sound failed: not all was heard
         }
@@ -398,6 +460,8 @@ class Walk {
     long item;  // its (first) item in the walk's order
   };
   std::vector<Pending> pending_;
+  bool unlocked_ = false;             // an unlock sequence was played ...
+  std::optional<SoundMark> lockEnd_;  // ... and the end of the lock sequence after it
   long item_ = 0;       // items of the walk so far, due or not
   long stopAt_ = 1;     // the first item the walk has not confirmed
   bool opened_ = false;
@@ -424,11 +488,13 @@ bool AnyChangeToUpload(Settings& s) {
   return false;
 }
 
-void SendCommandSerial(LinkContext& ctx, const Command& command, const UploadIndex& ix) {
+void SendCommandSerial(LinkContext& ctx, const Command& command, const UploadIndex& ix,
+                       const std::string& doubtNote) {
   Settings& s = ctx.settings;
   const std::string text = SerialCommandText(s, command, ix);
   SendStr(ctx, text + "\r");
   if (s.CommError) return;  // the port is gone
+  if (!doubtNote.empty()) ctx.tally.doubtNotes[ctx.tally.commands.size()] = doubtNote;
   s.LastCommand = AckText(command, text);
   CheckInput(ctx, s.LastCommand);
 }
@@ -437,7 +503,45 @@ void SendCodeCommandSerial(LinkContext& ctx, std::string_view rowId, int port, c
   UploadIndex ix;
   ix.p = port;
   ix.code = code;
-  SendCommandSerial(ctx, FindUploadRow(rowId)->sends()[0], ix);
+  const std::string& current = CodeRef(ctx.settings, rowId, port, false);
+  const std::string note =
+      TrimBlanks(code) == TrimBlanks(current) ? "" : CodeDoubtText(CodeName(rowId, port), current, code);
+  SendCommandSerial(ctx, FindUploadRow(rowId)->sends()[0], ix, note);
+}
+
+std::string CodeDoubtText(const std::string& name, const std::string& old, const std::string& fresh) {
+  return "The VX863 may hold either the old or the new " + name + ": the old is \"" + old + "\", the new is \"" +
+         fresh + "\". A complete upload over the serial cable sends the new one again.";
+}
+
+bool& CodeInDoubt(Settings& s, std::string_view rowId, int port) {
+  if (rowId == "Q.1") return s.PortUnlockInDoubt[port];
+  return rowId == "Q.2" ? s.LockInDoubt : s.TerminatorInDoubt;
+}
+
+std::string& CodeRef(Settings& s, std::string_view rowId, int port, bool fresh) {
+  if (rowId == "Q.1") return fresh ? s.NewPortUnlock[port] : s.CurrentPortUnlock[port];
+  if (rowId == "Q.2") return fresh ? s.NewLock : s.Lock;
+  return fresh ? s.NewTerminator : s.Terminator;
+}
+
+bool AnyCodeInDoubt(const Settings& s) {
+  for (int p = 1; p <= kPorts; ++p)
+    if (s.PortUnlockInDoubt[p]) return true;
+  return s.LockInDoubt || s.TerminatorInDoubt;
+}
+
+std::string CodesInDoubtText(Settings& s) {
+  std::string text;
+  const auto add = [&](std::string_view rowId, int port) {
+    if (!CodeInDoubt(s, rowId, port)) return;
+    if (!text.empty()) text += "\r\n\r\n";
+    text += CodeDoubtText(CodeName(rowId, port), CodeRef(s, rowId, port, false), CodeRef(s, rowId, port, true));
+  };
+  add("A.1", 1);
+  for (int p = 1; p <= kPorts; ++p) add("Q.1", p);
+  add("Q.2", 1);
+  return text;
 }
 
 int fSendUpdate(LinkContext& ctx, bool complete, UploadControl* control) {

@@ -39,6 +39,11 @@ struct UploadControl {
   // walk.  UploadInterrupted set directly is obeyed as well.
   bool interruptRequested = false;
   std::function<bool()> askInterrupt;
+
+  // Set by a DTMF walk whose every item was heard but whose lock sequence
+  // after them was not (the sound output stopped): the controller may still
+  // be unlocked.  The walk's result is then 8.
+  bool lockNotHeard = false;
 };
 
 // Runs one upload: complete (every item, the new terminator first, the new
@@ -49,8 +54,10 @@ struct UploadControl {
 // once
 // and both its DAT keys (section "Unlock") are written into DatFile; when
 // that file cannot be written DataSaved is cleared, so the user is asked to
-// save before the new code could be lost.  It goes back only when a later
-// refusal's box names its command.  CommError and UploadInterrupted
+// save before the new code could be lost.  It goes back to pending only when
+// a later refusal's box names its command (or names it among the commands
+// that may have been refused, and the code is then in doubt).  While a code
+// is in doubt a DTMF upload sends nothing.  CommError and UploadInterrupted
 // are clear when it returns.
 int fSendUpdate(LinkContext& ctx, bool complete, UploadControl* control = nullptr);
 
@@ -61,12 +68,29 @@ bool AnyChangeToUpload(Settings& s);
 
 // Sends one command of the command table over serial (the port digit from
 // ix.p) and waits for the controller's answer: CommError tells a refusal, a
-// silence or a port that went away.
-void SendCommandSerial(LinkContext& ctx, const Command& command, const UploadIndex& ix);
+// silence or a port that went away.  doubtNote: what the communications box
+// adds should the answers not tell whether this command was the refused one.
+void SendCommandSerial(LinkContext& ctx, const Command& command, const UploadIndex& ix,
+                       const std::string& doubtNote = {});
 
 // The same for the command that programs a code, by its table row: the
 // terminator "A.1", a port's unlock code "Q.1" (for port) or the lock code
-// "Q.2".
+// "Q.2".  Should its refusal be in doubt, the box gives the code in force
+// and the one sent.
 void SendCodeCommandSerial(LinkContext& ctx, std::string_view rowId, int port, const std::string& code);
+
+// A code by its table row (and port): the one in force, or the new one.
+std::string& CodeRef(Settings& s, std::string_view rowId, int port, bool fresh);
+// Its doubt flag: the controller may hold either the code in force or the
+// new one (an upload over the cable could not tell whether it took it).  The
+// code stays pending, so that a complete upload over the cable sends it
+// again; no DTMF upload is sent meanwhile.
+bool& CodeInDoubt(Settings& s, std::string_view rowId, int port);
+bool AnyCodeInDoubt(const Settings& s);
+// The paragraph about one code in doubt: both values, and how it is set
+// right.
+std::string CodeDoubtText(const std::string& name, const std::string& old, const std::string& fresh);
+// One such paragraph for each code in doubt ("" when none is).
+std::string CodesInDoubtText(Settings& s);
 
 }  // namespace qvt

@@ -28,7 +28,20 @@ int UploadForm::Run(bool complete) {
   return abandoned_ ? 8 : result;
 }
 
-void UploadForm::ShowUpdateError() {
+void UploadForm::ShowUpdateError(bool complete) {
+  const Settings& s = link_.settings;
+  if (control_.lockNotHeard && !abandoned_) {
+    // Every setting was heard; only the lock sequence after them was not.
+    link_.dialogs.MsgBox(
+        "Every setting was sent to the VX863, but the sound output stopped while it played the lock sequence that "
+        "ends the transmission: the lock sequence was not heard, so the controller may still be unlocked."
+        "\r\n\r\nTo lock it, transmit the lock code and the terminator (" + s.Lock + s.Terminator +
+            ") once the sound output works again, with the DTMF Test Pad (Configure QVT --> DTMF Test Pad) or from a "
+            "radio's keypad." +
+            (complete ? "\r\n\r\nThe controller was not told to reset." : ""),
+        style::kExclamation, "Lock Sequence Not Heard");
+    return;
+  }
   link_.dialogs.MsgBox(
       "An error occurred during the update.\r\n\r\nThe controller was not fully updated or was not updated at "
       "all.\r\n\r\nPlease save your file, after which you might want to try another update or you might want to "
@@ -55,7 +68,7 @@ bool UploadForm::Complete_Click() {
   if (answer != DialogAnswer::Yes) return true;
 
   if (Run(true) != 0) {
-    ShowUpdateError();
+    ShowUpdateError(true);
     return true;
   }
   link_.dialogs.MsgBox("Complete Upload Is Done. The VX863 will now reset.\r\n\r\nPLEASE WAIT UNTIL THE RESET IS "
@@ -94,7 +107,12 @@ bool UploadForm::Update_Click() {
   totalSteps_ = 0;  // no progress is shown for the changed items only
   changed();
   if (Run(false) != 0) {
-    ShowUpdateError();
+    ShowUpdateError(false);
+  } else if (AnyCodeInDoubt(link_.settings)) {
+    // What was sent was taken, but a code an earlier upload left in doubt
+    // still is: a changes-only upload sends no code.
+    link_.dialogs.MsgBox("Update Complete\r\n\r\n" + CodesInDoubtText(link_.settings), style::kInformation,
+                         "Selective Update");
   } else {
     link_.dialogs.MsgBox("Update Complete", style::kInformation, "Selective Update");
   }

@@ -50,7 +50,9 @@ class UploadForm {
 
  private:
   int Run(bool complete);
-  void ShowUpdateError();
+  // The box of a failed upload ("Update Error"), or, when only the closing
+  // lock sequence of a DTMF upload was not heard, the box that says so.
+  void ShowUpdateError(bool complete);
   void changed() {
     if (onChange) onChange();
   }

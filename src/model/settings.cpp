@@ -123,6 +123,8 @@ void ClearSettings(Settings& s) {
   s.FileLoaded = false;
   s.DataSaved = true;
   s.DTMFMuteSectionChanged = false;
+  s.PortUnlockInDoubt.fill(false);
+  s.LockInDoubt = s.TerminatorInDoubt = false;
 }
 
 }  // namespace qvt

@@ -115,6 +115,14 @@ struct Settings {
   Array1<std::string> VoiceID1WordCount{kPorts}, VoiceID2WordCount{kPorts}, VoiceID3WordCount{kPorts};
   Array1<std::string> CWID1Length{kPorts}, CWID2Length{kPorts};
 
+  // Codes that an upload over the cable may or may not have changed (the
+  // controller's answers could not tell whether it took the command): the
+  // controller holds either the current code or the new one.  Not kept in a
+  // DAT file; a reset of the model clears them.
+  Array1<bool> PortUnlockInDoubt{kPorts};
+  bool LockInDoubt = false;
+  bool TerminatorInDoubt = false;
+
   // ---- Area flags: something in the editor's area changed ----
   bool TimersSectionChanged = false;
   bool MacrosSectionChanged = false;
@@ -190,7 +198,8 @@ struct Settings {
 // Resets the model: every setting emptied and every changed flag cleared,
 // except the values and flags the reset keeps (see families.def, flags.def);
 // edit states to -1; FirmwareVersion "", FileLoaded false, DataSaved true;
-// DTMFMuteSectionChanged cleared; every other control value untouched.
+// DTMFMuteSectionChanged and the codes in doubt cleared; every other control
+// value untouched.
 void ClearSettings(Settings& s);
 
 }  // namespace qvt

@@ -345,6 +345,50 @@ TEST_F(UnlockCodesTest, RecordMakesCodesCurrentAndWritesTheFileAtOnce) {
   EXPECT_TRUE(codes.cmdClose_Click());
 }
 
+// Codes an upload left in doubt (the controller may hold the old or the new
+// one): a code recorded, or sent and taken, is in doubt no longer; one not
+// recorded, refused, or taken and then named as refused, stays in doubt.
+TEST_F(UnlockCodesTest, ACodeIsInDoubtUntilItIsRecordedOrTaken) {
+  const auto allInDoubt = [this] {
+    s.PortUnlockInDoubt[2] = s.PortUnlockInDoubt[3] = true;
+    s.LockInDoubt = s.TerminatorInDoubt = true;
+  };
+  allInDoubt();
+  ASSERT_TRUE(Type(Box::kPort3, "789"));
+  ASSERT_TRUE(Type(Box::kTerminator, "c"));
+  codes.cmdRecord_Click();
+  EXPECT_TRUE(s.PortUnlockInDoubt[2]);
+  EXPECT_FALSE(s.PortUnlockInDoubt[3]);
+  EXPECT_TRUE(s.LockInDoubt);
+  EXPECT_FALSE(s.TerminatorInDoubt);
+
+  const struct {
+    const char* name;
+    std::vector<Reply> replies;
+    bool port2Taken;
+  } cases[] = {
+      {"port 2's code taken, the lock refused", {Reply::Ack(), Reply::Nack()}, true},
+      {"port 2's code answered \"+\" and then \"-\"", {Reply::Split({"+", "-"}, 40ms)}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    allInDoubt();
+    ASSERT_TRUE(Type(Box::kPort2, "456"));
+    ASSERT_TRUE(Type(Box::kLock, "9"));
+    for (const Reply& r : c.replies) sim.queueReply(r);
+    AnswerSendYes();
+    dialogs.answerOk();
+    codes.cmdSend_Click();
+    EXPECT_EQ(boxes().back().title, "VX863 Communications Error");
+    EXPECT_EQ(s.CurrentPortUnlock[2], c.port2Taken ? "456" : "222");
+    EXPECT_EQ(s.PortUnlockInDoubt[2], !c.port2Taken);
+    EXPECT_TRUE(s.LockInDoubt);
+    EXPECT_TRUE(s.PortUnlockInDoubt[3]);
+    std::this_thread::sleep_for(100ms);  // the last answers
+  }
+}
+
 // A lock kept for later, then another one recorded as already made: the
 // one kept must not be sent by the next complete upload.
 TEST_F(UnlockCodesTest, RecordOverAPendingNewLockLeavesNoStaleNewLock) {

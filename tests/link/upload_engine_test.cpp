@@ -11,6 +11,7 @@
 #include "link/dtmf_link.h"
 #include "link/link_test_fixture.h"
 #include "link/serial_link.h"
+#include "link/upload_form.h"
 #include "model/dat_fixture.h"
 #include "model/dat_reader.h"
 #include "model/dat_rules.h"
@@ -30,6 +31,24 @@ using namespace std::chrono_literals;
 using sim::Reply;
 using testing::TempDir;
 using testing::WriteBytes;
+
+// The commands a "VX863 Communications Error" box names: the one sent, or
+// those whose refusal is in doubt.
+std::vector<std::string> NamedCommands(const std::string& box) {
+  std::vector<std::string> named;
+  for (const std::string head : {"The command string send was: \r\n", "The command strings in doubt were: \r\n"}) {
+    const size_t at = box.find(head);
+    if (at == std::string::npos) continue;
+    const size_t end = box.find("\r\n\r\n", at);
+    std::string list = box.substr(at + head.size(), end - at - head.size());
+    for (size_t from = 0; from <= list.size();) {
+      const size_t cr = std::min(list.find("\r\n", from), list.size());
+      named.push_back(list.substr(from, cr - from));
+      from = cr + 2;
+    }
+  }
+  return named;
+}
 
 class UploadTest : public LinkTest {
  protected:
@@ -610,9 +629,12 @@ struct LateAnswerCase {
 // A spare "+" that comes after the next command has left the port passes for
 // that command's answer; the controller's "-" for it comes later, while the
 // command after is leaving or waiting.  Whatever the delays and wherever it
-// happens, the box names the refused command, every item keeps its flag or
-// gets it back (the spare shows that the answers cannot be tied to their
-// commands), and a changes-only upload sends them all.
+// happens, the box names the refused command: alone, or, where the command
+// after it was answered once the "-" had come (its own answer, or a spare?),
+// together with that one as the two the answers cannot tell apart.  Every
+// item keeps its flag or gets it back (the spare shows that the answers
+// cannot be tied to their commands), and a changes-only upload sends them
+// all.
 TEST_F(UploadOnAPacedLine, ARefusalAfterASpareAnswerKeepsTheRefusedItemForTheRetry) {
   ASSERT_TRUE(loaded);
   const Reply ack = Reply::Ack(), nack = Reply::Nack();
@@ -641,10 +663,15 @@ TEST_F(UploadOnAPacedLine, ARefusalAfterASpareAnswerKeepsTheRefusedItemForTheRet
     EXPECT_EQ(Run(false), 8);
     ASSERT_EQ(boxes().size(), before + 1);
     EXPECT_EQ(boxes().back().title, "VX863 Communications Error");
-    EXPECT_TRUE(boxes().back().text.starts_with(
-        "QVT receive a NACK from the VX863 after sending it a command string\r\n\r\n"
-        "The command string send was: \r\n" + six[c.refused] + "\r\n"))
-        << boxes().back().text;
+    const std::string text = boxes().back().text;
+    EXPECT_TRUE(text.starts_with("QVT receive a NACK from the VX863 after sending it a command string")) << text;
+    const auto named = NamedCommands(text);
+    ASSERT_FALSE(named.empty()) << text;
+    EXPECT_EQ(named[0], six[c.refused]) << text;
+    if (named.size() > 1) {
+      EXPECT_TRUE(text.find("cannot tell which of these 2 command strings it refused") != std::string::npos) << text;
+      EXPECT_EQ(named, (std::vector<std::string>{six[c.refused], six[c.refused + 1]})) << text;
+    }
     EXPECT_EQ(Flags(), std::vector<bool>(six.size(), true));
     EXPECT_FALSE(SerialPortOpen(*ctx));
 
@@ -772,9 +799,10 @@ TEST_F(UploadWithTheWakeUpScripted, ARefusalThatTheWakeUpsAnswerLeavesInDoubtIsS
   }
 }
 
-// A code the controller seemed to take, from a spare "+", and then refused:
-// the code in force and the new one are what they were, in the model and in
-// the DAT file, and the code is sent again.
+// A code the controller seemed to take, from a spare "+", and then refused
+// (the box names it first, with the command after it, which the answers
+// cannot tell from it): the code in force and the new one are what they
+// were, in the model and in the DAT file, and the code is sent again.
 TEST_F(UploadTest, ACodeRefusedAfterASpareAnswerIsNotSwappedIn) {
   ASSERT_TRUE(loaded);
   const std::string current = s.CurrentPortUnlock[1], fresh = s.NewPortUnlock[1];
@@ -792,8 +820,9 @@ TEST_F(UploadTest, ACodeRefusedAfterASpareAnswerIsNotSwappedIn) {
   dialogs.answerOk();
   EXPECT_EQ(Run(true), 8);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_NE(boxes()[0].text.find("The command string send was: \r\n1*9000" + fresh + "\r\n"), std::string::npos)
-      << boxes()[0].text;
+  const auto named = NamedCommands(boxes()[0].text);
+  ASSERT_FALSE(named.empty()) << boxes()[0].text;
+  EXPECT_EQ(named[0], "1*9000" + fresh) << boxes()[0].text;
   EXPECT_TRUE(s.PortUnlockChanged[1]);
   EXPECT_EQ(s.CurrentPortUnlock[1], current);
   EXPECT_EQ(s.NewPortUnlock[1], fresh);
@@ -805,9 +834,12 @@ TEST_F(UploadTest, ACodeRefusedAfterASpareAnswerIsNotSwappedIn) {
 // box names that command), or answered "+" three times (answers too many):
 // the code the controller took stays current in the model and in the DAT
 // file, after the box and after the changes-only retry (which sends no
-// code).  A code answered "+" and, once the next command has gone, "-": the
-// box names the code, which goes back to pending in both, and the retry
-// leaves it so.
+// code).  A code answered "+" and, once the next command has gone, "-", and
+// the next command answered "+": the code was refused, or it was taken and
+// the "+" is a spare after the next command's refusal.  The box names both
+// (or the code alone, where the "-" came before the next command had left),
+// the code goes back to pending in both, in doubt where the box says so, and
+// the retry leaves it so.
 TEST_F(UploadTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
   ASSERT_TRUE(loaded);
   const auto golden = LoadSerialGolden(false);
@@ -836,9 +868,10 @@ TEST_F(UploadTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
     for (const Answer answer : {kNextRefused, kAnswersTooMany, kNamed}) {
       const bool named = answer == kNamed;
       static const char* const kHow[] = {", the next command refused", ", answered \"+\" three times",
-                                         ", named by the box"};
+                                         ", named by the box with the next command"};
       SCOPED_TRACE(std::string(c.name) + kHow[answer]);
       std::string error;
+      ClearSettings(s);
       ASSERT_TRUE(LoadUploadModel(s, error)) << error;
       WriteBytes(s.DatFile, unlockSection);
       std::string& current = c.port ? s.CurrentPortUnlock[c.port] : s.*c.current;
@@ -862,8 +895,20 @@ TEST_F(UploadTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
       EXPECT_EQ(Run(true), 8);
       ASSERT_EQ(boxes().size(), before + 1);
       const std::string text = boxes().back().text;
-      EXPECT_EQ(text.find("The command string send was: \r\n" + c.ack + "\r\n") != std::string::npos, named)
-          << text;
+      const auto commands = NamedCommands(text);
+      EXPECT_EQ(std::find(commands.begin(), commands.end(), c.ack) != commands.end(), named) << text;
+      // A "-" that came before the next command had left is the code's own:
+      // the box names the code alone (a busy machine may write the next
+      // command that late).  Once it had left, the two cannot be told apart.
+      const bool inDoubt = named && commands.size() == 2;
+      if (named) {
+        ASSERT_FALSE(commands.empty()) << text;
+        EXPECT_EQ(commands[0], c.ack) << text;
+        EXPECT_EQ(text.find("cannot tell which of these 2 command strings it refused") != std::string::npos, inDoubt)
+            << text;
+      }
+      const std::string_view row = c.port ? "Q.1" : std::string_view(c.currentKey) == "Lock" ? "Q.2" : "A.1";
+      EXPECT_EQ(CodeInDoubt(s, row, c.port ? c.port : 1), inDoubt);
       EXPECT_EQ(text.starts_with("QVT received more answers"), answer == kAnswersTooMany) << text;
       const std::string now = named ? was : wasNew, pending = named ? wasNew : "";
       for (const char* when : {"after the box", "after the retry"}) {
@@ -878,6 +923,177 @@ TEST_F(UploadTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
       }
       std::this_thread::sleep_for(50ms);  // the last answers
     }
+  }
+}
+
+// The controller answers a command "+", refuses the next one, and a spare
+// "+" follows 30 ms later: the very answers of a spare "+" in the first
+// command's wait, its refusal, and the next command's "+".  Which of the two
+// was refused the answers cannot tell, so the box names both; a code among
+// them stays pending, in the model and in the DAT file, and is noted in
+// doubt, the box giving both its values.  The next changes-only upload sends
+// the settings and says the code is still in doubt; no DTMF upload goes on
+// the air while it is; a complete upload over the cable sends it again.
+TEST_F(UploadTest, ARefusalThatTheAnswersCannotTieToOneOfTwoCommandsLeavesBothInDoubt) {
+  ASSERT_TRUE(loaded);
+  const auto golden = LoadSerialGolden(false);
+  const std::string unlockSection = "[Unlock]\r\nTerminator=D\r\nNewTerminator=C\r\nLock=#\r\nNewLock=*9\r\n";
+  UploadForm form(*ctx);
+  // A code: its table row and port, its name in the boxes, its DAT keys.
+  struct Code {
+    std::string_view row;
+    int port;
+    std::string name, currentKey, newKey;
+  };
+  const Code terminator{"A.1", 1, "terminator", "Terminator", "NewTerminator"};
+  const Code lock{"Q.2", 1, "lock code", "Lock", "NewLock"};
+  const auto unlock = [](int p) {
+    const std::string n = std::to_string(p);
+    return Code{"Q.1", p, "port " + n + "'s unlock code", "CurrentPortUnlock(" + n + ")", "NewPortUnlock(" + n + ")"};
+  };
+  const struct {
+    const char* name;
+    std::string command;     // answered "+"
+    bool commandHasNoPort;   // its box text leaves out the port digit
+    bool nextHasNoPort;      // the same for the command after it, refused
+    std::vector<Code> codes; // in doubt: the command's code, and the next one's
+  } cases[] = {
+      {"the terminator", "1*9020C", true, false, {terminator}},
+      {"port 1's unlock code", "1*90005674", false, false, {unlock(1), unlock(2)}},
+      {"port 2's unlock code", "2*90006785", false, false, {unlock(2), unlock(3)}},
+      {"port 3's unlock code", "3*90007896", false, false, {unlock(3), lock}},
+      {"the lock code", "1*9010*9", false, true, {lock}},
+      {"port 1's hang timer", "1*1000101", false, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.ComPort = kSimCom;
+    ClearSettings(s);
+    std::string error;
+    ASSERT_TRUE(LoadUploadModel(s, error)) << error;
+    WriteBytes(s.DatFile, unlockSection);
+    const size_t at = static_cast<size_t>(
+        std::find_if(golden.begin(), golden.end(), [&](const GoldenCommand& g) { return g.text == c.command; }) -
+        golden.begin());
+    ASSERT_LT(at + 1, golden.size());
+    const std::string ack = c.commandHasNoPort ? c.command.substr(1) : c.command;
+    const std::string next = c.nextHasNoPort ? golden[at + 1].text.substr(1) : golden[at + 1].text;
+    std::vector<std::string> was, wasNew, paragraphs;
+    for (const Code& code : c.codes) {
+      was.push_back(CodeRef(s, code.row, code.port, false));
+      wasNew.push_back(CodeRef(s, code.row, code.port, true));
+      ASSERT_NE(was.back(), wasNew.back());
+      paragraphs.push_back("The VX863 may hold either the old or the new " + code.name + ": the old is \"" +
+                           was.back() + "\", the new is \"" + wasNew.back() +
+                           "\". A complete upload over the serial cable sends the new one again.");
+    }
+    std::string inDoubt;
+    for (const std::string& p : paragraphs) inDoubt += (inDoubt.empty() ? "" : "\r\n\r\n") + p;
+    const auto asBefore = [&](const char* when) {
+      SCOPED_TRACE(when);
+      for (size_t k = 0; k < c.codes.size(); ++k) {
+        const Code& code = c.codes[k];
+        SCOPED_TRACE(code.name);
+        EXPECT_EQ(CodeRef(s, code.row, code.port, false), was[k]);
+        EXPECT_EQ(CodeRef(s, code.row, code.port, true), wasNew[k]);
+        EXPECT_TRUE(CodeInDoubt(s, code.row, code.port));
+        // Never written as taken: the DAT file holds it as pending, or as
+        // it held it before.
+        EXPECT_NE(DatKey(code.currentKey), wasNew[k]);
+        if (k == 0) {
+          EXPECT_EQ(DatKey(code.currentKey), was[k]);
+          EXPECT_EQ(DatKey(code.newKey), wasNew[k]);
+        }
+      }
+      EXPECT_EQ(AnyCodeInDoubt(s), !c.codes.empty());
+    };
+
+    for (size_t k = 0; k < at; ++k) sim.queueReply(Reply::Ack());
+    sim.queueReply(Reply::Ack());
+    sim.queueReply(Reply::Split({"-", "+"}, 30ms));
+    sim.setDefaultReply(Reply::Ack());
+    const size_t b0 = boxes().size();
+    dialogs.answerOk();
+    EXPECT_EQ(Run(true), 8);
+    ASSERT_EQ(boxes().size(), b0 + 1);
+    const std::string text = boxes()[b0].text;
+    EXPECT_EQ(boxes()[b0].title, "VX863 Communications Error");
+    EXPECT_TRUE(text.starts_with("QVT receive a NACK from the VX863 after sending it a command string, but its "
+                                 "answers cannot tell which of these 2 command strings it refused: it may have "
+                                 "taken any of them\r\n\r\nThe command strings in doubt were: \r\n" +
+                                 ack + "\r\n" + next + "\r\n\r\n" + (inDoubt.empty() ? "" : inDoubt + "\r\n\r\n") +
+                                 "The last response from the VX863 was: "))
+        << text;
+    EXPECT_EQ(text.find("The command string send was"), std::string::npos) << text;
+    asBefore("after the box");
+    // The codes before stay swapped and written.
+    if (c.command != "1*9020C") {
+      EXPECT_EQ(s.Terminator, "C");
+      EXPECT_EQ(DatKey("Terminator"), "C");
+    }
+    if (c.command == "1*9010*9") EXPECT_EQ(DatKey("CurrentPortUnlock(3)"), "7896");
+    std::this_thread::sleep_for(100ms);  // the spare
+
+    // The settings the walk did not confirm, and no code.
+    sim.clearLog();
+    dialogs.answerOk();
+    EXPECT_TRUE(form.Update_Click());
+    ASSERT_EQ(boxes().size(), b0 + 2);
+    EXPECT_EQ(boxes()[b0 + 1].title, "Selective Update");
+    EXPECT_EQ(boxes()[b0 + 1].text, inDoubt.empty() ? "Update Complete" : "Update Complete\r\n\r\n" + inDoubt);
+    for (const std::string& line : Received()) {
+      EXPECT_EQ(line.find("*90"), std::string::npos) << line;
+      if (HasFailure()) break;
+    }
+    asBefore("after a changes-only upload");
+
+    // Over DTMF: nothing on the air while a code is in doubt.
+    s.ComPort = 0;
+    s.DTMFInterdigitDelay = 0;
+    s.TxDelay = 100;
+    s.HangTimeChanged[1] = true;
+    audio.runs.clear();
+    ptt.events.clear();
+    dialogs.answerOk();
+    if (!c.codes.empty()) dialogs.answerOk();
+    EXPECT_TRUE(form.Update_Click());
+    if (c.codes.empty()) {
+      ASSERT_EQ(boxes().size(), b0 + 3);
+      EXPECT_EQ(boxes()[b0 + 2].text, "Update Complete");
+      EXPECT_FALSE(audio.runs.empty());
+    } else {
+      ASSERT_EQ(boxes().size(), b0 + 4);
+      EXPECT_EQ(boxes()[b0 + 2].title, "Codes In Doubt");
+      EXPECT_EQ(boxes()[b0 + 2].text,
+                "Nothing was sent: a DTMF upload unlocks the VX863 and ends every command with its codes, and the "
+                "controller may hold either of two codes, so it might not take the upload.\r\n\r\n" +
+                    inDoubt +
+                    "\r\n\r\nIf you know which code the controller holds, record it: Special Codes --> Change "
+                    "Unlock, Lock, Terminator Codes, type it as the New code, then Record changes already made.");
+      EXPECT_EQ(boxes()[b0 + 3].title, "Update Error");
+      EXPECT_TRUE(audio.runs.empty());
+      EXPECT_TRUE(ptt.events.empty());
+      EXPECT_TRUE(s.HangTimeChanged[1]);
+      asBefore("after a DTMF upload");
+
+      // A complete upload over the cable sends the code again: it is the
+      // current one, written, and a DTMF upload goes out.
+      s.ComPort = kSimCom;
+      EXPECT_EQ(Run(true), 0);
+      for (size_t k = 0; k < c.codes.size(); ++k) {
+        const Code& code = c.codes[k];
+        EXPECT_EQ(CodeRef(s, code.row, code.port, false), wasNew[k]);
+        EXPECT_FALSE(CodeInDoubt(s, code.row, code.port));
+        EXPECT_EQ(DatKey(code.currentKey), wasNew[k]);
+      }
+      s.ComPort = 0;
+      s.HangTimeChanged[1] = true;
+      dialogs.answerOk();
+      EXPECT_TRUE(form.Update_Click());
+      ASSERT_EQ(boxes().size(), b0 + 5);
+      EXPECT_EQ(boxes()[b0 + 4].text, "Update Complete");
+    }
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -1080,6 +1296,24 @@ TEST_F(UploadDtmfTest, TheCarrierIsOffTheAirWhileTheUserIsAskedToInterrupt) {
             "123D*1000" + s.HangTime[1] + "D#D" "234D*1000" + s.HangTime[2] + "D#D#D");
 }
 
+// Asked after the last item and told to go on: the block was locked, and
+// heard, before the carrier went off, so the upload is a success.
+TEST_F(UploadDtmfTest, AnInterruptDeclinedAfterTheLastItemStillEndsInSuccess) {
+  ASSERT_TRUE(loaded);
+  s.HangTimeChanged[1] = true;
+  onStep = [this](int step) {
+    if (step == 2) control.interruptRequested = true;
+  };
+  control.askInterrupt = [] { return false; };
+  const auto t0 = clock.now();
+  EXPECT_EQ(Run(false), 0);
+  EXPECT_FALSE(control.lockNotHeard);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_FALSE(s.HangTimeChanged[1]);
+  EXPECT_EQ(Symbols(FindToneBursts(audio.heard(t0, clock.now() + 200ms, 8000), 8000)),
+            "123D*1000" + s.HangTime[1] + "D#D#D");
+}
+
 // The sound output hangs (takes sound, plays none of it) or stops (takes no
 // more) at a point of the stream, given as a symbol's end and an offset
 // from it.  An item counts as sent, and a code becomes current and is
@@ -1213,7 +1447,8 @@ TEST_F(UploadDtmfSoundFailureTest, ACodeIsCurrentOnlyOnceItsCommandWasHeardToThe
 
 // Two settings of port 1 in a changes-only upload ("123D*1000101D*1001104D#D",
 // then the closing "#D"): a setting's flag is cleared only once its command
-// was heard to its last tone.
+// was heard to its last tone, and the walk is a success only once a lock
+// sequence after the last one was heard to its end too.
 TEST_F(UploadDtmfSoundFailureTest, ASettingCountsAsSentOnlyOnceItsCommandWasHeardToTheEnd) {
   ASSERT_TRUE(loaded);
   const auto raise = [this] {
@@ -1227,6 +1462,7 @@ TEST_F(UploadDtmfSoundFailureTest, ASettingCountsAsSentOnlyOnceItsCommandWasHear
   const struct {
     Point point;
     bool timeOutHeard;
+    bool lockHeard = false;
   } cases[] = {
       {{"in the hang time's last tone", "123D*1000101D", -20, Failure::Hangs, false}, false},
       {{"right after the hang time", "123D*1000101D", 5, Failure::Hangs, true}, false},
@@ -1236,17 +1472,86 @@ TEST_F(UploadDtmfSoundFailureTest, ASettingCountsAsSentOnlyOnceItsCommandWasHear
       // The carrier goes off at the failure: what was still queued is
       // played to nobody.
       {{"stopped with the time-out's end still queued", "123D*1000101D*1001104D", 100, Failure::Stops, true}, false},
+      // Every setting heard, the controller perhaps left unlocked.
       {{"in the lock sequence", "123D*1000101D*1001104D#", -20, Failure::Hangs, true}, true},
+      {{"in the lock sequence's terminator", "123D*1000101D*1001104D#D", -20, Failure::Hangs, true}, true},
+      // The lock sequence heard: the closing one after it is spare.
+      {{"in the closing lock sequence", "123D*1000101D*1001104D#D#", -20, Failure::Hangs, true}, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.point.name);
     raise();
+    control.lockNotHeard = false;
     const int result = RunFailing(false, c.point, symbols, ends);
-    // Only a walk whose every item was heard is a success.
-    EXPECT_EQ(result, c.timeOutHeard ? 0 : 8);
+    // Only a walk whose every item and lock sequence were heard is a success.
+    EXPECT_EQ(result, c.lockHeard ? 0 : 8);
+    EXPECT_EQ(control.lockNotHeard, c.timeOutHeard && !c.lockHeard);
     EXPECT_EQ(s.HangTimeChanged[1], !c.point.heard);
     EXPECT_EQ(s.TimeOutChanged[1], !c.timeOutHeard);
   }
+}
+
+// The sound output stops for good in the lock sequence after every setting
+// was heard: the upload ends in its own box, which says so, how to lock the
+// controller, and (for a complete upload) that no reset was sent, never in a
+// success box; what was heard counts (flags cleared, codes swapped and
+// written).
+TEST_F(UploadDtmfSoundFailureTest, AnUploadWhoseLockSequenceWasNotHeardSaysSoInItsBox) {
+  ASSERT_TRUE(loaded);
+  UploadForm form(*ctx);
+  const auto lockBox = [](const std::string& lockSequence) {
+    return "Every setting was sent to the VX863, but the sound output stopped while it played the lock sequence "
+           "that ends the transmission: the lock sequence was not heard, so the controller may still be unlocked."
+           "\r\n\r\nTo lock it, transmit the lock code and the terminator (" +
+           lockSequence +
+           ") once the sound output works again, with the DTMF Test Pad (Configure QVT --> DTMF Test Pad) or from "
+           "a radio's keypad.";
+  };
+
+  // Changes only: port 1's hang and time-out timers, "123D*1000101D*1001104D#D#D".
+  Reload();
+  s.HangTimeChanged[1] = s.TimeOutChanged[1] = true;
+  std::vector<size_t> ends;
+  std::string symbols = Learn(false, ends);
+  Reload();
+  s.HangTimeChanged[1] = s.TimeOutChanged[1] = true;
+  audio.hangAtFrame = ends[symbols.find("D#D#D") + 1] - 20 * 8;  // in the lock code
+  size_t b0 = boxes().size();
+  dialogs.answerOk().answerOk();
+  EXPECT_TRUE(form.Update_Click());
+  ASSERT_EQ(boxes().size(), b0 + 2);
+  EXPECT_EQ(boxes()[b0].title, "Sound Output Error");
+  EXPECT_EQ(boxes()[b0 + 1].title, "Lock Sequence Not Heard");
+  EXPECT_EQ(boxes()[b0 + 1].style, style::kExclamation);
+  EXPECT_EQ(boxes()[b0 + 1].text, lockBox("#D"));
+  EXPECT_FALSE(s.HangTimeChanged[1]);
+  EXPECT_FALSE(s.TimeOutChanged[1]);
+  EXPECT_FALSE(ptt.keyed());
+
+  // Complete: the new codes are in force for the last lock sequences,
+  // "...*9C*9C".
+  Reload();
+  symbols = Learn(true, ends);
+  ASSERT_TRUE(symbols.ends_with("C*9C*9C")) << symbols;
+  Reload();
+  const size_t keyings = ptt.events.size();
+  audio.hangAtFrame = ends[symbols.size() - 6] - 20 * 8;  // in the first lock sequence's "*"
+  b0 = boxes().size();
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerOk().answerOk();
+  EXPECT_TRUE(form.Complete_Click());
+  ASSERT_EQ(boxes().size(), b0 + 3);
+  EXPECT_EQ(boxes()[b0 + 1].title, "Sound Output Error");
+  EXPECT_EQ(boxes()[b0 + 2].title, "Lock Sequence Not Heard");
+  EXPECT_EQ(boxes()[b0 + 2].text, lockBox("*9C") + "\r\n\r\nThe controller was not told to reset.");
+  EXPECT_EQ(ptt.events.size(), keyings + 2) << "keyed once for the walk, and not again for a reset";
+  const auto serial = LoadSerialGolden(false);
+  EXPECT_EQ(RaisedOf(serial, 0, serial.size()), std::set<std::string>{});
+  EXPECT_EQ(s.Terminator, "C");
+  EXPECT_EQ(s.Lock, "*9");
+  EXPECT_EQ(s.CurrentPortUnlock[3], "7896");
+  EXPECT_EQ(DatKey("Lock"), "*9");
+  EXPECT_EQ(DatKey("NewLock"), "");
+  EXPECT_EQ(DatKey("CurrentPortUnlock(3)"), "7896");
 }
 
 TEST_F(UploadDtmfTest, APttPortThatCannotBeOpenedSendsNothing) {

@@ -76,6 +76,8 @@ TEST(Settings, IndexesAreOneBasedAndChecked) {
 TEST(ClearSettings, EmptiesEverythingButWhatItKeeps) {
   Settings s;
   fillEverything(s);
+  // Codes an upload left in doubt belong to the file it read.
+  s.PortUnlockInDoubt[2] = s.LockInDoubt = s.TerminatorInDoubt = true;
   ClearSettings(s);
 
   // The values the reset keeps, named here rather than taken from the
@@ -115,6 +117,9 @@ TEST(ClearSettings, EmptiesEverythingButWhatItKeeps) {
   EXPECT_FALSE(s.FileLoaded);
   EXPECT_TRUE(s.DataSaved);  // a reset model counts as saved
   EXPECT_FALSE(s.DTMFMuteSectionChanged);
+  EXPECT_FALSE(s.PortUnlockInDoubt[2]);
+  EXPECT_FALSE(s.LockInDoubt);
+  EXPECT_FALSE(s.TerminatorInDoubt);
 
   // Control values and other area flags keep their values.
   EXPECT_TRUE(s.HasRTC);
