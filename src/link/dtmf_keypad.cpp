@@ -1,6 +1,8 @@
 // The DTMF keypad's rules.
 #include "link/dtmf_keypad.h"
 
+#include <algorithm>
+
 #include "link/audio_stream.h"
 #include "link/dtmf_link.h"
 #include "tables/dtmf_codes.h"
@@ -13,39 +15,86 @@ std::string DtmfKeypad::Caption(int index) {
   return std::string(DTMFSymbolOfCode(index));
 }
 
-void DtmfKeypad::Play(const std::string& code, const std::string& shown) {
-  // A symbol asked for while another one plays is refused (with a beep).
-  if (link_.refuseSecondOperation()) return;
-  PlayDtmfDigit(link_, code);
-  text_ += shown;
-}
-
 void DtmfKeypad::cmdNum_Click(int index) {
   const std::string caption = Caption(index);
   if (caption.empty()) return;
-  Play(std::to_string(index), caption);
+  Take({Kind::Symbol, std::to_string(index), caption, {}});
 }
 
-void DtmfKeypad::Form_KeyPress(char key) { Play(std::string(1, key), std::string(1, key)); }
+void DtmfKeypad::Form_KeyPress(char key) { Take({Kind::Symbol, std::string(1, key), std::string(1, key), {}}); }
 
-void DtmfKeypad::TxSet_Click() {
-  KeyTransmitter(link_, true);
-  if (link_.settings.PortOpenFailed) return;
-  keyed_ = true;
-  LinkPause(link_, link_.settings.TxDelay);
+void DtmfKeypad::TxSet_Click() { Take({Kind::Tx, {}, {}, {}}); }
+
+void DtmfKeypad::RxSet_Click() { Take({Kind::Rx, {}, {}, {}}); }
+
+void DtmfKeypad::Clear_Click() { Take({Kind::Clear, {}, {}, {}}); }
+
+void DtmfKeypad::Close(std::function<void()> closed) { Take({Kind::Close, {}, {}, std::move(closed)}); }
+
+void DtmfKeypad::Take(Press press) {
+  waiting_.push_back(std::move(press));
+  // Pressed while an earlier press is being done: it waits its turn.
+  if (busy_) return;
+  busy_ = true;
+  while (!waiting_.empty()) {
+    Press next = std::move(waiting_.front());
+    waiting_.pop_front();
+    Do(next);
+  }
+  busy_ = false;
 }
 
-void DtmfKeypad::RxSet_Click() {
-  if (link_.refuseSecondOperation()) return;
-  KeyTransmitter(link_, false);
-  keyed_ = false;
+void DtmfKeypad::Do(Press& press) {
+  switch (press.kind) {
+    case Kind::Symbol:
+      if (Sound(press.code)) {
+        SetText(text_ + press.shown);
+      } else {
+        // Not heard: neither it nor the symbols typed after it are shown
+        // as sent, and the sound output's failure has been told once.
+        std::erase_if(waiting_, [](const Press& p) { return p.kind == Kind::Symbol; });
+      }
+      break;
+    case Kind::Tx:
+      KeyTransmitter(link_, true);
+      if (link_.settings.PortOpenFailed) return;
+      keyed_ = true;
+      LinkPause(link_, link_.settings.TxDelay);
+      break;
+    case Kind::Rx:
+      if (link_.refuseSecondOperation()) return;
+      KeyTransmitter(link_, false);
+      keyed_ = false;
+      break;
+    case Kind::Clear:
+      SetText({});
+      break;
+    case Kind::Close:
+      // Not under another link operation (the caller sees keyed() and
+      // asks again later).
+      if (keyed_ && !link_.insideEventPump()) {
+        KeyTransmitter(link_, false);
+        keyed_ = false;
+      }
+      waiting_.clear();
+      if (press.closed) press.closed();
+      break;
+  }
 }
 
-void DtmfKeypad::Close() {
-  // Not while a symbol plays (the caller asks again once it has ended).
-  if (!keyed_ || link_.insideEventPump()) return;
-  KeyTransmitter(link_, false);
-  keyed_ = false;
+// Plays a symbol's pause and tone and waits until the sound output has
+// played them: true once heard, false when refused or when the output
+// failed (told by the link).
+bool DtmfKeypad::Sound(const std::string& code) {
+  if (!PlayDtmfDigit(link_, code)) return false;
+  // Inside a transmission the tone is queued ahead of what is heard.
+  if (link_.transmitting) return WaitUntilHeard(link_, StreamMark(link_));
+  return true;
+}
+
+void DtmfKeypad::SetText(std::string text) {
+  text_ = std::move(text);
+  if (textChanged) textChanged();
 }
 
 }  // namespace qvt

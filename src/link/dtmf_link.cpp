@@ -83,17 +83,19 @@ void KeyTransmitter(LinkContext& ctx, bool keyUp) {
   s.PortOpenFailed = false;
 }
 
-void PlayDtmfDigit(LinkContext& ctx, std::string_view code) {
-  if (ctx.refuseSecondOperation()) return;
+bool PlayDtmfDigit(LinkContext& ctx, std::string_view code) {
+  if (ctx.refuseSecondOperation()) return false;
   const long delay = std::max(0L, ctx.settings.DTMFInterdigitDelay);
   int row = 0, column = 0;
+  bool played = true;
   if (DtmfTonePair(code, row, column)) {
     LinkPause(ctx, std::max(delay, kMinDtmfGapMs));
-    PlayTonePair(ctx, row, column, kDtmfSymbolSeconds);
+    played = PlayTonePair(ctx, row, column, kDtmfSymbolSeconds);
   } else {
     LinkPause(ctx, delay);
   }
   ctx.PumpEvents();
+  return played && !TransmissionSoundFailed(ctx);
 }
 
 void PlayDtmfString(LinkContext& ctx, std::string_view text) {

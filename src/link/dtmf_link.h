@@ -31,8 +31,10 @@ void KeyTransmitter(LinkContext& ctx, bool keyUp);
 
 // Pauses DTMFInterdigitDelay, then plays one symbol: "0"-"9", "*", "#",
 // "A"-"D", or the codes "11"-"16" for "*", "#", "A"-"D".  Anything else plays
-// nothing (after the pause).
-void PlayDtmfDigit(LinkContext& ctx, std::string_view code);
+// nothing (after the pause).  False when refused (another link operation
+// runs) or when the sound output failed (told already, or earlier in the
+// transmission); inside a transmission true means queued, not yet heard.
+bool PlayDtmfDigit(LinkContext& ctx, std::string_view code);
 
 // Plays every character of text, upper-cased, as a symbol.
 void PlayDtmfString(LinkContext& ctx, std::string_view text);

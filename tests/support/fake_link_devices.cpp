@@ -30,6 +30,7 @@ bool CapturingAudio::open(const AudioFormat& format) {
   }
   close();
   ++opens;
+  if (stallFromOpen > 0 && opens >= stallFromOpen) stalled = true;
   open_ = true;
   format_ = format;
   written_ = played_ = before_ = 0;

@@ -79,6 +79,8 @@ class CapturingAudio : public AudioOut {
   // frames were written); 0 for never.
   size_t hangAtFrame = 0;
   size_t refuseAfterFrame = 0;
+  // From this open() on (1 the first), the sink hangs at once; 0 for never.
+  int stallFromOpen = 0;
   int opens = 0;
   std::vector<HeardRun> runs;
 

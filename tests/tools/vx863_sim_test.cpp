@@ -90,18 +90,20 @@ TEST(Vx863SimTest, APacedLineCarriesBothWaysAtOnceAndQueuesWhatItCannotCarry) {
   ASSERT_TRUE(port.write("1SendEram\r"));
   ASSERT_TRUE(sim.waitForLines(1, 1s));
 
+  const std::size_t before = sim.bytesReceived();
   const auto written = std::chrono::steady_clock::now();
   const std::string burst(200, 'z');
   ASSERT_TRUE(port.write(burst + "\r"));
-  std::this_thread::sleep_for(20ms);
-  // Taken in while the simulator sends, and due to cross in its own time:
-  // 201 bytes from the write on (later if it was taken in late).
+  // Taken in while the simulator sends (as soon as its thread runs), and due
+  // to cross in its own time: 201 bytes from the write on, later if it was
+  // taken in late.  Judged against the time that really passed.
+  const auto takenBy = std::chrono::steady_clock::now() + 5s;
+  while (sim.bytesReceived() < before + burst.size() + 1 && std::chrono::steady_clock::now() < takenBy)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(sim.bytesReceived(), before + burst.size() + 1);
   const auto backlog = sim.backlog();
   const auto elapsed = std::chrono::steady_clock::now() - written;
-  if (elapsed < 150ms) {
-    EXPECT_GT(backlog, std::chrono::nanoseconds::zero());
-    EXPECT_GE(backlog + elapsed, 201 * kByteTime);
-  }
+  EXPECT_GE(backlog + elapsed, 201 * kByteTime);
   ASSERT_TRUE(sim.waitForLines(2, 10s));
   EXPECT_EQ(sim.lines().back(), burst);
   EXPECT_GE(std::chrono::steady_clock::now() - written, 201 * kByteTime);

@@ -12,6 +12,8 @@
 namespace qvt {
 
 DtmfKeypadWindow::DtmfKeypadWindow(LinkContext& link, QWidget* parent) : QDialog(parent), core_(link) {
+  // Each symbol is shown once heard, while later presses still wait.
+  core_.textChanged = [this] { showText(); };
   setObjectName(QStringLiteral("TTPad"));
   setWindowTitle(QStringLiteral("DTMF Dialer"));
   txtNum = new QLineEdit(this);
@@ -29,10 +31,7 @@ DtmfKeypadWindow::DtmfKeypadWindow(LinkContext& link, QWidget* parent) : QDialog
       b->setObjectName(QStringLiteral("cmdNum%1").arg(index));
       b->setAutoDefault(false);
       b->setFocusPolicy(Qt::NoFocus);  // typed symbols go to the window
-      connect(b, &QPushButton::clicked, this, [this, index] {
-        core_.cmdNum_Click(index);
-        showText();
-      });
+      connect(b, &QPushButton::clicked, this, [this, index] { core_.cmdNum_Click(index); });
       cmdNum[static_cast<std::size_t>(index)] = b;
       pad->addWidget(b, row, column);
     }
@@ -53,10 +52,7 @@ DtmfKeypadWindow::DtmfKeypadWindow(LinkContext& link, QWidget* parent) : QDialog
   Exit = button("Exit", QStringLiteral("C&lose"));
   connect(TxSet, &QPushButton::clicked, this, [this] { core_.TxSet_Click(); });
   connect(RxSet, &QPushButton::clicked, this, [this] { core_.RxSet_Click(); });
-  connect(Clear, &QPushButton::clicked, this, [this] {
-    core_.Clear_Click();
-    showText();
-  });
+  connect(Clear, &QPushButton::clicked, this, [this] { core_.Clear_Click(); });
   connect(Exit, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
   auto* keys = new QHBoxLayout;
@@ -70,7 +66,10 @@ DtmfKeypadWindow::DtmfKeypadWindow(LinkContext& link, QWidget* parent) : QDialog
   top->addLayout(keys);
 }
 
-DtmfKeypadWindow::~DtmfKeypadWindow() { core_.Close(); }
+DtmfKeypadWindow::~DtmfKeypadWindow() {
+  core_.textChanged = nullptr;
+  core_.Close();
+}
 
 void DtmfKeypadWindow::showText() { txtNum->setText(QString::fromStdString(core_.txtNum())); }
 
@@ -81,18 +80,20 @@ void DtmfKeypadWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   core_.Form_KeyPress(static_cast<char>(text[0].unicode()));
-  showText();
 }
 
 // Every way of closing the window ends here: the transmitter never stays
-// keyed after it.  A close asked for while a symbol plays waits for its end.
+// keyed after it.  A close asked for while symbols play takes its turn after
+// them.
 void DtmfKeypadWindow::done(int result) {
-  core_.Close();
-  if (core_.keyed()) {
-    QTimer::singleShot(50, this, [this, result] { done(result); });
-    return;
-  }
-  QDialog::done(result);
+  core_.Close([this, result] {
+    if (core_.keyed()) {
+      // Another link operation holds the transmitter: ask again.
+      QTimer::singleShot(50, this, [this, result] { done(result); });
+      return;
+    }
+    QDialog::done(result);
+  });
 }
 
 }  // namespace qvt
