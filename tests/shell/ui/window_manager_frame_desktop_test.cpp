@@ -5,7 +5,9 @@
 // comes; a window the program placed comes back from maximised wholly on the
 // screen, also when the screen's free area has shrunk meanwhile; and a window
 // the user has moved stays where the user put it through minimise and
-// restore and through maximise and back.
+// restore and through maximise and back.  When another window manager takes
+// the screen over, the frame is fitted to the new one's frame and work area,
+// as the X server has them.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -28,7 +30,9 @@
 #include "shell/ui/dialog_placement.h"
 #include "shell/ui/qvt_main.h"
 #include "support/desktop/desktop.h"
+#include "support/desktop/desktop_session.h"
 #include "support/desktop/small_screen.h"
+#include "support/desktop/x_observer.h"
 #include "support/temp_dir.h"
 #include "support/test_dialogs.h"
 
@@ -36,6 +40,7 @@ namespace qvt {
 namespace {
 
 using testing::Describe;
+using testing::DesktopSession;
 using testing::kBoundMs;
 using testing::kScreenHeight;
 using testing::kScreenWidth;
@@ -281,9 +286,54 @@ class FrameUnderAWindowManager : public ::testing::Test {
     EXPECT_TRUE(FramedOnTheScreen(w));
   }
 
+  // At the first start, where the program puts the window, the window
+  // manager is replaced by icewm (which takes the screen over, or which is
+  // started once the first one has ended): the frame, as the X server has
+  // it, is fitted to icewm's frame and to the work area its task bar
+  // leaves.
+  void FittedForTheNextWindowManager(const std::string& first, bool replace) {
+    if (const std::string why = Use(first); !why.empty()) GTEST_SKIP() << why;
+    if (!DesktopSession::OnPath("icewm")) GTEST_SKIP() << "needs icewm (scripts/setup.sh installs it): skipped";
+    Load("", 1);
+    QVTMain& w = *starts[0]->main;
+    w.show();
+    ASSERT_TRUE(FramedOnTheScreen(w));
+    testing::XObserver x(testing::Display());
+    ASSERT_TRUE(x.connected());
+    const xcb_window_t before = x.windowManagerCheck();
+    const auto id = static_cast<xcb_window_t>(w.internalWinId());
+    if (!replace) testing::EndWindowManager();
+    ASSERT_TRUE(testing::StartWindowManager("icewm", replace));
+    // icewm manages the screen, has framed the window and has its task bar.
+    const auto underIcewm = [&] {
+      const xcb_window_t check = x.windowManagerCheck();
+      const auto place = x.place(id);
+      return check != XCB_NONE && check != before && place && place->viewable && place->top > 0 &&
+             x.workArea().height() < kScreenHeight;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(underIcewm, kBoundMs)) << "icewm did not take the screen over";
+    const auto fitted = [&] {
+      const auto place = x.place(id);
+      return !SettlingFrame(&w) && place && x.workArea().contains(place->frame());
+    };
+    const bool done = QTest::qWaitFor(fitted, kBoundMs);
+    const auto place = x.place(id);
+    ASSERT_TRUE(place);
+    const QRect area = x.workArea();
+    EXPECT_TRUE(done) << testing::XObserver::Describe(*place) << " on a work area of " << Describe(area);
+    // And it stays there.
+    QTest::qWait(1000);
+    const auto later = x.place(id);
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(x.workArea().contains(later->frame())) << testing::XObserver::Describe(*later);
+  }
+
   testing::TempDir dir;
   std::vector<std::unique_ptr<Start>> starts;
 };
+
+TEST_F(FrameUnderAWindowManager, OpenboxReplacedByIcewm) { FittedForTheNextWindowManager("openbox", true); }
+TEST_F(FrameUnderAWindowManager, FluxboxEndedThenIcewm) { FittedForTheNextWindowManager("fluxbox", false); }
 
 TEST_F(FrameUnderAWindowManager, FluxboxFramesPlacedLateLieOnTheScreen) { FramesPlacedLate("fluxbox"); }
 TEST_F(FrameUnderAWindowManager, IcewmFramesPlacedLateLieOnTheScreen) { FramesPlacedLate("icewm"); }
