@@ -328,6 +328,52 @@ class FrameUnderAWindowManager : public ::testing::Test {
     EXPECT_TRUE(x.workArea().contains(later->frame())) << testing::XObserver::Describe(*later);
   }
 
+  // The user moves the window (by a tool that asks the window manager as the
+  // window itself would) partly off the screen: it stays where the user put
+  // it.  Moved where no part of it lies on the screen any more, it gets a
+  // place on the work area again.  As the X server has them.
+  void UsersPlaceOffEveryScreenFittedAgain(const std::string& manager) {
+    if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = testing::WhyNoMouse(); !why.empty()) GTEST_SKIP() << why;
+    Load("[Main]\r\nWindow Width=9000\r\nWindow Height=6000\r\nWindow Top=1500\r\nWindow Left=1500\r\n", 1);
+    QVTMain& w = *starts[0]->main;
+    w.show();
+    ASSERT_TRUE(FramedOnTheScreen(w));
+    testing::XObserver x(testing::Display());
+    ASSERT_TRUE(x.connected());
+    const auto id = static_cast<xcb_window_t>(w.internalWinId());
+    const auto moveTo = [&](int left, int top) {
+      return std::system(("xdotool windowmove " + std::to_string(id) + " " + std::to_string(left) + " " +
+                          std::to_string(top))
+                             .c_str()) == 0;
+    };
+    ASSERT_TRUE(moveTo(700, 300));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const auto place = x.place(id);
+          return place && place->frame().x() >= 650;
+        },
+        kBoundMs))
+        << "the window did not move";
+    ASSERT_TRUE(Settled(w));
+    QTest::qWait(500);
+    const auto partly = x.place(id);
+    ASSERT_TRUE(partly);
+    EXPECT_GE(partly->frame().x(), 650) << testing::XObserver::Describe(*partly);
+    EXPECT_FALSE(x.workArea().contains(partly->frame())) << testing::XObserver::Describe(*partly);
+
+    ASSERT_TRUE(moveTo(kScreenWidth + 300, 300));
+    const bool back = QTest::qWaitFor(
+        [&] {
+          const auto place = x.place(id);
+          return place && !SettlingFrame(&w) && x.workArea().contains(place->frame());
+        },
+        kBoundMs);
+    const auto now = x.place(id);
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(back) << testing::XObserver::Describe(*now) << " on a work area of " << Describe(x.workArea());
+  }
+
   testing::TempDir dir;
   std::vector<std::unique_ptr<Start>> starts;
 };
@@ -342,6 +388,12 @@ TEST_F(FrameUnderAWindowManager, OpenboxFramesPlacedLateLieOnTheScreen) { Frames
 TEST_F(FrameUnderAWindowManager, OpenboxFrameRefittedAsItComes) { RefittedAsTheFrameComes("openbox"); }
 TEST_F(FrameUnderAWindowManager, FluxboxFrameRefittedAsItComes) { RefittedAsTheFrameComes("fluxbox"); }
 TEST_F(FrameUnderAWindowManager, IcewmFrameRefittedAsItComes) { RefittedAsTheFrameComes("icewm"); }
+
+// openbox keeps a corner of the window on the screen itself, and icewm does
+// not move it at the window's own asking: only fluxbox lets it go wholly off.
+TEST_F(FrameUnderAWindowManager, FluxboxPlacesAWindowTheUserMovedOffTheScreen) {
+  UsersPlaceOffEveryScreenFittedAgain("fluxbox");
+}
 
 TEST_F(FrameUnderAWindowManager, FluxboxKeepsTheUsersPlace) { UsersPlaceKept("fluxbox"); }
 TEST_F(FrameUnderAWindowManager, IcewmKeepsTheUsersPlace) { UsersPlaceKept("icewm"); }
