@@ -71,7 +71,7 @@ Placed Current(const QWidget& window) {
 // The free area of the screen: on X the work area the window manager keeps
 // now, elsewhere Qt's.
 QRect FreeArea(const QScreen& screen) {
-  return x11::WorkArea(screen.geometry()).value_or(screen.availableGeometry());
+  return x11::WorkArea(screen).value_or(screen.availableGeometry());
 }
 
 // Fits the window on the free area of its screen; `at` is where its frame

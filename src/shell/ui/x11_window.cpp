@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <cstdlib>
 #include <algorithm>
@@ -64,6 +65,24 @@ std::vector<uint32_t> Values(xcb_connection_t* c, xcb_window_t window, xcb_atom_
   return values;
 }
 
+// Qt's coordinates are the server's pixels divided by the screen's scale,
+// about the screen's top left corner (which both share).
+struct Scale {
+  QPoint origin;
+  qreal factor = 1.0;
+  explicit Scale(const QScreen* screen)
+      : origin(screen ? screen->geometry().topLeft() : QPoint()), factor(screen ? screen->devicePixelRatio() : 1.0) {
+    if (!(factor > 0)) factor = 1.0;
+  }
+  int length(int pixels) const { return qRound(pixels / factor); }
+  QRect logical(const QRect& r) const {
+    const QPoint at = origin + QPoint(length(r.x() - origin.x()), length(r.y() - origin.y()));
+    return {at, QSize(length(r.width()), length(r.height()))};
+  }
+  int pixels(int length) const { return qRound(length * factor); }
+  QPoint native(const QPoint& p) const { return origin + QPoint(pixels(p.x() - origin.x()), pixels(p.y() - origin.y())); }
+};
+
 xcb_window_t WindowOf(const QWidget& window) { return static_cast<xcb_window_t>(window.internalWinId()); }
 
 bool ManagerRuns(xcb_connection_t* c) {
@@ -91,30 +110,33 @@ std::optional<Frame> FrameOf(const QWidget& window) {
   const Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, geometry, nullptr));
   const Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(c, at, nullptr));
   if (!a || !g || !t || a->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
+  const Scale scale(window.screen());
   Frame frame;
-  frame.inside = QRect(t->dst_x, t->dst_y, g->width, g->height);
+  frame.inside = scale.logical(QRect(t->dst_x, t->dst_y, g->width, g->height));
   // Without a window manager there is no frame, whatever the last one left
   // written on the window.
   if (ManagerRuns(c)) {
     const std::vector<uint32_t> sides = Values(c, id, AtomsOf(c).frameExtents, XCB_ATOM_CARDINAL);
-    if (sides.size() == 4)  // left, right, top, bottom
-      frame.sides = QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]), static_cast<int>(sides[1]),
-                             static_cast<int>(sides[3]));
+    if (sides.size() == 4) {  // left, right, top, bottom
+      const auto side = [&](std::size_t i) { return scale.length(static_cast<int>(sides[i])); };
+      frame.sides = QMargins(side(0), side(2), side(1), side(3));
+    }
   }
   return frame;
 }
 
-std::optional<QRect> WorkArea(const QRect& screen) {
+std::optional<QRect> WorkArea(const QScreen& on) {
   xcb_connection_t* c = Connection();
   if (!c) return std::nullopt;
+  const QRect screen = on.geometry();
   if (!ManagerRuns(c)) return screen;
   const Atoms& atoms = AtomsOf(c);
   const std::vector<uint32_t> areas = Values(c, Root(c), atoms.workArea, XCB_ATOM_CARDINAL);
   const std::vector<uint32_t> current = Values(c, Root(c), atoms.currentDesktop, XCB_ATOM_CARDINAL);
   const std::size_t at = 4 * static_cast<std::size_t>(current.empty() ? 0 : current[0]);
   if (areas.size() < at + 4) return screen;
-  const QRect area(static_cast<int>(areas[at]), static_cast<int>(areas[at + 1]), static_cast<int>(areas[at + 2]),
-                   static_cast<int>(areas[at + 3]));
+  const QRect area = Scale(&on).logical(QRect(static_cast<int>(areas[at]), static_cast<int>(areas[at + 1]),
+                                              static_cast<int>(areas[at + 2]), static_cast<int>(areas[at + 3])));
   const QRect within = area.intersected(screen);
   return within.isEmpty() ? screen : within;
 }
@@ -135,11 +157,12 @@ void MoveFrame(const QWidget& window, const QRect& outer, const QMargins& sides)
   const std::vector<uint32_t> hints = Values(c, id, AtomsOf(c).normalHints, XCB_ATOM_WM_SIZE_HINTS);
   const bool isStatic =
       hints.size() > kGravityAt && (hints[0] & kWinGravityGiven) && hints[kGravityAt] == XCB_GRAVITY_STATIC;
-  const QPoint at = isStatic ? outer.topLeft() + QPoint(sides.left(), sides.top()) : outer.topLeft();
+  const Scale scale(window.screen());
+  const QPoint at = scale.native(isStatic ? outer.topLeft() + QPoint(sides.left(), sides.top()) : outer.topLeft());
   const QRect inside = outer.marginsRemoved(sides);
   const uint32_t values[] = {static_cast<uint32_t>(at.x()), static_cast<uint32_t>(at.y()),
-                             static_cast<uint32_t>(std::max(1, inside.width())),
-                             static_cast<uint32_t>(std::max(1, inside.height()))};
+                             static_cast<uint32_t>(std::max(1, scale.pixels(inside.width()))),
+                             static_cast<uint32_t>(std::max(1, scale.pixels(inside.height())))};
   xcb_configure_window(c, id,
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                        values);

@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <optional>
 
+class QScreen;
 class QWidget;
 
 namespace qvt::x11 {
 
-// A top-level window as the X server has it, in the server's pixels.
+// A top-level window as the X server has it, in Qt's coordinates (the
+// server's pixels scaled as Qt scales the window's screen).
 struct Frame {
   QRect inside;    // the client window, in root coordinates
   QMargins sides;  // what the window manager's frame adds on each side (none without one)
@@ -33,9 +35,9 @@ bool OnX11();
 std::optional<Frame> FrameOf(const QWidget& window);
 
 // The work area of the current desktop as the window manager sets it
-// (_NET_WORKAREA), within the given screen rectangle; the screen rectangle
-// itself when no window manager sets one.  Nothing off X.
-std::optional<QRect> WorkArea(const QRect& screen);
+// (_NET_WORKAREA), within the given screen; the whole screen when no window
+// manager sets one.  Nothing off X.
+std::optional<QRect> WorkArea(const QScreen& screen);
 
 // True when a window manager runs: the root window names its check window,
 // which names itself.
