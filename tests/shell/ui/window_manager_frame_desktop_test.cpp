@@ -164,16 +164,23 @@ class FrameUnderAWindowManager : public ::testing::Test {
     }
   }
 
+  // One window at a place saved on this screen, smaller than it, framed
+  // there.
+  void ShowAtASmallSavedPlace() {
+    Load("[Main]\r\nWindow Width=9000\r\nWindow Height=6000\r\nWindow Top=1500\r\nWindow Left=1500\r\n", 1);
+    starts[0]->main->show();
+    ASSERT_TRUE(FramedOnTheScreen(*starts[0]->main));
+  }
+
   // The user drags the window by its title bar partly off the screen; then
   // minimises and restores it, and maximises it and goes back: it stays
   // where the user put it.
   void UsersPlaceKept(const std::string& manager) {
     if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
     if (const std::string why = testing::WhyNoMouse(); !why.empty()) GTEST_SKIP() << why;
-    Load("[Main]\r\nWindow Width=9000\r\nWindow Height=6000\r\nWindow Top=1500\r\nWindow Left=1500\r\n", 1);
+    ShowAtASmallSavedPlace();
+    if (HasFatalFailure()) return;
     QVTMain& w = *starts[0]->main;
-    w.show();
-    ASSERT_TRUE(FramedOnTheScreen(w));
     const QRect placed = w.frameGeometry();
     const int titleY = placed.y() + (w.geometry().y() - placed.y()) / 2;
     const QPoint by(650, 250);  // the right and the bottom edge well off the screen
@@ -335,10 +342,9 @@ class FrameUnderAWindowManager : public ::testing::Test {
   void UsersPlaceOffEveryScreenFittedAgain(const std::string& manager) {
     if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
     if (const std::string why = testing::WhyNoMouse(); !why.empty()) GTEST_SKIP() << why;
-    Load("[Main]\r\nWindow Width=9000\r\nWindow Height=6000\r\nWindow Top=1500\r\nWindow Left=1500\r\n", 1);
+    ShowAtASmallSavedPlace();
+    if (HasFatalFailure()) return;
     QVTMain& w = *starts[0]->main;
-    w.show();
-    ASSERT_TRUE(FramedOnTheScreen(w));
     testing::XObserver x(testing::Display());
     ASSERT_TRUE(x.connected());
     const auto id = static_cast<xcb_window_t>(w.internalWinId());
