@@ -1,8 +1,6 @@
 // Windows' places in qvt.ini, kept on the screen.
 #include "shell/ui/dialog_placement.h"
 
-#include <xcb/xcb.h>
-
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
@@ -13,7 +11,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
+#include <cstdint>
+#include <optional>
+#include <utility>
 
+#include "shell/ui/x11_window.h"
 #include "shell/window_placement.h"
 
 namespace qvt {
@@ -53,6 +55,60 @@ QMargins FrameMargins(const QWidget& window) {
 
 bool Special(const QWidget& window) { return window.isMaximized() || window.isMinimized() || window.isFullScreen(); }
 
+// The window's frame as it stands now: on X the server's own word (Qt's copy
+// of the place and of the frame's sides can lag behind it), elsewhere Qt's.
+struct Placed {
+  QRect outer;
+  QMargins sides;
+  bool fromServer = false;
+};
+
+Placed Current(const QWidget& window) {
+  if (const std::optional<x11::Frame> frame = x11::FrameOf(window)) return {frame->outer(), frame->sides, true};
+  return {window.frameGeometry(), FrameMargins(window), false};
+}
+
+// The free area of the screen: on X the work area the window manager keeps
+// now, elsewhere Qt's.
+QRect FreeArea(const QScreen& screen) {
+  return x11::WorkArea(screen).value_or(screen.availableGeometry());
+}
+
+// Fits the window on the free area of its screen; `at` is where its frame
+// then is, or has been asked to go.  True when it was asked to move or to
+// change its size.
+bool Fit(QWidget* window, QRect& at) {
+  at = window->frameGeometry();
+  if (Special(*window)) return false;
+  const Placed now = Current(*window);
+  QScreen* screen = ScreenOf(now.outer);
+  if (!screen) return false;
+  const QRect area = FreeArea(*screen);
+  // The frame's share of the size, which the inside cannot have.
+  const QSize extra(now.sides.left() + now.sides.right(), now.sides.top() + now.sides.bottom());
+  const QSize smallest = window->minimumSizeHint().expandedTo(window->minimumSize()).expandedTo(QSize(0, 0)) + extra;
+  const QRect frame = now.outer;
+  const ScreenRect fit = FitOnScreen({frame.x(), frame.y(), frame.width(), frame.height()},
+                                     {area.x(), area.y(), area.width(), area.height()}, smallest.width(),
+                                     smallest.height());
+  const QRect target(fit.left, fit.top, fit.width, fit.height);
+  at = frame;
+  if (target == frame) return false;
+  if (now.fromServer && (window->frameGeometry() != now.outer || FrameMargins(*window) != now.sides)) {
+    // Qt's copy of the place is stale: asked through Qt, the window might
+    // be taken for being there already, or be put where Qt's copy of the
+    // frame says.  So the X server is asked directly.
+    x11::MoveFrame(*window, target, now.sides);
+    at = target;
+    return true;
+  }
+  const QSize size = target.size() - extra;
+  if (size != window->size()) window->resize(size);
+  if (target.topLeft() != frame.topLeft()) window->move(target.topLeft());
+  at = window->frameGeometry();
+  return true;
+}
+
 // Refits the window while the window system settles its frame.  Under a
 // window manager the frame comes some time after the window was shown (on a
 // busy machine, seconds after), and a window that comes back from maximised
@@ -65,12 +121,15 @@ bool Special(const QWidget& window) { return window.isMaximized() || window.isMi
 // Only a place the program gave the window is refitted: the one it opened at
 // (the saved one, or the window manager's own at the first start).  Once the
 // user has moved or resized the window, it stays where the user put it, also
-// when it comes back from minimised or maximised.
+// when it comes back from minimised or maximised, unless it no longer lies
+// on any screen at all.
 //
-// On X a new frame may come without any move or resize of the window itself
-// (a window manager that frames it where it already stands), so the window
-// manager's own words on the window are heard too: its frame put around the
-// window, and its frame's sides told anew.
+// On X the place and the frame are the X server's own word, read when they
+// are judged (Qt's copy of them may be stale: a window manager that frames
+// the window late, or that takes over from another one, whose frame sides Qt
+// never reads again), and the window manager's own words are heard too: its
+// frame put around the window, its frame's sides told anew, the work area
+// changed, and another window manager taking over the screen.
 class FrameOnScreen : public QObject, public QAbstractNativeEventFilter {
  public:
   static constexpr const char* kName = "FrameOnScreen";
@@ -80,6 +139,7 @@ class FrameOnScreen : public QObject, public QAbstractNativeEventFilter {
     quiet_.setInterval(kQuietMs);
     connect(&quiet_, &QTimer::timeout, this, &FrameOnScreen::settled);
     window->installEventFilter(this);
+    x11::WatchRoot();
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
   ~FrameOnScreen() override {
@@ -97,21 +157,25 @@ class FrameOnScreen : public QObject, public QAbstractNativeEventFilter {
         if (ours_) settle();
         break;
       case QEvent::Move:
-      case QEvent::Resize:
+      case QEvent::Resize: {
         // The window system telling where the window is, with what frame.
         if (!event->spontaneous() || Special(*window_)) break;
         if (rounds_ > 0) {
           --rounds_;
           refit();
           quiet_.start();
-        } else if (FrameMargins(*window_) != fitted_) {
+          break;
+        }
+        const Placed now = Current(*window_);
+        if (now.sides != fitted_) {
           if (ours_) settle();
-        } else if (!fitted_.isNull() && window_->frameGeometry() != placed_) {
+        } else if (!fitted_.isNull() && now.outer != placed_) {
           // A framed window moved or resized while nothing was settling:
           // the user's doing (or the window manager's at the user's word).
           ours_ = false;
         }
         break;
+      }
       case QEvent::WindowStateChange:
         if ((static_cast<QWindowStateChangeEvent*>(event)->oldState() &
              (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
@@ -124,30 +188,22 @@ class FrameOnScreen : public QObject, public QAbstractNativeEventFilter {
     return false;
   }
 
-  // Looks at the window once Qt has taken in what the window manager said
-  // (Qt reads the frame's sides anew on such words).
+  // Looks at the window once Qt has taken in what the window manager said.
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-    if (eventType != "xcb_generic_event_t" || lookPending_) return false;
+    if (eventType != "xcb_generic_event_t") return false;
+    std::uint32_t about = 0;
+    const x11::Event kind = x11::Classify(message, about);
+    if (kind == x11::Event::None) return false;
     const WId id = window_->internalWinId();
     if (!id) return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    xcb_window_t about = XCB_NONE;
-    switch (event->response_type & 0x7f) {
-      case XCB_REPARENT_NOTIFY:
-        about = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
-        break;
-      case XCB_PROPERTY_NOTIFY:
-        about = reinterpret_cast<const xcb_property_notify_event_t*>(event)->window;
-        break;
-      case XCB_CONFIGURE_NOTIFY:
-        about = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window;
-        break;
-      default:
-        return false;
+    if ((kind == x11::Event::WindowChanged || kind == x11::Event::WindowReparented) && about != id) return false;
+    // A new frame around the window, from a window manager that took it
+    // over: the program's place is fitted again.
+    if (kind == x11::Event::WindowReparented || kind == x11::Event::WindowManagerChanged) renewed_ = true;
+    if (!lookPending_) {
+      lookPending_ = true;
+      QMetaObject::invokeMethod(this, &FrameOnScreen::look, Qt::QueuedConnection);
     }
-    if (about != static_cast<xcb_window_t>(id)) return false;
-    lookPending_ = true;
-    QMetaObject::invokeMethod(this, &FrameOnScreen::look, Qt::QueuedConnection);
     return false;
   }
 
@@ -157,6 +213,10 @@ class FrameOnScreen : public QObject, public QAbstractNativeEventFilter {
   // Refits at most in one settling, before the window is left to itself (a
   // window manager that keeps moving it back, the user already moving it).
   static constexpr int kMostRounds = 30;
+  // Settlings started one after the other by what the window system said,
+  // none of which found the frame in place, before the window is left to
+  // itself (a window manager that will not have it there).
+  static constexpr int kMostLooks = 5;
 
   // Fits the window once the event that started the settling has been
   // handled, and again when the window system has been quiet.
@@ -168,25 +228,54 @@ class FrameOnScreen : public QObject, public QAbstractNativeEventFilter {
     });
   }
 
-  // A new frame, however late, settles the window's place again.
+  // The window system said something about the window, its frame, the work
+  // area or the window manager: the frame is judged where the X server has
+  // it now.
   void look() {
     lookPending_ = false;
-    if (rounds_ > 0 || !ours_ || !window_->isVisible() || Special(*window_)) return;
-    if (FrameMargins(*window_) != fitted_) settle();
+    const bool renewed = std::exchange(renewed_, false);
+    if (renewed) looks_ = 0;
+    if (!window_->isVisible() || Special(*window_)) return;
+    if (rounds_ > 0) {
+      if (renewed && ours_) rounds_ = kMostRounds;
+      return;
+    }
+    const Placed now = Current(*window_);
+    if (!now.fromServer) {
+      if (ours_ && now.sides != fitted_) settle();
+      return;
+    }
+    bool fitAgain = false;
+    if (ours_) {
+      QScreen* screen = ScreenOf(now.outer);
+      fitAgain = renewed || now.sides != fitted_ || (screen && !FreeArea(*screen).contains(now.outer));
+    } else if (!OnSomeScreen(now.outer)) {
+      // The user's place, which no longer lies on the screen: the program
+      // gives the window a place again.
+      ours_ = true;
+      fitAgain = true;
+    }
+    if (fitAgain && looks_++ < kMostLooks) settle();
+  }
+
+  static bool OnSomeScreen(const QRect& frame) {
+    for (QScreen* screen : QGuiApplication::screens())
+      if (screen->geometry().intersects(frame)) return true;
+    return false;
   }
 
   // True when the window was asked to move or to change its size.
   bool refit() {
     if (!window_->isVisible() || Special(*window_)) return false;
-    fitted_ = FrameMargins(*window_);
-    const bool asked = FitOnItsScreen(window_);
-    placed_ = window_->frameGeometry();
+    fitted_ = Current(*window_).sides;
+    const bool asked = Fit(window_, placed_);
+    if (!asked) looks_ = 0;  // in place
     return asked;
   }
 
   void settled() {
     if (rounds_ <= 0) return;
-    const bool newFrame = FrameMargins(*window_) != fitted_;
+    const bool newFrame = Current(*window_).sides != fitted_;
     if ((refit() || newFrame) && --rounds_ > 0)
       quiet_.start();
     else
@@ -198,31 +287,17 @@ class FrameOnScreen : public QObject, public QAbstractNativeEventFilter {
   QMargins fitted_;  // the frame the window was last fitted with (none yet)
   QRect placed_;     // where the frame was when the program last fitted it
   int rounds_ = 0;   // above 0 while the window system settles the frame
+  int looks_ = 0;    // settlings started by the window system's words in a row
   bool ours_ = true;  // the window stands where the program put it
   bool lookPending_ = false;
+  bool renewed_ = false;  // a window manager framed the window anew
 };
 
 }  // namespace
 
 bool FitOnItsScreen(QWidget* window) {
-  if (Special(*window)) return false;
-  const QRect frame = window->frameGeometry();
-  const QRect inside = window->geometry();
-  QScreen* screen = ScreenOf(frame);
-  if (!screen) return false;
-  const QRect area = screen->availableGeometry();
-  // The frame's share of the size, which the inside cannot have.
-  const QSize extra = frame.size() - inside.size();
-  const QSize smallest = window->minimumSizeHint().expandedTo(window->minimumSize()).expandedTo(QSize(0, 0)) + extra;
-  const ScreenRect fit = FitOnScreen({frame.x(), frame.y(), frame.width(), frame.height()},
-                                     {area.x(), area.y(), area.width(), area.height()}, smallest.width(),
-                                     smallest.height());
-  const QSize size(fit.width - extra.width(), fit.height - extra.height());
-  const bool resized = size != inside.size();
-  const bool moved = QPoint(fit.left, fit.top) != frame.topLeft();
-  if (resized) window->resize(size);
-  if (moved) window->move(fit.left, fit.top);
-  return resized || moved;
+  QRect at;
+  return Fit(window, at);
 }
 
 void KeepFrameOnScreen(QWidget* window) {

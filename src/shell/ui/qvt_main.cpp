@@ -24,6 +24,7 @@
 #include "shell/option_file.h"
 #include "link/ui/unlock_window.h"
 #include "shell/ui/about_window.h"
+#include "shell/ui/bare_x_keyboard.h"
 #include "shell/ui/enter_presses_button.h"
 #include "shell/ui/serial_port_probe.h"
 #include "link/link_context.h"
@@ -80,6 +81,7 @@ QVTMain::QVTMain(Settings& settings, UserDialogs& dialogs, QWidget* parent)
   QVTMainSerialTimer2->setObjectName(QStringLiteral("QVTMainSerialTimer2"));
   QVTMainSerialTimer2->setInterval(1000);
   connect(QVTMainSerialTimer2, &QTimer::timeout, this, &QVTMain::QVTMainSerialTimer2_Timer);
+  GiveTheKeyboardWithoutWindowManager(this);
 }
 
 QVTMain::~QVTMain() {

@@ -24,9 +24,11 @@
 #include "model/settings.h"
 #include "platform/app_paths.h"
 #include "platform/posix_serial_port.h"
+#include "shell/ui/dialog_placement.h"
 #include "shell/ui/qvt_main.h"
 #include "support/desktop/desktop.h"
 #include "support/desktop/small_screen.h"
+#include "support/desktop/x_observer.h"
 #include "support/fake_link_devices.h"
 #include "support/temp_dir.h"
 #include "support/test_dialogs.h"
@@ -103,6 +105,34 @@ TEST_F(MainWindowOnASmallScreen, TheWholeFrameLiesOnTheScreen) {
   Start(SavedOnALargeScreen(0));
   ASSERT_TRUE(FramedOnTheScreen());
   EXPECT_EQ(main->frameGeometry(), Area());
+}
+
+// On a screen that Qt scales (a desktop of more dots per inch), where Qt's
+// coordinates are not the X server's pixels: the frame, as the X server has
+// it, fills the work area it keeps.  (Qt takes the scale when the desktop
+// starts: run alone, as ctest does.)
+TEST(MainWindowOnAScaledScreen, TheWholeFrameLiesOnTheScreen) {
+  qputenv("QT_SCALE_FACTOR", "1.25");
+  QVT_USE_DESKTOP(kScreenWidth, kScreenHeight);
+  testing::TempDir dir;
+  AppPaths::setProgramFolder(dir.path());
+  testing::WriteBytes(dir / "qvt.ini", SavedOnALargeScreen(0));
+  Settings s;
+  testing::TestDialogs dialogs;
+  QVTMain main(s, dialogs);
+  main.MDIForm_Load();
+  main.show();
+  testing::XObserver x(testing::Display());
+  ASSERT_TRUE(x.connected());
+  const auto id = static_cast<xcb_window_t>(main.winId());
+  const auto filled = [&] {
+    const auto place = x.place(id);
+    return place && place->viewable && place->top > 0 && !SettlingFrame(&main) && place->frame() == x.workArea();
+  };
+  const bool done = QTest::qWaitFor(filled, kBoundMs);
+  const auto place = x.place(id);
+  ASSERT_TRUE(place);
+  EXPECT_TRUE(done) << testing::XObserver::Describe(*place) << " on a work area of " << Describe(x.workArea());
 }
 
 TEST_F(MainWindowOnASmallScreen, TheFrameLiesOnTheScreenOnceNoLongerMaximised) {

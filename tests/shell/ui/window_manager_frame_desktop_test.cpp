@@ -5,7 +5,9 @@
 // comes; a window the program placed comes back from maximised wholly on the
 // screen, also when the screen's free area has shrunk meanwhile; and a window
 // the user has moved stays where the user put it through minimise and
-// restore and through maximise and back.
+// restore and through maximise and back.  When another window manager takes
+// the screen over, the frame is fitted to the new one's frame and work area,
+// as the X server has them.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -28,7 +30,9 @@
 #include "shell/ui/dialog_placement.h"
 #include "shell/ui/qvt_main.h"
 #include "support/desktop/desktop.h"
+#include "support/desktop/desktop_session.h"
 #include "support/desktop/small_screen.h"
+#include "support/desktop/x_observer.h"
 #include "support/temp_dir.h"
 #include "support/test_dialogs.h"
 
@@ -36,6 +40,7 @@ namespace qvt {
 namespace {
 
 using testing::Describe;
+using testing::DesktopSession;
 using testing::kBoundMs;
 using testing::kScreenHeight;
 using testing::kScreenWidth;
@@ -159,16 +164,23 @@ class FrameUnderAWindowManager : public ::testing::Test {
     }
   }
 
+  // One window at a place saved on this screen, smaller than it, framed
+  // there.
+  void ShowAtASmallSavedPlace() {
+    Load("[Main]\r\nWindow Width=9000\r\nWindow Height=6000\r\nWindow Top=1500\r\nWindow Left=1500\r\n", 1);
+    starts[0]->main->show();
+    ASSERT_TRUE(FramedOnTheScreen(*starts[0]->main));
+  }
+
   // The user drags the window by its title bar partly off the screen; then
   // minimises and restores it, and maximises it and goes back: it stays
   // where the user put it.
   void UsersPlaceKept(const std::string& manager) {
     if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
     if (const std::string why = testing::WhyNoMouse(); !why.empty()) GTEST_SKIP() << why;
-    Load("[Main]\r\nWindow Width=9000\r\nWindow Height=6000\r\nWindow Top=1500\r\nWindow Left=1500\r\n", 1);
+    ShowAtASmallSavedPlace();
+    if (HasFatalFailure()) return;
     QVTMain& w = *starts[0]->main;
-    w.show();
-    ASSERT_TRUE(FramedOnTheScreen(w));
     const QRect placed = w.frameGeometry();
     const int titleY = placed.y() + (w.geometry().y() - placed.y()) / 2;
     const QPoint by(650, 250);  // the right and the bottom edge well off the screen
@@ -281,9 +293,99 @@ class FrameUnderAWindowManager : public ::testing::Test {
     EXPECT_TRUE(FramedOnTheScreen(w));
   }
 
+  // At the first start, where the program puts the window, the window
+  // manager is replaced by icewm (which takes the screen over, or which is
+  // started once the first one has ended): the frame, as the X server has
+  // it, is fitted to icewm's frame and to the work area its task bar
+  // leaves.
+  void FittedForTheNextWindowManager(const std::string& first, bool replace) {
+    if (const std::string why = Use(first); !why.empty()) GTEST_SKIP() << why;
+    if (!DesktopSession::OnPath("icewm")) GTEST_SKIP() << "needs icewm (scripts/setup.sh installs it): skipped";
+    Load("", 1);
+    QVTMain& w = *starts[0]->main;
+    w.show();
+    ASSERT_TRUE(FramedOnTheScreen(w));
+    testing::XObserver x(testing::Display());
+    ASSERT_TRUE(x.connected());
+    const xcb_window_t before = x.windowManagerCheck();
+    const auto id = static_cast<xcb_window_t>(w.internalWinId());
+    if (!replace) testing::EndWindowManager();
+    ASSERT_TRUE(testing::StartWindowManager("icewm", replace));
+    // icewm manages the screen, has framed the window and has its task bar.
+    const auto underIcewm = [&] {
+      const xcb_window_t check = x.windowManagerCheck();
+      const auto place = x.place(id);
+      return check != XCB_NONE && check != before && place && place->viewable && place->top > 0 &&
+             x.workArea().height() < kScreenHeight;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(underIcewm, kBoundMs)) << "icewm did not take the screen over";
+    const auto fitted = [&] {
+      const auto place = x.place(id);
+      return !SettlingFrame(&w) && place && x.workArea().contains(place->frame());
+    };
+    const bool done = QTest::qWaitFor(fitted, kBoundMs);
+    const auto place = x.place(id);
+    ASSERT_TRUE(place);
+    const QRect area = x.workArea();
+    EXPECT_TRUE(done) << testing::XObserver::Describe(*place) << " on a work area of " << Describe(area);
+    // And it stays there.
+    QTest::qWait(1000);
+    const auto later = x.place(id);
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(x.workArea().contains(later->frame())) << testing::XObserver::Describe(*later);
+  }
+
+  // The user moves the window (by a tool that asks the window manager as the
+  // window itself would) partly off the screen: it stays where the user put
+  // it.  Moved where no part of it lies on the screen any more, it gets a
+  // place on the work area again.  As the X server has them.
+  void UsersPlaceOffEveryScreenFittedAgain(const std::string& manager) {
+    if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = testing::WhyNoMouse(); !why.empty()) GTEST_SKIP() << why;
+    ShowAtASmallSavedPlace();
+    if (HasFatalFailure()) return;
+    QVTMain& w = *starts[0]->main;
+    testing::XObserver x(testing::Display());
+    ASSERT_TRUE(x.connected());
+    const auto id = static_cast<xcb_window_t>(w.internalWinId());
+    const auto moveTo = [&](int left, int top) {
+      return std::system(("xdotool windowmove " + std::to_string(id) + " " + std::to_string(left) + " " +
+                          std::to_string(top))
+                             .c_str()) == 0;
+    };
+    ASSERT_TRUE(moveTo(700, 300));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const auto place = x.place(id);
+          return place && place->frame().x() >= 650;
+        },
+        kBoundMs))
+        << "the window did not move";
+    ASSERT_TRUE(Settled(w));
+    QTest::qWait(500);
+    const auto partly = x.place(id);
+    ASSERT_TRUE(partly);
+    EXPECT_GE(partly->frame().x(), 650) << testing::XObserver::Describe(*partly);
+    EXPECT_FALSE(x.workArea().contains(partly->frame())) << testing::XObserver::Describe(*partly);
+
+    ASSERT_TRUE(moveTo(kScreenWidth + 300, 300));
+    const bool back = QTest::qWaitFor(
+        [&] {
+          const auto place = x.place(id);
+          return place && !SettlingFrame(&w) && x.workArea().contains(place->frame());
+        },
+        kBoundMs);
+    const auto now = x.place(id);
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(back) << testing::XObserver::Describe(*now) << " on a work area of " << Describe(x.workArea());
+  }
+
   testing::TempDir dir;
   std::vector<std::unique_ptr<Start>> starts;
 };
+
+TEST_F(FrameUnderAWindowManager, OpenboxReplacedByIcewm) { FittedForTheNextWindowManager("openbox", true); }
+TEST_F(FrameUnderAWindowManager, FluxboxEndedThenIcewm) { FittedForTheNextWindowManager("fluxbox", false); }
 
 TEST_F(FrameUnderAWindowManager, FluxboxFramesPlacedLateLieOnTheScreen) { FramesPlacedLate("fluxbox"); }
 TEST_F(FrameUnderAWindowManager, IcewmFramesPlacedLateLieOnTheScreen) { FramesPlacedLate("icewm"); }
@@ -292,6 +394,12 @@ TEST_F(FrameUnderAWindowManager, OpenboxFramesPlacedLateLieOnTheScreen) { Frames
 TEST_F(FrameUnderAWindowManager, OpenboxFrameRefittedAsItComes) { RefittedAsTheFrameComes("openbox"); }
 TEST_F(FrameUnderAWindowManager, FluxboxFrameRefittedAsItComes) { RefittedAsTheFrameComes("fluxbox"); }
 TEST_F(FrameUnderAWindowManager, IcewmFrameRefittedAsItComes) { RefittedAsTheFrameComes("icewm"); }
+
+// openbox keeps a corner of the window on the screen itself, and icewm does
+// not move it at the window's own asking: only fluxbox lets it go wholly off.
+TEST_F(FrameUnderAWindowManager, FluxboxPlacesAWindowTheUserMovedOffTheScreen) {
+  UsersPlaceOffEveryScreenFittedAgain("fluxbox");
+}
 
 TEST_F(FrameUnderAWindowManager, FluxboxKeepsTheUsersPlace) { UsersPlaceKept("fluxbox"); }
 TEST_F(FrameUnderAWindowManager, IcewmKeepsTheUsersPlace) { UsersPlaceKept("icewm"); }

@@ -2,7 +2,8 @@
 // manager, as a user sees them: frames, activation and the keyboard focus are
 // the window system's, not a stand-in's.  A test (or its fixture's SetUp)
 // starts with QVT_USE_DESKTOP(width, height), which runs openbox, or with
-// QVT_USE_DESKTOP_WITH(width, height, "fluxbox") for another window manager;
+// QVT_USE_DESKTOP_WITH(width, height, "fluxbox") for another window manager
+// ("none" for a bare X server);
 // the first one starts the desktop with a screen of that size.  Where Xvfb or
 // the window manager is missing, the test is skipped with a message.
 #pragma once
@@ -21,6 +22,13 @@ std::string UseDesktop(int width, int height, const std::string& manager = "open
 // and lets it go on: what the windows asked of it meanwhile waits.
 void PauseWindowManager();
 void ResumeWindowManager();
+
+// The desktop's X display (":3"), empty before it runs.
+std::string Display();
+// Ends the desktop's window manager; starts another one, which with replace
+// takes the screen over from the one running.  False when it cannot start.
+void EndWindowManager();
+bool StartWindowManager(const std::string& manager, bool replace);
 
 // Empty when the tests can act as the user's mouse, else why they cannot
 // (xdotool, which scripts/setup.sh installs, is missing).

@@ -80,6 +80,7 @@ std::string UseDesktop(int width, int height, const std::string& manager) {
   d.width = width;
   d.height = height;
   d.manager = manager;
+  if (manager == DesktopSession::kNoManager) return {};
   // The window manager manages the screen once it says so and frames a
   // window shown after that.
   bool framed = false;
@@ -104,6 +105,20 @@ void PauseWindowManager() {
 
 void ResumeWindowManager() {
   if (Desktop& d = TheDesktop(); d.session) d.session->resumeWindowManager();
+}
+
+std::string Display() {
+  Desktop& d = TheDesktop();
+  return d.session ? d.session->display() : std::string();
+}
+
+void EndWindowManager() {
+  if (Desktop& d = TheDesktop(); d.session) d.session->endWindowManager();
+}
+
+bool StartWindowManager(const std::string& manager, bool replace) {
+  Desktop& d = TheDesktop();
+  return d.session && d.session->startWindowManager(manager, replace);
 }
 
 std::string WhyNoMouse() {

@@ -1,6 +1,6 @@
 // A desktop of the test's own: an X server without a display (Xvfb) on a
 // screen of the given size, and a small window manager (openbox, or another
-// one named: fluxbox, icewm) that puts
+// one named: fluxbox, icewm; "none" for a bare X server) that puts
 // frames around the windows, moves the focus and keeps track of maximised
 // windows as a user's desktop does.  Both run as long as the session, in a
 // temporary folder of their own: the X server listens on no file (only on an
@@ -30,7 +30,7 @@ namespace qvt::testing {
 class DesktopSession {
  public:
   DesktopSession(int width, int height, const std::string& manager = "openbox") : managerName_(manager) {
-    if (!OnPath("Xvfb") || !OnPath(manager)) {
+    if (!OnPath("Xvfb") || (manager != kNoManager && !OnPath(manager))) {
       why_ = "needs Xvfb and " + manager + " (scripts/setup.sh installs them): this desktop test is skipped";
       return;
     }
@@ -39,6 +39,9 @@ class DesktopSession {
     if (!StartServer(width, height) || !StartWindowManager()) Stop();
   }
   ~DesktopSession() { Stop(); }
+
+  // The name that runs no window manager at all.
+  static constexpr const char* kNoManager = "none";
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;
 
@@ -59,6 +62,23 @@ class DesktopSession {
   }
   void resumeWindowManager() {
     if (manager_ > 0) ::kill(manager_, SIGCONT);
+  }
+
+  // Ends the window manager, as a user who quits it does: it hands the
+  // windows back to the bare screen.
+  void endWindowManager() { End(manager_); }
+  // Starts another window manager; with replace, it takes the screen over
+  // from the one running (which then ends by itself).  False when it could
+  // not be started.
+  bool startWindowManager(const std::string& manager, bool replace) {
+    if (!OnPath(manager)) return false;
+    std::vector<std::string> args{manager};
+    if (replace) args.push_back("--replace");
+    if (manager_ > 0 && !replace) End(manager_);
+    if (manager_ > 0) retired_.push_back(manager_);
+    managerName_ = manager;
+    manager_ = Spawn(args, manager + ".log");
+    return manager_ > 0;
   }
 
   // True when the program is on the PATH.
@@ -136,6 +156,7 @@ class DesktopSession {
   }
 
   bool StartWindowManager() {
+    if (managerName_ == kNoManager) return true;
     if (managerName_ != "openbox") {
       // The others have no start-up command: the first window that gets a
       // frame shows that it manages the screen (see UseDesktop).
@@ -170,6 +191,7 @@ class DesktopSession {
   }
 
   void Stop() {
+    for (pid_t& retired : retired_) End(retired);
     End(manager_);
     End(server_);
   }
@@ -180,6 +202,7 @@ class DesktopSession {
   std::string display_;
   pid_t server_ = -1;
   pid_t manager_ = -1;
+  std::vector<pid_t> retired_;  // window managers replaced by another
 };
 
 }  // namespace qvt::testing
