@@ -106,12 +106,13 @@ TEST_F(OptionDownload, TheRecordsAreTheSameHoweverTheControllerGroupsThem) {
       {"RTC, the whole listing without waiting", true, {.pieces = Pieces::NoWait}, {}, {}, 0},
       {"RTC, the whole listing without waiting, read a few bytes at a time", true, {.pieces = Pieces::NoWait},
        {2, 5}, {}, 0},
+      // Blanks after a message's write are acknowledged but not kept: in
+      // the file they would be the message's words.
       {"RTC, a line of blanks ahead of each write", true, {.before = {"  \r\n"}}, {},
-       {"  ", rtc[0], "  ", rtc[1], "  ", rtc[2], "  ", rtc[3], "  ", rtc[4], "  ", rtc[5], "  ", rtc[6], "  ",
-        rtc[7]}, 8},
+       {"  ", rtc[0], "  ", rtc[1], rtc[2], rtc[3], rtc[4], "  ", rtc[5], rtc[6], rtc[7]}, 8},
       {"RTC, a line of blanks ahead of each write of three", true,
        {.pieces = Pieces::Groups, .groups = {3}, .before = {"  \r\n"}}, {},
-       {"  ", rtc[0], rtc[1], rtc[2], "  ", rtc[3], rtc[4], rtc[5], "  ", rtc[6], rtc[7]}, 3},
+       {"  ", rtc[0], rtc[1], rtc[2], rtc[3], rtc[4], rtc[5], rtc[6], rtc[7]}, 3},
       {"autopatch, two records a write", false, {.pieces = Pieces::JoinPairs}, {}, {}, 4},
       {"autopatch, an empty line after each record, three a write", false,
        {.pieces = Pieces::Groups, .groups = {3}, .after = {"\r\n"}}, {}, {}, 3},
@@ -231,6 +232,53 @@ TEST_F(OptionDownload, ALineHoldingABareLfBeforeMoreOfTheListingFailsTheDownload
   }
 }
 
+// An end mark followed on its line by anything but its line end: whether
+// the listing ended there cannot be told, whether the line comes in one
+// write or in two.
+TEST_F(OptionDownload, AnEndMarkFollowedByMoreOfItsLineFailsTheDownload) {
+  const struct {
+    const char* name;
+    const char* request;
+    const char* ack;
+    std::string first;
+    std::vector<std::string> writes;
+    int (*download)(LinkContext&, DownloadProgress&, const std::filesystem::path&, std::vector<std::string>*);
+    const char* who;
+  } cases[] = {
+      {"a tagged end mark, one write", "1SendRTCEram", "r", "T101146520210314\r\n", {"T3221234xyT3CompleteZ\r\n"},
+       RTCDownload, "RTC"},
+      {"a tagged end mark, two writes", "1SendRTCEram", "r", "T101146520210314\r\n",
+       {"T3221234xyT3Complete", "Z\r\n"}, RTCDownload, "RTC"},
+      {"the autopatch end mark, one write", "1SendAPEram", "o", "RS6297\r\n", {"RA0015551234RICompleteX\r\n"},
+       APDownload, "DO1"},
+      {"the autopatch end mark, two writes", "1SendAPEram", "o", "RS6297\r\n", {"RA0015551234RICom", "pleteX\r\n"},
+       APDownload, "DO1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string first = c.first;
+    const std::vector<std::string> writes = c.writes;
+    sim.onCommand(c.request, [first, writes](sim::Session& session, const std::string&) {
+      session.send(first);
+      if (!session.readLine(std::chrono::seconds(5))) return;
+      for (const auto& w : writes) {
+        session.send(w);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+    sim.onCommand(c.ack, [](sim::Session&, const std::string&) {});
+    dialogs.answerOk();
+    EXPECT_EQ(c.download(*ctx, progress, memFile, &records), 8);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().title, "Download Error");
+    EXPECT_EQ(boxes().back().text, std::string("Data from the ") + c.who +
+                                       " did not successfully download: its end mark was followed by more of its "
+                                       "line, so whether the listing ended there cannot be told. Please try again. "
+                                       "Press OK to continue.");
+    ExpectLockedAtTheEnd();
+  }
+}
+
 // A record closed by silence, and then the autopatch end mark in two pieces
 // ("RICom", a pause, "plete" CR LF): the rest of its line is heard out, so
 // that none of it reaches the next exchange.
@@ -246,6 +294,52 @@ TEST_F(OptionDownload, TheEndMarkAfterARecordClosedBySilenceIsHeardOut) {
   sim::ServeVersion(sim, {"550+"});
   EXPECT_EQ(VersionDownload(*ctx), 0);
   EXPECT_EQ(s.FirmwareVersion, "550");
+  EXPECT_TRUE(boxes().empty());
+}
+
+// A chunk is acknowledged once, when it is over, however its lines arrive:
+// an empty line 30 ms after a record, in its own write, is part of the
+// chunk the record began, and the acknowledgement it owes still goes out; a
+// refusal's chunk is over before the request goes out again, after its "r".
+TEST_F(OptionDownload, AChunkIsAnsweredOnceItIsOverHoweverItsLinesArrive) {
+  const auto late = [](std::string first, std::string then) {
+    return [first, then](sim::Session& session) {
+      session.send(first);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      session.send(then);
+    };
+  };
+  int requests = 0;
+  const auto record = late("T101146520210314\r\n", "\r\n"), refusal = late("-\r\n", "\r\n");
+  sim.onCommand("1SendRTCEram", [&requests, record, refusal](sim::Session& session, const std::string&) {
+    if (++requests == 1) return refusal(session);
+    record(session);
+    if (session.readLine(std::chrono::seconds(5))) session.send("Complete\r\n");
+  });
+  sim.onCommand("r", [](sim::Session&, const std::string&) {});
+  sim.clearLog();
+  ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &records), 0);
+  EXPECT_THAT(records, ElementsAre("-", "T101146520210314"));
+  auto lines = sim.lines();
+  std::erase(lines, "");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              ElementsAre("1SendRTCEram", "r", "1SendRTCEram", "r"));
+  EXPECT_TRUE(boxes().empty());
+}
+
+// The record and the start of the autopatch end mark in one write, then the
+// rest of the end mark's line after a pause: the line is heard out, so that
+// none of it is left for the version request.
+TEST_F(OptionDownload, AnEndMarkInTheChunkOfARecordIsHeardOut) {
+  OptionScript script;
+  script.pieces = Pieces::LastWithEnd;
+  sim::ServeApListing(sim, {"RS6297"}, script);
+  port.holds = {{std::string("RS6297\r\nRICom").size(), std::chrono::milliseconds(1000)}};
+  const std::size_t before = port.handed;
+  ASSERT_EQ(APDownload(*ctx, progress, memFile, &records), 0);
+  EXPECT_THAT(records, ElementsAre("RS6297"));
+  EXPECT_EQ(port.handed - before, std::string("RS6297\r\nRIComplete\r\n").size());
   EXPECT_TRUE(boxes().empty());
 }
 
