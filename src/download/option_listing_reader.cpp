@@ -384,9 +384,9 @@ class ListingWalk {
   // which no file of one line a record holds (records after a message before
   // an empty line may be the message's bytes, and count for nothing).  Where
   // only messages are followed by empty lines in a file that may be of that
-  // shape (each record other than a message followed by an empty line or a
-  // record), each may as well be its message's THIRTEEN TEN as a piece's
-  // end: the file has two readings.
+  // shape (each record other than a message followed by an empty line, a
+  // record or the end mark), each may as well be its message's THIRTEEN TEN
+  // as a piece's end: the file has two readings.
   bool tellShape() {
     std::size_t endMark = lines_.size();
     for (std::size_t i = 0; i < lines_.size() && endMark == lines_.size(); ++i)
@@ -412,7 +412,7 @@ class ListingWalk {
         if (kind == OptionLineKind::Record && !spelled) otherFollowed = true;
         else messageFollowed = std::min(messageFollowed, i);
       } else if (kind == OptionLineKind::Record && !spelled && after != OptionLineKind::Record &&
-                 after != OptionLineKind::Message) {
+                 after != OptionLineKind::Message && after != OptionLineKind::EndMark) {
         followed = false;
       }
     }

@@ -572,6 +572,10 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
        "T216a\n\nT101146\n\nT225b\nT3Complete\n\n", {"T216a", "T101146", "T225b"}},
       {"messages alone, the last with the end mark and an empty line", OptionListing::Rtc,
        "T216a\r\n\r\nT225b\r\nT3Complete\r\n\r\n", {}, Refusal::LineEnds, 1},
+      {"messages alone, the end mark after the last", OptionListing::Rtc, "T216a\n\nT225b\nT3Complete\n", {},
+       Refusal::LineEnds, 1},
+      {"a message, a record and the end mark, then an empty line", OptionListing::Rtc,
+       "T216a\r\n\r\nT101146\r\nComplete\r\n\r\n", {}, Refusal::LineEnds, 1},
       // "Timeout" in a message's words tells no line end: the CR after it is
       // THIRTEEN.
       {"Timeout and THIRTEEN in a message, as the download writes it", OptionListing::Rtc,
