@@ -298,25 +298,20 @@ TEST_F(OptionDownload, TheEndMarkAfterARecordClosedBySilenceIsHeardOut) {
 }
 
 // A chunk is acknowledged once, when it is over, however its lines arrive:
-// an empty line 30 ms after a record, in its own write, is part of the
-// chunk the record began, and the acknowledgement it owes still goes out; a
-// refusal's chunk is over before the request goes out again, after its "r".
+// a refusal whose empty line comes 30 ms after it is over only then, and
+// the request goes out again after its "r"; a record whose empty line comes
+// 30 ms after it still has the acknowledgement it owes.
 TEST_F(OptionDownload, AChunkIsAnsweredOnceItIsOverHoweverItsLinesArrive) {
-  const auto late = [](std::string first, std::string then) {
-    return [first, then](sim::Session& session) {
-      session.send(first);
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      session.send(then);
-    };
-  };
   int requests = 0;
-  const auto record = late("T101146520210314\r\n", "\r\n"), refusal = late("-\r\n", "\r\n");
-  sim.onCommand("1SendRTCEram", [&requests, record, refusal](sim::Session& session, const std::string&) {
-    if (++requests == 1) return refusal(session);
-    record(session);
+  sim.onCommand("1SendRTCEram", [&requests](sim::Session& session, const std::string&) {
+    if (++requests == 1) return session.send("-\r\n\r\n");
+    session.send("T101146520210314\r\n\r\n");
     if (session.readLine(std::chrono::seconds(5))) session.send("Complete\r\n");
   });
   sim.onCommand("r", [](sim::Session&, const std::string&) {});
+  // Each empty line held back until the program has waited 30 ms for it.
+  const std::size_t refusal = std::string("-\r\n").size(), record = std::string("T101146520210314\r\n").size();
+  port.holds = {{refusal, std::chrono::milliseconds(30)}, {refusal + 2 + record, std::chrono::milliseconds(30)}};
   sim.clearLog();
   ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &records), 0);
   EXPECT_THAT(records, ElementsAre("-", "T101146520210314"));
