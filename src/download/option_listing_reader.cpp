@@ -446,11 +446,13 @@ class ListingWalk {
     r_.lines.emplace_back(text);
     r_.fileLines.push_back(FileLine(text_, at));
   }
-  // A record or an end mark follows, anywhere after: an end mark before it
-  // is none, and every record after it is read.
+  // A record or an end mark follows, anywhere after (a line end of another
+  // kind before it too): an end mark before it is none, and every record
+  // after it is read (or the file refused at it).
   bool recordsFollow(std::size_t i) const {
-    return std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(i), lines_.end(), [](const FileText& l) {
-      return l.kind == OptionLineKind::Record || l.kind == OptionLineKind::Message || l.kind == OptionLineKind::EndMark;
+    return std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(i), lines_.end(), [this](const FileText& l) {
+      return l.kind == OptionLineKind::Record || l.kind == OptionLineKind::Message ||
+             l.kind == OptionLineKind::EndMark || LoneLineEndBeforeLine(listing_, l.text);
     });
   }
 

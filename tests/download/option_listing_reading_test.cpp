@@ -563,6 +563,8 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
        "T101146\r\nComplete\r\nX\r\nT102146\r\nComplete\r\n", {}, Refusal::WrongKind, 3},
       {"an autopatch end mark, a foreign line, records", OptionListing::Autopatch,
        "RA0015551234\r\nRIComplete\r\nX\r\nRA0025551234\r\nRIComplete\r\n", {}, Refusal::WrongKind, 3},
+      {"an end mark, then records behind another kind's line end", OptionListing::Rtc,
+       "T101146\rComplete\r\nT102146\r\nComplete\r\n", {}, Refusal::LineEnds, 2},
       // Pieces, the last message and the end mark in one piece: a record
       // followed by an empty line tells the shape, whatever the last message
       // may hold; without one the shape cannot be told.
