@@ -154,7 +154,10 @@ void CheckDownloadsFile(OptionListing listing, Lines sent) {
   if (std::count(sent.begin(), sent.end(), "X") > 0) return;
   OptionRecordSplitter splitter(listing);
   Lines records;
-  bool spells = false;
+  // A message sent whose THIRTEEN TEN spells a line: the download cuts it
+  // there too, and may keep or leave out what follows.
+  bool spells = std::any_of(sent.begin(), sent.end(),
+                            [&](const std::string& l) { return IsMessage(l) && SpellsALine(listing, l); });
   sent.push_back("Complete");
   for (const std::string& line : sent) {
     std::vector<OptionRecordSplitter::Record> cut = splitter.feed(line + "\r\n");
