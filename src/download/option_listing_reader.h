@@ -67,7 +67,8 @@ int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing,
 //
 // Lines: a record line is a record, never a message's words.  Replies,
 // echoes, empty and blank lines are passed over, and so is an end mark with
-// more records anywhere after it; any other end mark ends the listing (a
+// more records anywhere after it (behind a line end of another kind too, the
+// file then refused there); any other end mark ends the listing (a
 // record glued to it included), and nothing after it is read.  An end mark
 // is followed on its line by nothing but its line end.  A line that begins
 // no line of the listing (blanks included), right after a message's line,
@@ -88,10 +89,11 @@ int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing,
 // mark; one alone in a message right before what begins a line of the
 // listing, or last in a file that ends without a line end; in the pieces'
 // shape, a message with lines of its own after the empty line that ends it;
-// a file that may be of that shape (an empty line next to the end mark on its
-// own line; without one, every record other than a message followed by an
-// empty line or another record) but in which only messages are followed by
-// empty lines, which may be the pieces' or the messages' own THIRTEEN TEN.
+// a file that may be of that shape (every record other than a message
+// followed by an empty line, a record or the end mark, and any end mark next
+// to an empty line or after a message's line, to whose THIRTEEN TEN it may be
+// glued) but in which only messages are followed by empty lines, which may
+// be the pieces' or the messages' own THIRTEEN TEN.
 //
 // A message whose THIRTEEN TEN is followed by words that begin a line of the
 // listing cannot be told from that message ending there and that line: it
