@@ -240,16 +240,17 @@ std::string_view RunKind(std::string_view run) {
 // The file's kind of line end.  A line other than a message holds no CR or
 // LF, so the bytes that end the first such line are a line end (and the
 // empty lines after it): the first text between runs of CR and LF bytes
-// that begins a record other than a message, an end mark or a reply tells
-// the kind by the run after it (blanks and "Timeout" may be a message's
-// words after its THIRTEEN TEN), and so does a message with the end mark
-// glued to it that ends the file.  A file without one (its records all messages) is read with CR LF where it
-// holds one, as the download writes it, else with LF where it holds one,
-// else with CR; *told is then false.
+// that begins an end mark, or a record other than a message or a reply not
+// right after a message's text, tells the kind by the run after it (a
+// message's words after its THIRTEEN TEN may spell those, blanks and
+// "Timeout" anywhere), and so does a message with the end mark glued to it
+// that ends the file.  A file without one is read with CR LF where it holds
+// one, as the download writes it, else with LF where it holds one, else with
+// CR; *told is then false.
 std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool* told) {
   *told = true;
   std::size_t at = 0;
-  while (at < text.size()) {
+  for (bool afterMessage = false; at < text.size(); ) {
     const std::size_t run = text.find_first_of("\r\n", at);
     if (run == std::string_view::npos) break;
     const std::size_t past = std::min(text.find_first_not_of("\r\n", run), text.size());
@@ -263,10 +264,11 @@ std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool*
     // "Timeout", like blanks, is a reply only as a whole line: a message's
     // words may hold it before a CR of their own.
     const bool reply = kind == OptionLineKind::Reply && line != "Timeout";
-    if (kind == OptionLineKind::Record || kind == OptionLineKind::EndMark || reply || markGlued) {
+    if ((!afterMessage && (kind == OptionLineKind::Record || reply)) || kind == OptionLineKind::EndMark || markGlued) {
       const std::string_view end = RunKind(text.substr(run, past - run));
       if (!end.empty()) return end;
     }
+    afterMessage = kind == OptionLineKind::Message;
     at = past;
   }
   *told = false;

@@ -534,17 +534,19 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
        {t1, "T2Complete", t3}},
       {"no record glued to the end mark, no final line end", OptionListing::Rtc, t1 + "\nxyzT3Complete", {},
        Refusal::WrongKind, 2},
-      // A message's words spell a record ended by a bare LF, so that the
-      // file reads as one of LF line ends, in which the next messages hold
-      // THIRTEEN TEN and empty lines: written with CR LF, those lines would
-      // read otherwise.  Two readings: refused at the first message they
-      // take apart.
       // A message whose words end in a tagged end mark and THIRTEEN, in an
       // LF file: where more of the listing follows, that is no end mark.
       {"an LF file's message spelling a glued end mark and THIRTEEN", OptionListing::Rtc,
        written({"T201T3Complete\r", "-", t1, "Complete"}, "\n"), {"T201T3Complete\r", "-", t1}},
+      // A message's words spell a record ended by a bare LF: a record right
+      // after a message tells no line end (the next messages would otherwise
+      // read as those of an LF file), and its bare LF may be one: refused.
       {"a message spelling a record with a bare LF, in pieces", OptionListing::Rtc,
-       "T201a\r\nT302T\nT203b\r\n\r\nT205d\r\n\r\n\r\nT206fT3Complete\r\n", {}, Refusal::LineEnds, 5},
+       "T201a\r\nT302T\nT203b\r\n\r\nT205d\r\n\r\n\r\nT206fT3Complete\r\n", {}, Refusal::LineEnds, 2},
+      // The same with no other record: the messages after it keep their words.
+      {"a message spelling a record with a bare LF, the glued message after it", OptionListing::Rtc,
+       "T203\xC2\x01\r\nT1\xB2\xB0\x14\nT2\xB2\xB0\x14\xF9\r\nT223T\x03p,*\xB3GComplete\xB2T3Complete\r\n", {},
+       Refusal::LineEnds, 2},
       // Blanks after a message's THIRTEEN TEN are its words, as the download
       // writes them.
       {"THIRTEEN TEN and blanks, as the download writes it", OptionListing::Rtc, "T210AB\r\n  \r\nComplete\r\n",
