@@ -240,16 +240,17 @@ std::string_view RunKind(std::string_view run) {
 // The file's kind of line end.  A line other than a message holds no CR or
 // LF, so the bytes that end the first such line are a line end (and the
 // empty lines after it): the first text between runs of CR and LF bytes
-// that begins an end mark, or a record other than a message or a reply not
-// right after a message's text, tells the kind by the run after it (a
-// message's words after its THIRTEEN TEN may spell those, blanks and
-// "Timeout" anywhere), and so does a message with the end mark glued to it
-// that ends the file.  A file without one is read with CR LF where it holds
-// one, as the download writes it, else with LF where it holds one, else with
-// CR; *told is then false.
+// that begins an end mark, a record other than a message or a reply tells
+// the kind by the run after it (a message's words after its THIRTEEN TEN may
+// spell a record or a reply: right after a message's text one tells only the
+// run after the message, blanks and "Timeout" nothing), and so does a message
+// with the end mark glued to it that ends the file.  A file without one is
+// read with CR LF where it holds one, as the download writes it, else with
+// LF where it holds one, else with CR; *told is then false.
 std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool* told) {
   *told = true;
   std::size_t at = 0;
+  std::string_view messageEnd;  // the run after a message's text, right before
   for (bool afterMessage = false; at < text.size(); ) {
     const std::size_t run = text.find_first_of("\r\n", at);
     if (run == std::string_view::npos) break;
@@ -261,14 +262,13 @@ std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool*
     // by THIRTEEN (a CR) before an LF line end, and more of the listing.
     const bool markGlued = kind == OptionLineKind::Message && past == text.size() &&
                            MessageEndMark(listing, line) != std::string_view::npos;
-    // "Timeout", like blanks, is a reply only as a whole line: a message's
-    // words may hold it before a CR of their own.
+    // "Timeout" may be a message's words before a CR of their own.
     const bool reply = kind == OptionLineKind::Reply && line != "Timeout";
-    if ((!afterMessage && (kind == OptionLineKind::Record || reply)) || kind == OptionLineKind::EndMark || markGlued) {
-      const std::string_view end = RunKind(text.substr(run, past - run));
-      if (!end.empty()) return end;
-    }
+    const std::string_view end = RunKind(text.substr(run, past - run));
+    const bool record = (kind == OptionLineKind::Record || reply) && (!afterMessage || end == messageEnd);
+    if (!end.empty() && (record || kind == OptionLineKind::EndMark || markGlued)) return end;
     afterMessage = kind == OptionLineKind::Message;
+    messageEnd = end;
     at = past;
   }
   *told = false;

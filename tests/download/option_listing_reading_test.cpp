@@ -547,6 +547,10 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
       {"a message spelling a record with a bare LF, the glued message after it", OptionListing::Rtc,
        "T203\xC2\x01\r\nT1\xB2\xB0\x14\nT2\xB2\xB0\x14\xF9\r\nT223T\x03p,*\xB3GComplete\xB2T3Complete\r\n", {},
        Refusal::LineEnds, 2},
+      // A record right after a message tells the line end that the message's
+      // line has too.
+      {"CR CR LF, the only record after a message, glued to the end mark", OptionListing::Rtc,
+       "T202\xC6<\x91\r\r\nT3293\xFF\xFFT3Complete\r\r\n", {"T202\xC6<\x91", "T3293\xFF\xFF"}},
       // Blanks after a message's THIRTEEN TEN are its words, as the download
       // writes them.
       {"THIRTEEN TEN and blanks, as the download writes it", OptionListing::Rtc, "T210AB\r\n  \r\nComplete\r\n",
