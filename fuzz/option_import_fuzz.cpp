@@ -3,22 +3,29 @@
 // it) or an empty line after each piece.  The listing is built from the
 // input: records of its kind, replies and lines of blanks between them,
 // messages of any bytes, the end mark on a line of its own or glued to the
-// last record.  Import reads the listing's records exactly, or refuses the
-// file naming a line of it; where no message holds a CR or LF, it never
-// refuses.  A message whose CR or LF is followed by what begins a line of
-// the listing may be read as the file's lines say (the message ending
-// there).  Whatever it reads, its CR LF copy reads back to the same lines,
-// and a file it reads decodes.
+// last record, an end mark before more records, a foreign line after a
+// record.  Import reads the listing's records exactly, or refuses the file
+// naming a line of it; where no message holds a CR or LF, it never refuses
+// (but for a foreign line, which it always refuses).  A message whose CR or
+// LF is followed by what begins a line of the listing may be read as the
+// file's lines say (the message ending there); any other message without a
+// CR or LF is read exactly, whatever the others hold.  Whatever it reads,
+// its CR LF copy reads back to the same lines, and a file it reads decodes.
+//
+// The same records, sent one a write, are cut by the download's splitter:
+// the file the download writes of them (one record a line, CR LF) reads
+// back to the values the download decoded, or where a message's CR or LF
+// is followed by what begins a line of the listing, may be refused.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "download/listing_layouts.h"
 #include "download/option_listing_reader.h"
+#include "download/option_record_splitter.h"
 #include "fuzz_support.h"
 
 using namespace qvt;
@@ -38,13 +45,20 @@ std::string Number(FuzzedDataProvider& in, int width, int high) {
   return std::string(static_cast<std::size_t>(width) - n.size(), '0') + n;
 }
 
-// A line the listing may hold between records: a reply or blanks.
-std::string Between(FuzzedDataProvider& in, bool rtc) {
-  switch (in.ConsumeIntegralInRange(0, 3)) {
+bool IsMessage(std::string_view line) { return line.starts_with("T2"); }
+
+// A line the listing may hold between records: a reply, blanks (never
+// right after a message, whose words they would be), an end mark followed
+// by more records, or a foreign line after a record.
+std::string Between(FuzzedDataProvider& in, bool rtc, const Lines& before) {
+  const bool afterMessage = !before.empty() && IsMessage(before.back());
+  switch (in.ConsumeIntegralInRange(0, 5)) {
     case 0: return "-";
     case 1: return rtc ? "Timeout" : "-";
     case 2: return rtc ? "+SendRTCEram" : "+SendAPEram";
-    default: return std::string(in.ConsumeIntegralInRange<std::size_t>(1, 3), ' ');
+    case 3: return in.ConsumeBool() ? "Complete" : rtc ? "T3Complete" : "RIComplete";
+    case 4: return afterMessage || before.empty() ? "-" : "X";
+    default: return afterMessage ? "-" : std::string(in.ConsumeIntegralInRange<std::size_t>(1, 3), ' ');
   }
 }
 
@@ -52,7 +66,7 @@ Lines Listing(FuzzedDataProvider& in, bool rtc) {
   Lines lines;
   const int count = in.ConsumeIntegralInRange(1, 8);
   for (int i = 0; i < count; ++i) {
-    if (in.ConsumeIntegralInRange(0, 5) == 0) lines.push_back(Between(in, rtc));
+    if (in.ConsumeIntegralInRange(0, 5) == 0) lines.push_back(Between(in, rtc, lines));
     const int kind = in.ConsumeIntegralInRange(0, 4);
     if (rtc) {
       if (kind == 0) lines.push_back("T1" + Number(in, 2, 30) + Digits(in, 11, "0123456789"));
@@ -72,8 +86,6 @@ Lines Listing(FuzzedDataProvider& in, bool rtc) {
   }
   return lines;
 }
-
-bool IsMessage(std::string_view line) { return line.starts_with("T2"); }
 
 // The message's CR or LF is followed by what begins a line of the listing
 // (a tag, an end mark, a reply, blanks): the file may then be read as those
@@ -111,6 +123,78 @@ std::string Shown(std::string_view text) {
   return out;
 }
 
+// A CR or LF in a message's words followed by what begins a line of the
+// listing (a record, an end mark, a reply): the one message the file the
+// download writes may not read back to.
+bool SpellsALine(OptionListing listing, std::string_view message) {
+  for (std::size_t i = 4; i < message.size(); ++i) {
+    if (message[i] != '\r' && message[i] != '\n') continue;
+    const std::string_view rest = message.substr(i + 1);
+    if (BeginsListingLine(listing, rest.substr(0, std::min(rest.find_first_of("\r\n"), rest.size())))) return true;
+  }
+  return false;
+}
+
+Settings Decoded(OptionListing listing, const Lines& records, bool* ok) {
+  Settings s = fuzz::CleanModel();
+  try {
+    (listing == OptionListing::Rtc ? DecodeRtcRecords : DecodeApRecords)(records, s);
+    *ok = true;
+  } catch (...) {
+    *ok = false;
+  }
+  return s;
+}
+
+// The records sent one a write, then the end mark, through the download's
+// splitter (it ends at the first end mark); the file it writes of them
+// reads back to what it decoded.
+void CheckDownloadsFile(OptionListing listing, Lines sent) {
+  // A foreign line the download keeps as it came, and Import refuses.
+  if (std::count(sent.begin(), sent.end(), "X") > 0) return;
+  OptionRecordSplitter splitter(listing);
+  Lines records;
+  // A message sent whose THIRTEEN TEN spells a line: the download cuts it
+  // there too, and may keep or leave out what follows.
+  bool spells = std::any_of(sent.begin(), sent.end(),
+                            [&](const std::string& l) { return IsMessage(l) && SpellsALine(listing, l); });
+  sent.push_back("Complete");
+  for (const std::string& line : sent) {
+    std::vector<OptionRecordSplitter::Record> cut = splitter.feed(line + "\r\n");
+    for (auto& r : splitter.quiet()) cut.push_back(std::move(r));
+    if (splitter.cut() || splitter.unreadable()) return;  // the download fails with its box
+    for (const auto& r : cut) {
+      if (!r.keep) continue;
+      records.push_back(r.text);
+      spells = spells || (IsMessage(r.text) && SpellsALine(listing, r.text));
+    }
+    if (splitter.ended()) break;
+  }
+  bool ok = false;
+  const Settings downloaded = Decoded(listing, records, &ok);
+  if (!ok) return;  // the download's decoder fails with its box
+  std::string file;
+  for (const std::string& r : records) file += r + "\r\n";
+  file += "Complete\r\n";
+  const OptionListingReading reading = ReadOptionListing(listing, file);
+  if (spells) return;
+  // A message's THIRTEEN TEN leaves an empty line in the file (at its end,
+  // or before another): that line may as well end a piece, the file then one
+  // of pieces (the end mark after an empty line, or glued to the last
+  // message's THIRTEEN TEN).  Two readings: refused.
+  const bool onePiece = std::any_of(records.begin(), records.end(), [](const std::string& r) {
+    return IsMessage(r) && (r.ends_with("\r\n") || r.find("\r\n\r\n") != std::string::npos);
+  });
+  if (reading.refusal != OptionListingReading::Refusal::None) {
+    if (onePiece) return;
+    fuzz::Fail("the download's own file is refused at line " + std::to_string(reading.badLine) + ": " + Shown(file));
+  }
+  const Settings imported = Decoded(listing, reading.lines, &ok);
+  if (!ok) fuzz::Fail("the download's own file does not decode: " + Shown(file));
+  if (const std::string d = fuzz::FirstDifference(downloaded, imported); !d.empty())
+    fuzz::Fail("the download's own file reads to other values (" + d + "): " + Shown(file));
+}
+
 std::size_t CountLines(std::string_view text) {
   std::size_t n = 1;
   for (std::size_t i = 0; i < text.size(); ++i)
@@ -127,17 +211,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Lines lines = Listing(in, rtc);
   // The end mark glued to the last line when that is a record.
   const bool glued = in.ConsumeBool() && !lines.empty() && lines.back().size() > 1 && lines.back()[0] != '-' &&
-                     lines.back()[0] != ' ' && lines.back() != "Timeout" && !lines.back().starts_with("+Send");
+                     lines.back()[0] != ' ' && lines.back() != "Timeout" && !lines.back().starts_with("+Send") &&
+                     !lines.back().ends_with("Complete") && lines.back() != "X";
+  CheckDownloadsFile(listing, lines);
   const std::string mark = glued ? (rtc ? "T3Complete" : "RIComplete") : "Complete";
   bool early = false, lineEndBytes = false, otherRecord = false;
+  const bool foreign = std::count(lines.begin(), lines.end(), "X") > 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& l = lines[i];
     if (IsMessage(l)) {
       // A glued end mark's bytes follow the last message's own.
       early = early || MayEndEarly(glued && i + 1 == lines.size() ? l + mark : l);
       lineEndBytes = lineEndBytes || l.find_first_of("\r\n", 4) != std::string::npos;
-    } else if (l.size() > 1 && std::isupper(static_cast<unsigned char>(l[0])) && l != "Timeout" &&
-               !(glued && i + 1 == lines.size())) {
+    } else if (OptionLineKindOf(listing, l) == OptionLineKind::Record && !(glued && i + 1 == lines.size())) {
       otherRecord = true;
     }
   }
@@ -153,11 +239,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reading.refusal != OptionListingReading::Refusal::None) {
       if (reading.badLine < 1 || reading.badLine > CountLines(text)) fuzz::Fail("a refusal names no line of the file" + where);
       // Without a CR or LF in a message every line end is the file's own.
-      if (!lineEndBytes && (!layout.pieces || otherRecord))
+      if (!lineEndBytes && (!layout.pieces || otherRecord) && !foreign)
         fuzz::Fail("a listing whose messages hold no line end is refused at line " + std::to_string(reading.badLine) +
                    where);
       continue;
     }
+    if (foreign && !early) fuzz::Fail("a foreign line is read without a box" + where);
+    // A message without a CR or LF is read exactly, whatever the others hold
+    // (but where, in a file of pieces that no other record shows as such, a
+    // message's THIRTEEN TEN spells a record or a reply before the end mark:
+    // read as those lines, the file is one of a line a record).
+    for (const std::string& l : early && layout.pieces && !otherRecord ? Lines() : lines)
+      if (IsMessage(l) && l.find_first_of("\r\n") == std::string::npos &&
+          std::count(reading.lines.begin(), reading.lines.end(), l) < std::count(lines.begin(), lines.end(), l))
+        fuzz::Fail("a message without a line end is read otherwise: " + Shown(l) + where);
     if (!early) {
       if (reading.lines != lines) fuzz::Fail("Import read other lines than the listing's" + where);
       if (!reading.ended) fuzz::Fail("Import missed the end mark" + where);

@@ -54,6 +54,7 @@ struct OptionExchange {
   const char* timeoutText;
   const char* cutText;
   const char* unreadableText;
+  const char* endMarkText;
   const char* errorText;
   bool unload;
 };
@@ -76,6 +77,8 @@ const OptionExchange kRtc{
     .unreadableText = "Data from the RTC did not successfully download: a line of it held a line feed followed by "
                       "more of the listing, so where its records end cannot be told. Please try again. Press OK to "
                       "continue.",
+    .endMarkText = "Data from the RTC did not successfully download: its end mark was followed by more of its line, so "
+                   "whether the listing ended there cannot be told. Please try again. Press OK to continue.",
     .errorText = "Error in downloading RTC data from controller",
     .unload = false,
 };
@@ -104,6 +107,8 @@ const OptionExchange kAp{
     .unreadableText = "Data from the DO1 did not successfully download: a line of it held a line feed followed by "
                       "more of the listing, so where its records end cannot be told. Please try again. Press OK to "
                       "continue.",
+    .endMarkText = "Data from the DO1 did not successfully download: its end mark was followed by more of its line, so "
+                   "whether the listing ended there cannot be told. Please try again. Press OK to continue.",
     .errorText = "Error in downloading Autopatch data from controller",
     .unload = true,
 };
@@ -145,6 +150,10 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
       // file gets, one a line.
       std::vector<std::string> taken;
       auto keep = [&](const std::string& text) {
+        // A line of blanks right after a message (in a write of its own) is
+        // left out: in the file it would be the message's words after
+        // THIRTEEN TEN, and the decoder passes it over.
+        if (IsBlankLine(text) && !taken.empty() && IsWordRecord(x.listing, taken.back())) return;
         file->writeLine(text);
         taken.push_back(text);
       };
@@ -219,12 +228,17 @@ int OptionDownload(LinkContext& ctx, DownloadProgress& progress, const std::file
           // The chunk that holds the end mark is not acknowledged: the
           // controller is done.
           settle();
-          if (!closedBySilence) {
-            const std::string line = HearOutEndLine(ctx, splitter.endLine(), kEndMark);
-            if (LineAfterBareLf(x.listing, line.substr(0, line.find("\r\n"))) != std::string::npos) {
-              ctx.dialogs.MsgBox(x.unreadableText, style::kExclamation, "Download Error");
-              break;
-            }
+          const std::string heard =
+              closedBySilence ? splitter.endLine() : HearOutEndLine(ctx, splitter.endLine(), kEndMark);
+          const std::string line = heard.substr(0, heard.find("\r\n"));
+          if (LineAfterBareLf(x.listing, line) != std::string::npos) {
+            ctx.dialogs.MsgBox(x.unreadableText, style::kExclamation, "Download Error");
+            break;
+          }
+          // The end mark is followed by nothing but its line end.
+          if (!IsWholeEndMark(x.listing, line.substr(0, line.find_first_of("\r\n")))) {
+            ctx.dialogs.MsgBox(x.endMarkText, style::kExclamation, "Download Error");
+            break;
           }
           finish();
           break;

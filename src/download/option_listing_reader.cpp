@@ -133,7 +133,9 @@ int RunRecordDecoder(Settings& s, UserDialogs& dialogs, DownloadProgress& progre
   return RunDecoder(dialogs, progress, rtc, [&] { return DecodeRecords(s, dialogs, records, rtc, source); });
 }
 
+// An end mark with more records after it ("T3Complete") is passed over.
 void DecodeRtcRecord(const std::string& line, Settings& s) {
+  if (StartsWithEndMark(OptionListing::Rtc, line)) return;
   if (Tag(line, "T1")) {
     const int m = RecordNumber(line, 2, 30) + 10;
     s.FreqString[m] = Field(line, 4, 7);
@@ -161,6 +163,7 @@ void DecodeRtcRecord(const std::string& line, Settings& s) {
 }
 
 void DecodeApRecord(const std::string& line, Settings& s) {
+  if (StartsWithEndMark(OptionListing::Autopatch, line)) return;
   if (Tag(line, "RA")) {
     s.AutoDial[RecordNumber(line, 3, 200)] = Field(line, 5);
   } else if (Tag(line, "RT")) {
@@ -237,16 +240,18 @@ std::string_view RunKind(std::string_view run) {
 // The file's kind of line end.  A line other than a message holds no CR or
 // LF, so the bytes that end the first such line are a line end (and the
 // empty lines after it): the first text between runs of CR and LF bytes
-// that begins a record other than a message, an end mark or a reply tells
-// the kind by the run after it (blanks and "Timeout" may be a message's
-// words after its THIRTEEN TEN), and so does a message with the end mark
-// glued to it that ends the file.  A file without one (its records all messages) is read with CR LF where it
-// holds one, as the download writes it, else with LF where it holds one,
-// else with CR; *told is then false.
+// that begins an end mark, a record other than a message or a reply tells
+// the kind by the run after it (a message's words after its THIRTEEN TEN may
+// spell a record or a reply: right after a message's text one tells only the
+// run after the message, blanks and "Timeout" nothing), and so does a message
+// with the end mark glued to it that ends the file.  A file without one is
+// read with CR LF where it holds one, as the download writes it, else with
+// LF where it holds one, else with CR; *told is then false.
 std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool* told) {
   *told = true;
   std::size_t at = 0;
-  while (at < text.size()) {
+  std::string_view messageEnd;  // the run after a message's text, right before
+  for (bool afterMessage = false; at < text.size(); ) {
     const std::size_t run = text.find_first_of("\r\n", at);
     if (run == std::string_view::npos) break;
     const std::size_t past = std::min(text.find_first_not_of("\r\n", run), text.size());
@@ -257,13 +262,13 @@ std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool*
     // by THIRTEEN (a CR) before an LF line end, and more of the listing.
     const bool markGlued = kind == OptionLineKind::Message && past == text.size() &&
                            MessageEndMark(listing, line) != std::string_view::npos;
-    // "Timeout", like blanks, is a reply only as a whole line: a message's
-    // words may hold it before a CR of their own.
+    // "Timeout" may be a message's words before a CR of their own.
     const bool reply = kind == OptionLineKind::Reply && line != "Timeout";
-    if (kind == OptionLineKind::Record || kind == OptionLineKind::EndMark || reply || markGlued) {
-      const std::string_view end = RunKind(text.substr(run, past - run));
-      if (!end.empty()) return end;
-    }
+    const std::string_view end = RunKind(text.substr(run, past - run));
+    const bool record = (kind == OptionLineKind::Record || reply) && (!afterMessage || end == messageEnd);
+    if (!end.empty() && (record || kind == OptionLineKind::EndMark || markGlued)) return end;
+    afterMessage = kind == OptionLineKind::Message;
+    messageEnd = end;
     at = past;
   }
   *told = false;
@@ -282,6 +287,12 @@ struct FileText {
   bool inMessage;
 };
 
+// A line after a message that is its words after THIRTEEN TEN: one that
+// begins no line of the listing (blanks included, as the download keeps them).
+bool GoesOnMessage(OptionLineKind kind) {
+  return kind == OptionLineKind::Empty || kind == OptionLineKind::Blank || kind == OptionLineKind::Other;
+}
+
 // The file cut at every line end of its kind.  In a message a CR LF is a
 // line end too, as in the download's file (the words THIRTEEN TEN that it may
 // also be are its line end's words when the line after it is the message's
@@ -292,8 +303,7 @@ std::vector<FileText> CutLines(OptionListing listing, std::string_view text, std
   std::vector<FileText> lines;
   bool inMessage = false;
   const auto cut = [&](std::size_t at, std::string_view line, std::string_view lineEnd, OptionLineKind kind) {
-    inMessage = kind == OptionLineKind::Message ||
-                (inMessage && (kind == OptionLineKind::Empty || kind == OptionLineKind::Other));
+    inMessage = kind == OptionLineKind::Message || (inMessage && GoesOnMessage(kind));
     lines.push_back(FileText{at, line, lineEnd, kind, inMessage});
     return at + line.size() + lineEnd.size();
   };
@@ -320,8 +330,7 @@ std::vector<FileText> CutLines(OptionListing listing, std::string_view text, std
     if (kind == OptionLineKind::Empty && !line.empty()) kind = OptionLineKind::Other;
     // In a file of CR line ends an LF after the CR that ends a message's line
     // makes it a CR LF.
-    const bool message = kind == OptionLineKind::Message ||
-                         (inMessage && (kind == OptionLineKind::Empty || kind == OptionLineKind::Other));
+    const bool message = kind == OptionLineKind::Message || (inMessage && GoesOnMessage(kind));
     if (message && end == "\r" && found + 1 < text.size() && text[found + 1] == '\n') lineEnd = text.substr(found, 2);
     at = cut(at, line, lineEnd, kind);
   }
@@ -339,6 +348,16 @@ bool LoneLineEndBeforeLine(OptionListing listing, std::string_view piece) {
     if (BeginsListingLine(listing, after.substr(0, std::min(after.find(piece[i]), after.size())))) return true;
   }
   return false;
+}
+
+// The reading refused at a line of the file, shown by its start.
+void Refuse(OptionListingReading& r, OptionListingReading::Refusal why, std::size_t line, std::string_view text) {
+  r.refusal = why;
+  r.badLine = line;
+  r.badText = QuotedValue(text.substr(0, std::min(text.find_first_of("\r\n"), text.size())), 20);
+  r.lines.clear();
+  r.fileLines.clear();
+  r.ended = false;
 }
 
 // One pass over the lines of the file, once its line end and its shape are
@@ -363,23 +382,22 @@ class ListingWalk {
   // The pieces' shape: each piece the controller sent was written with a
   // line end after it, so that an empty line ends every piece (a piece may
   // hold more than one record), the end mark's included.  Told once from the
-  // whole file: an empty line right before the end mark on its own line (or,
-  // without one, every record other than a message followed by an empty line
-  // or another record), and a record other than a message followed by an
-  // empty line, which cannot be its own.  Records after a message before an
-  // empty line may be the message's bytes, and count for nothing.  Where only messages are followed
-  // by empty lines, each of those may as well be its message's THIRTEEN TEN
+  // whole file, by a record other than a message followed by an empty line,
+  // which no file of one line a record holds (records after a message before
+  // an empty line may be the message's bytes, and count for nothing).  Where
+  // only messages are followed by empty lines in a file that may be of that
+  // shape (each record other than a message followed by an empty line, a
+  // record or the end mark), each may as well be its message's THIRTEEN TEN
   // as a piece's end: the file has two readings.
   bool tellShape() {
     std::size_t endMark = lines_.size();
     for (std::size_t i = 0; i < lines_.size() && endMark == lines_.size(); ++i)
       if (lines_[i].kind == OptionLineKind::EndMark && !recordsFollow(i + 1)) endMark = i;
-    bool candidate = endMark < lines_.size() && endMark > 0 && lines_[endMark - 1].kind == OptionLineKind::Empty;
     bool followed = true, otherFollowed = false;
     // Lines after a message up to an empty line may be the message's bytes.
     bool afterMessage = false;
     std::size_t messageFollowed = lines_.size();
-    for (std::size_t i = 0; i < std::min(endMark, lines_.size()); ++i) {
+    for (std::size_t i = 0; i < endMark; ++i) {
       const OptionLineKind kind = lines_[i].kind;
       const bool spelled = afterMessage;
       if (kind == OptionLineKind::Empty) afterMessage = false;
@@ -387,19 +405,26 @@ class ListingWalk {
       if (kind != OptionLineKind::Record && kind != OptionLineKind::Message) continue;
       std::size_t next = i + 1;
       if (kind == OptionLineKind::Message)
-        while (next < lines_.size() && lines_[next].inMessage && lines_[next].kind == OptionLineKind::Other) ++next;
+        while (next < lines_.size() && lines_[next].inMessage && lines_[next].kind != OptionLineKind::Empty &&
+               lines_[next].kind != OptionLineKind::Message)
+          ++next;
       if (next == lines_.size()) continue;
       const OptionLineKind after = lines_[next].kind;
       if (after == OptionLineKind::Empty) {
         if (kind == OptionLineKind::Record && !spelled) otherFollowed = true;
         else messageFollowed = std::min(messageFollowed, i);
       } else if (kind == OptionLineKind::Record && !spelled && after != OptionLineKind::Record &&
-                 after != OptionLineKind::Message) {
+                 after != OptionLineKind::Message && after != OptionLineKind::EndMark) {
         followed = false;
       }
     }
-    if (endMark == lines_.size()) candidate = followed;
-    pieces_ = candidate && otherFollowed;
+    // The end mark next to an empty line, or after a message's line, to
+    // whose THIRTEEN TEN it may be glued; or none.
+    const auto empty = [&](std::size_t k) { return k < lines_.size() && lines_[k].kind == OptionLineKind::Empty; };
+    const bool candidate = (endMark == lines_.size() || empty(endMark - 1) || empty(endMark + 1) ||
+                            (endMark > 0 && lines_[endMark - 1].inMessage)) &&
+                           followed;
+    pieces_ = otherFollowed;
     if (candidate && !otherFollowed && messageFollowed < lines_.size()) {
       refuse(Refusal::LineEnds, lines_[messageFollowed].at);
       return false;
@@ -414,39 +439,23 @@ class ListingWalk {
   void untold() {
     const bool crCrLf = text_.find("\r\r\n") != std::string_view::npos;
     for (std::size_t i = 0; i < r_.lines.size(); ++i) {
-      if (crCrLf || (r_.lines[i].ends_with('\r'))) {
-        r_.refusal = Refusal::LineEnds;
-        r_.badLine = r_.fileLines[i];
-        const std::string_view line = r_.lines[i];
-        r_.badText = QuotedValue(line.substr(0, std::min(line.find_first_of("\r\n"), line.size())), 20);
-        r_.lines.clear();
-        r_.fileLines.clear();
-        r_.ended = false;
-        return;
-      }
+      if (crCrLf || (r_.lines[i].ends_with('\r'))) return Refuse(r_, Refusal::LineEnds, r_.fileLines[i], r_.lines[i]);
     }
   }
 
-  void refuse(Refusal why, std::size_t at) {
-    r_.refusal = why;
-    r_.badLine = FileLine(text_, at);
-    const std::string_view line = text_.substr(at);
-    r_.badText = QuotedValue(line.substr(0, std::min(line.find_first_of("\r\n"), line.size())), 20);
-  }
+  void refuse(Refusal why, std::size_t at) { Refuse(r_, why, FileLine(text_, at), text_.substr(at)); }
   void keep(std::string_view text, std::size_t at) {
     r_.lines.emplace_back(text);
     r_.fileLines.push_back(FileLine(text_, at));
   }
-  // Past blank lines and replies, a record or an end mark follows: an end
-  // mark before it is none.
+  // A record or an end mark follows, anywhere after (a line end of another
+  // kind before it too): an end mark before it is none, and every record
+  // after it is read (or the file refused at it).
   bool recordsFollow(std::size_t i) const {
-    for (; i < lines_.size(); ++i) {
-      const OptionLineKind kind = lines_[i].kind;
-      if (kind == OptionLineKind::Record || kind == OptionLineKind::Message || kind == OptionLineKind::EndMark)
-        return true;
-      if (kind == OptionLineKind::Other) return false;
-    }
-    return false;
+    return std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(i), lines_.end(), [this](const FileText& l) {
+      return l.kind == OptionLineKind::Record || l.kind == OptionLineKind::Message ||
+             l.kind == OptionLineKind::EndMark || LoneLineEndBeforeLine(listing_, l.text);
+    });
   }
 
   std::size_t line(std::size_t i) {
@@ -468,27 +477,23 @@ class ListingWalk {
       refuse(Refusal::LineEnds, l.at);
       return lines_.size();
     }
-    if (l.kind == OptionLineKind::EndMark) {
-      // An end mark followed by more records is none: a line passed over.
-      if (recordsFollow(i + 1)) keep(l.text, l.at);
-      else r_.ended = true;
+    // An end mark, on its own line or glued to a record, is followed by
+    // nothing but its line end.  Followed by more records it is none: a line
+    // passed over, or part of the record it is glued to.
+    const std::size_t mark = l.kind == OptionLineKind::EndMark ? 0
+                             : l.kind == OptionLineKind::Record ? GluedEndMark(listing_, l.text)
+                                                                : std::string_view::npos;
+    if (mark != std::string_view::npos && (!IsWholeEndMark(listing_, l.text.substr(mark)) ||
+                                           (mark > 0 && !StartsWithRecordTag(listing_, l.text.substr(0, mark))))) {
+      refuse(Refusal::WrongKind, l.at);
+      return lines_.size();
+    }
+    if (mark == std::string_view::npos || recordsFollow(i + 1)) {
+      keep(l.text, l.at);
       return i + 1;
     }
-    if (l.kind == OptionLineKind::Record) {
-      // An end mark glued to a record ends the listing.
-      if (const std::size_t glued = GluedEndMark(listing_, l.text);
-          glued != std::string_view::npos && IsWholeEndMark(listing_, l.text.substr(glued)) && !recordsFollow(i + 1)) {
-        const std::string_view record = l.text.substr(0, glued);
-        if (!StartsWithRecordTag(listing_, record)) {
-          refuse(Refusal::WrongKind, l.at);
-          return lines_.size();
-        }
-        keep(record, l.at);
-        r_.ended = true;
-        return i + 1;
-      }
-    }
-    keep(l.text, l.at);
+    if (mark > 0) keep(l.text.substr(0, mark), l.at);
+    r_.ended = true;
     return i + 1;
   }
 
@@ -596,13 +601,8 @@ void RefuseUnlessSettled(OptionListing listing, std::string_view text, OptionLis
     while (k < r.lines.size() && k < again.lines.size() && r.lines[k] == again.lines[k]) ++k;
   }
   k = std::min(k, r.lines.empty() ? 0 : r.lines.size() - 1);
-  r.refusal = OptionListingReading::Refusal::LineEnds;
-  r.badLine = r.fileLines.empty() ? FileLine(text, text.size()) : r.fileLines[k];
-  const std::string_view line = r.lines.empty() ? std::string_view() : std::string_view(r.lines[k]);
-  r.badText = QuotedValue(line.substr(0, std::min(line.find_first_of("\r\n"), line.size())), 20);
-  r.lines.clear();
-  r.fileLines.clear();
-  r.ended = false;
+  if (r.lines.empty()) return Refuse(r, OptionListingReading::Refusal::LineEnds, FileLine(text, text.size()), "");
+  Refuse(r, OptionListingReading::Refusal::LineEnds, r.fileLines[k], std::string(r.lines[k]));
 }
 
 }  // namespace

@@ -66,30 +66,34 @@ int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing,
 // ends), in any other line a refusal.  A UTF-8 byte-order mark is skipped.
 //
 // Lines: a record line is a record, never a message's words.  Replies,
-// echoes, empty and blank lines are passed over, and so is an end mark
-// followed by more records; any other end mark ends the listing (a record
-// glued to it included), and nothing after it is read.  A line that is none
-// of these, right after a message's line, continues the message with the
-// words of the line end before it.
+// echoes, empty and blank lines are passed over, and so is an end mark with
+// more records anywhere after it (behind a line end of another kind too, the
+// file then refused there); any other end mark ends the listing (a
+// record glued to it included), and nothing after it is read.  An end mark
+// is followed on its line by nothing but its line end.  A line that begins
+// no line of the listing (blanks included), right after a message's line,
+// continues the message with the words of the line end before it.
 //
-// Shape, told once from the whole file: where the end mark on its own line
-// follows an empty line (in a file without one, where every record other
-// than a message is followed by an empty line or by another record), and
-// some record other than a message is followed by an empty line, each piece
-// the controller sent was written with a line end after it, and an empty
-// line ends the piece.  In any other file an empty line right after a
-// message's line is the message's, with the words of its line end
-// (THIRTEEN TEN, as the download writes it), and passed over elsewhere.
+// Shape, told once from the whole file: where some record other than a
+// message is followed by an empty line, each piece the controller sent was
+// written with a line end after it, and an empty line ends the piece.  In
+// any other file an empty line right after a message's line is the
+// message's, with the words of its line end (THIRTEEN TEN, as the download
+// writes it), and passed over elsewhere.
 //
 // Refused, with badLine naming the line of the file (counting every line end
 // as a text editor does): a line that is no line of the listing
-// (WrongKind), and a file with two readings that give different values
+// (WrongKind) or an end mark followed by more of its line (WrongKind), and a
+// file with two readings that give different values
 // (LineEnds): a CR or LF in a record other than a message, a reply or an end
 // mark; one alone in a message right before what begins a line of the
 // listing, or last in a file that ends without a line end; in the pieces'
 // shape, a message with lines of its own after the empty line that ends it;
-// a file of that shape but that only messages are followed by empty lines,
-// which may be the pieces' or the messages' own THIRTEEN TEN.
+// a file that may be of that shape (every record other than a message
+// followed by an empty line, a record or the end mark, and any end mark next
+// to an empty line or after a message's line, to whose THIRTEEN TEN it may be
+// glued) but in which only messages are followed by empty lines, which may
+// be the pieces' or the messages' own THIRTEEN TEN.
 //
 // A message whose THIRTEEN TEN is followed by words that begin a line of the
 // listing cannot be told from that message ending there and that line: it

@@ -10,7 +10,8 @@
 // except THIRTEEN TEN followed by words that spell a record, which the
 // download reads as two lines (ThirteenTenAndWordsThatSpellARecordAreTwoLines
 // shows how); an empty line or blanks right after a message in its own write
-// are its words (THIRTEEN TEN), so they come only ahead of a write here.
+// are its words (THIRTEEN TEN), so they come only ahead of a write here; a
+// line of blanks in a write after a message's is acknowledged but not kept.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -169,6 +170,13 @@ TEST_F(PacedOptionDownload, RandomListingsAtRandomPacingComeBackAsSent) {
       ++refusedOnce;
     }
 
+    // A line of blanks right after a message is acknowledged but not kept:
+    // in the file it would be the message's words.
+    Lines written;
+    for (const auto& l : expected)
+      if (l.find_first_not_of(" \t") != std::string::npos || written.empty() || !written.back().starts_with("T2"))
+        written.push_back(l);
+    expected = written;
     sim.clearLog();
     (rtc ? sim::ServeRtcListing : sim::ServeApListing)(sim, records, script);
     Lines cut;

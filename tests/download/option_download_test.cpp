@@ -106,12 +106,13 @@ TEST_F(OptionDownload, TheRecordsAreTheSameHoweverTheControllerGroupsThem) {
       {"RTC, the whole listing without waiting", true, {.pieces = Pieces::NoWait}, {}, {}, 0},
       {"RTC, the whole listing without waiting, read a few bytes at a time", true, {.pieces = Pieces::NoWait},
        {2, 5}, {}, 0},
+      // Blanks after a message's write are acknowledged but not kept: in
+      // the file they would be the message's words.
       {"RTC, a line of blanks ahead of each write", true, {.before = {"  \r\n"}}, {},
-       {"  ", rtc[0], "  ", rtc[1], "  ", rtc[2], "  ", rtc[3], "  ", rtc[4], "  ", rtc[5], "  ", rtc[6], "  ",
-        rtc[7]}, 8},
+       {"  ", rtc[0], "  ", rtc[1], rtc[2], rtc[3], rtc[4], "  ", rtc[5], rtc[6], rtc[7]}, 8},
       {"RTC, a line of blanks ahead of each write of three", true,
        {.pieces = Pieces::Groups, .groups = {3}, .before = {"  \r\n"}}, {},
-       {"  ", rtc[0], rtc[1], rtc[2], "  ", rtc[3], rtc[4], rtc[5], "  ", rtc[6], rtc[7]}, 3},
+       {"  ", rtc[0], rtc[1], rtc[2], rtc[3], rtc[4], rtc[5], rtc[6], rtc[7]}, 3},
       {"autopatch, two records a write", false, {.pieces = Pieces::JoinPairs}, {}, {}, 4},
       {"autopatch, an empty line after each record, three a write", false,
        {.pieces = Pieces::Groups, .groups = {3}, .after = {"\r\n"}}, {}, {}, 3},
@@ -193,59 +194,116 @@ TEST_F(OptionDownload, AReplyAfterAMessageThatEndsLikeTheEndMarkSettlesIt) {
 }
 
 // An end mark's line or a reply's line that holds a bare LF and then a line
-// of the listing may be one line or two: the download fails with its box
-// rather than lose the record after the LF.
-TEST_F(OptionDownload, ALineHoldingABareLfBeforeMoreOfTheListingFailsTheDownload) {
+// of the listing may be one line or two, and an end mark followed on its
+// line by anything but its line end may not end the listing: the download
+// fails with its box rather than lose a record, whether the line comes in
+// one write or in two.
+TEST_F(OptionDownload, ALineThatCannotBeReadFailsTheDownload) {
+  const std::string bareLf = "a line of it held a line feed followed by more of the listing, so where its records "
+                             "end cannot be told",
+                    endMark = "its end mark was followed by more of its line, so whether the listing ended there "
+                              "cannot be told";
   const struct {
     const char* name;
     const char* request;
     const char* ack;
-    std::string first, second;
+    std::string first;
+    std::vector<std::string> writes;
     int (*download)(LinkContext&, DownloadProgress&, const std::filesystem::path&, std::vector<std::string>*);
     const char* who;
+    const std::string& why;
   } cases[] = {
-      {"the autopatch end mark", "1SendAPEram", "o", "RA0015551234\r\n", "RIComplete\nRS6297\r\n", APDownload,
-       "DO1"},
-      {"a tagged end mark", "1SendRTCEram", "r", "T2011\r\n", "T3Complete\nT101146601100141\r\n", RTCDownload,
-       "RTC"},
-      {"a reply", "1SendRTCEram", "r", "T2011\r\n", "-\nT101146601100141\r\n", RTCDownload, "RTC"},
-      {"a record", "1SendAPEram", "o", "RA0015551234\r\n", "RS6297\nRR3\r\n", APDownload, "DO1"},
+      {"the autopatch end mark and a bare LF", "1SendAPEram", "o", "RA0015551234\r\n", {"RIComplete\nRS6297\r\n"},
+       APDownload, "DO1", bareLf},
+      {"a tagged end mark and a bare LF", "1SendRTCEram", "r", "T2011\r\n", {"T3Complete\nT101146601100141\r\n"},
+       RTCDownload, "RTC", bareLf},
+      {"a reply and a bare LF", "1SendRTCEram", "r", "T2011\r\n", {"-\nT101146601100141\r\n"}, RTCDownload, "RTC",
+       bareLf},
+      {"a record and a bare LF", "1SendAPEram", "o", "RA0015551234\r\n", {"RS6297\nRR3\r\n"}, APDownload, "DO1",
+       bareLf},
+      {"a tagged end mark and a byte, one write", "1SendRTCEram", "r", "T101146520210314\r\n",
+       {"T3221234xyT3CompleteZ\r\n"}, RTCDownload, "RTC", endMark},
+      {"a tagged end mark and a byte, two writes", "1SendRTCEram", "r", "T101146520210314\r\n",
+       {"T3221234xyT3Complete", "Z\r\n"}, RTCDownload, "RTC", endMark},
+      {"the autopatch end mark and a byte, one write", "1SendAPEram", "o", "RS6297\r\n",
+       {"RA0015551234RICompleteX\r\n"}, APDownload, "DO1", endMark},
+      {"the autopatch end mark and a byte, two writes", "1SendAPEram", "o", "RS6297\r\n",
+       {"RA0015551234RICom", "pleteX\r\n"}, APDownload, "DO1", endMark},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string first = c.first, second = c.second;
-    sim.onCommand(c.request, [first, second](sim::Session& session, const std::string&) {
+    const std::string first = c.first;
+    const std::vector<std::string> writes = c.writes;
+    sim.onCommand(c.request, [first, writes](sim::Session& session, const std::string&) {
       session.send(first);
-      if (session.readLine(std::chrono::seconds(5))) session.send(second);
+      if (!session.readLine(std::chrono::seconds(5))) return;
+      for (const auto& w : writes) {
+        session.send(w);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
     });
     sim.onCommand(c.ack, [](sim::Session&, const std::string&) {});
     dialogs.answerOk();
     EXPECT_EQ(c.download(*ctx, progress, memFile, &records), 8);
     ASSERT_FALSE(boxes().empty());
     EXPECT_EQ(boxes().back().title, "Download Error");
-    EXPECT_EQ(boxes().back().text, std::string("Data from the ") + c.who +
-                                       " did not successfully download: a line of it held a line feed followed by "
-                                       "more of the listing, so where its records end cannot be told. Please try "
-                                       "again. Press OK to continue.");
+    EXPECT_EQ(boxes().back().text, std::string("Data from the ") + c.who + " did not successfully download: " + c.why +
+                                       ". Please try again. Press OK to continue.");
     ExpectLockedAtTheEnd();
   }
 }
 
-// A record closed by silence, and then the autopatch end mark in two pieces
-// ("RICom", a pause, "plete" CR LF): the rest of its line is heard out, so
-// that none of it reaches the next exchange.
-TEST_F(OptionDownload, TheEndMarkAfterARecordClosedBySilenceIsHeardOut) {
-  OptionScript script;
-  script.withoutCrLfEvery = 1;
-  sim::ServeApListing(sim, {"RS6297"}, script);
-  port.holds = {{std::string("RS6297RICom").size(), std::chrono::milliseconds(1000)}};
-  const std::size_t before = port.handed;
-  ASSERT_EQ(APDownload(*ctx, progress, memFile, &records), 0);
-  EXPECT_THAT(records, ElementsAre("RS6297"));
-  EXPECT_EQ(port.handed - before, std::string("RS6297RIComplete\r\n").size());
-  sim::ServeVersion(sim, {"550+"});
-  EXPECT_EQ(VersionDownload(*ctx), 0);
-  EXPECT_EQ(s.FirmwareVersion, "550");
+// The autopatch end mark in two pieces ("RICom", a pause, "plete" CR LF),
+// after a record closed by silence or in the write of a record: the rest of
+// its line is heard out, so that none of it reaches the next exchange.
+TEST_F(OptionDownload, TheEndMarkAfterARecordIsHeardOut) {
+  OptionScript closedBySilence, inItsWrite;
+  closedBySilence.withoutCrLfEvery = 1;
+  inItsWrite.pieces = Pieces::LastWithEnd;
+  const struct {
+    const char* name;
+    const OptionScript& script;
+    std::string held, whole;
+  } cases[] = {{"after a record closed by silence", closedBySilence, "RS6297RICom", "RS6297RIComplete\r\n"},
+               {"in the write of a record", inItsWrite, "RS6297\r\nRICom", "RS6297\r\nRIComplete\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::ServeApListing(sim, {"RS6297"}, c.script);
+    port.holds = {{c.held.size(), std::chrono::milliseconds(1000)}};
+    const std::size_t before = port.handed;
+    ASSERT_EQ(APDownload(*ctx, progress, memFile, &records), 0);
+    EXPECT_THAT(records, ElementsAre("RS6297"));
+    EXPECT_EQ(port.handed - before, c.whole.size());
+    sim::ServeVersion(sim, {"550+"});
+    EXPECT_EQ(VersionDownload(*ctx), 0);
+    EXPECT_EQ(s.FirmwareVersion, "550");
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+// A chunk is acknowledged once, when it is over, however its lines arrive:
+// a refusal whose empty line comes 30 ms after it is over only then, and
+// the request goes out again after its "r"; a record whose empty line comes
+// 30 ms after it still has the acknowledgement it owes.
+TEST_F(OptionDownload, AChunkIsAnsweredOnceItIsOverHoweverItsLinesArrive) {
+  int requests = 0;
+  sim.onCommand("1SendRTCEram", [&requests](sim::Session& session, const std::string&) {
+    if (++requests == 1) return session.send("-\r\n\r\n");
+    session.send("T101146520210314\r\n\r\n");
+    if (session.readLine(std::chrono::seconds(5))) session.send("Complete\r\n");
+  });
+  sim.onCommand("r", [](sim::Session&, const std::string&) {});
+  // Each empty line held back until the program has waited 30 ms for it.
+  const std::size_t refusal = std::string("-\r\n").size(), record = std::string("T101146520210314\r\n").size();
+  port.holds = {{refusal, std::chrono::milliseconds(30)}, {refusal + 2 + record, std::chrono::milliseconds(30)}};
+  sim.clearLog();
+  ASSERT_EQ(RTCDownload(*ctx, progress, memFile, &records), 0);
+  EXPECT_THAT(records, ElementsAre("-", "T101146520210314"));
+  auto lines = sim.lines();
+  std::erase(lines, "");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              ElementsAre("1SendRTCEram", "r", "1SendRTCEram", "r"));
   EXPECT_TRUE(boxes().empty());
 }
 

@@ -31,7 +31,7 @@ using ::testing::HasSubstr;
 const std::map<std::string, int> kWordNumbers = {
     {"ONE", 1},       {"TWO", 2},         {"THREE", 3},       {"TEN", 10},      {"THIRTEEN", 13},
     {"ALERT", 59},    {"EVENING", 112},   {"GOOD", 122},      {"HELLO", 124},   {"MORNING", 157},
-    {"REPEATER", 190}, {"WEATHER", 228}};
+    {"REPEATER", 190}, {"WEATHER", 228}, {"APRIL", 65},   {"ASSOCIATION", 66}, {"C", 32},        {"NINE", 9}};
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -89,6 +89,9 @@ TEST_F(PacedOptionListing, ThirteenTenStaysInItsMessageOnDownloadAndImport) {
       {"THIRTEEN TEN THIRTEEN TEN", 45, "THIRTEEN TEN THIRTEEN TEN"},
       {"ends in THIRTEEN", 45, "GOOD THIRTEEN"},
       {"ends in TEN", 45, "GOOD TEN"},
+      // Blanks and tabs after THIRTEEN TEN are words, not a blank line.
+      {"THIRTEEN TEN and blanks", 50, "APRIL ASSOCIATION THIRTEEN TEN C C"},
+      {"THIRTEEN TEN and tabs", 45, "THIRTEEN TEN NINE NINE NINE"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -299,6 +302,14 @@ TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefu
        "is not an RTC listing: its line 2 (\"xyzT3Complete\")"},
       {"an RTC listing with a record glued to its end mark, as the autopatch one", OptionListing::Autopatch,
        "T101146520210314\nxyzT3Complete\n", "is not an autopatch listing: its line 1 (\"T101146520210314\")"},
+      // An end mark followed by more than its line end, and records after an
+      // end mark and a foreign line.
+      {"a byte after a glued end mark", OptionListing::Rtc, "T101146520210314\r\nT3221234xyT3CompleteZ\r\n",
+       "is not an RTC listing: its line 2 (\"T3221234xyT3Complete\xE2\x80\xA6\")"},
+      {"a byte after an autopatch end mark", OptionListing::Autopatch, "RA0015551234RICompleteX\r\n",
+       "its line 1 (\"RA0015551234RICompl"},
+      {"records after an end mark and a foreign line", OptionListing::Autopatch,
+       "RA0015551234\r\nComplete\r\nX\r\nRA0025551234\r\nComplete\r\n", "its line 3 (\"X\")"},
       // A file whose lines end in CR LF but its last: an LF is no byte of a
       // record other than a message, nor the last byte of a message.
       {"the last line alone ends in LF", OptionListing::Autopatch, "RA0015551234\r\nRS6297\n",
@@ -523,17 +534,77 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
        {t1, "T2Complete", t3}},
       {"no record glued to the end mark, no final line end", OptionListing::Rtc, t1 + "\nxyzT3Complete", {},
        Refusal::WrongKind, 2},
-      // A message's words spell a record ended by a bare LF, so that the
-      // file reads as one of LF line ends, in which the next messages hold
-      // THIRTEEN TEN and empty lines: written with CR LF, those lines would
-      // read otherwise.  Two readings: refused at the first message they
-      // take apart.
       // A message whose words end in a tagged end mark and THIRTEEN, in an
       // LF file: where more of the listing follows, that is no end mark.
       {"an LF file's message spelling a glued end mark and THIRTEEN", OptionListing::Rtc,
        written({"T201T3Complete\r", "-", t1, "Complete"}, "\n"), {"T201T3Complete\r", "-", t1}},
+      // A message's words spell a record ended by a bare LF: a record right
+      // after a message tells no line end (the next messages would otherwise
+      // read as those of an LF file), and its bare LF may be one: refused.
       {"a message spelling a record with a bare LF, in pieces", OptionListing::Rtc,
-       "T201a\r\nT302T\nT203b\r\n\r\nT205d\r\n\r\n\r\nT206fT3Complete\r\n", {}, Refusal::LineEnds, 5},
+       "T201a\r\nT302T\nT203b\r\n\r\nT205d\r\n\r\n\r\nT206fT3Complete\r\n", {}, Refusal::LineEnds, 2},
+      // The same with no other record: the messages after it keep their words.
+      {"a message spelling a record with a bare LF, the glued message after it", OptionListing::Rtc,
+       "T203\xC2\x01\r\nT1\xB2\xB0\x14\nT2\xB2\xB0\x14\xF9\r\nT223T\x03p,*\xB3GComplete\xB2T3Complete\r\n", {},
+       Refusal::LineEnds, 2},
+      // A record right after a message tells the line end that the message's
+      // line has too.
+      {"CR CR LF, the only record after a message, glued to the end mark", OptionListing::Rtc,
+       "T202\xC6<\x91\r\r\nT3293\xFF\xFFT3Complete\r\r\n", {"T202\xC6<\x91", "T3293\xFF\xFF"}},
+      // Blanks after a message's THIRTEEN TEN are its words, as the download
+      // writes them.
+      {"THIRTEEN TEN and blanks, as the download writes it", OptionListing::Rtc, "T210AB\r\n  \r\nComplete\r\n",
+       {"T210AB\r\n  "}},
+      {"THIRTEEN TEN and tabs, as the download writes it", OptionListing::Rtc,
+       "T205\r\n\t\t\t\r\n" + t1 + "\r\nComplete\r\n", {"T205\r\n\t\t\t", t1}},
+      // An end mark is followed by nothing but its line end.
+      {"a DTMF memory glued to an end mark and a byte", OptionListing::Rtc,
+       t1 + "\r\nT3221234xyT3CompleteZ\r\n", {}, Refusal::WrongKind, 2},
+      {"an autodial glued to an end mark and a byte", OptionListing::Autopatch, "RA0015551234RICompleteX\r\n", {},
+       Refusal::WrongKind, 1},
+      {"an end mark and a byte", OptionListing::Rtc, t1 + "\nCompleteZ\n", {}, Refusal::WrongKind, 2},
+      // Records after an end mark and a foreign line: the end mark is none,
+      // and the foreign line no line of the listing.
+      {"an end mark, a foreign line, records", OptionListing::Rtc,
+       "T101146\r\nComplete\r\nX\r\nT102146\r\nComplete\r\n", {}, Refusal::WrongKind, 3},
+      {"an autopatch end mark, a foreign line, records", OptionListing::Autopatch,
+       "RA0015551234\r\nRIComplete\r\nX\r\nRA0025551234\r\nRIComplete\r\n", {}, Refusal::WrongKind, 3},
+      {"an end mark, then records behind another kind's line end", OptionListing::Rtc,
+       "T101146\rComplete\r\nT102146\r\nComplete\r\n", {}, Refusal::LineEnds, 2},
+      // Pieces, the last message and the end mark in one piece: a record
+      // followed by an empty line tells the shape, whatever the last message
+      // may hold; without one the shape cannot be told.
+      {"pieces, the last message with the end mark", OptionListing::Rtc,
+       "T216a\r\n\r\nT101146\r\n\r\nT225b\r\nT3Complete\r\n\r\n", {"T216a", "T101146", "T225b"}},
+      {"pieces with LF, the last message with the end mark", OptionListing::Rtc,
+       "T216a\n\nT101146\n\nT225b\nT3Complete\n\n", {"T216a", "T101146", "T225b"}},
+      {"messages alone, the last with the end mark and an empty line", OptionListing::Rtc,
+       "T216a\r\n\r\nT225b\r\nT3Complete\r\n\r\n", {}, Refusal::LineEnds, 1},
+      {"messages alone, the end mark after the last", OptionListing::Rtc, "T216a\n\nT225b\nT3Complete\n", {},
+       Refusal::LineEnds, 1},
+      {"a message, a record and the end mark, then an empty line", OptionListing::Rtc,
+       "T216a\r\n\r\nT101146\r\nComplete\r\n\r\n", {}, Refusal::LineEnds, 1},
+      // "Timeout" in a message's words tells no line end: the CR after it is
+      // THIRTEEN.
+      {"Timeout and THIRTEEN in a message, as the download writes it", OptionListing::Rtc,
+       "T201\r\nTimeout\rX\r\n" + t1 + "\r\nComplete\r\n", {"T201\r\nTimeout\rX", t1}},
+      // A line's kind is told without a CR before an LF file's line end: a
+      // reply there holds another kind's line end, not a message's words.
+      {"an LF file's reply ending in CR after a message", OptionListing::Rtc,
+       t1 + "\nT201\nTimeout\r\nComplete\n", {}, Refusal::LineEnds, 3},
+      // In a CR file only a message's line may end in CR LF.
+      {"a CR file's record ended by CR LF", OptionListing::Rtc, t1 + "\rT301123xy\r\nComplete\r", {},
+       Refusal::LineEnds, 2},
+      // In a CR CR LF file a message's CR LF ends its line, on its later
+      // lines too: THIRTEEN TEN and a tag, as the download cut it.
+      {"a CR CR LF file, a tag after a message's second THIRTEEN TEN", OptionListing::Rtc,
+       "T201\r\nA\r\n" + t1 + "\r\r\nComplete\r\r\n", {"T201\r\nA", t1}},
+      // A record a message's THIRTEEN TEN spells tells nothing of the shape.
+      {"a record a message spells, then an empty line", OptionListing::Rtc,
+       "T201\r\nT101146\r\n\r\nT202\r\n\r\nComplete\r\n", {}, Refusal::LineEnds, 2},
+      // A lone LF on a message's later line before a record: one line or two.
+      {"a lone LF before a record on a message's later line", OptionListing::Rtc,
+       "T201\r\nA\n" + t1 + "\r\nComplete\r\n", {}, Refusal::LineEnds, 1},
   };
   rows.insert(rows.end(), more.begin(), more.end());
   for (const Row& row : rows) {
@@ -588,6 +659,22 @@ TEST_F(OptionListingImport, ADecodeFailureNamesTheFileAndLine) {
     EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr("T231"));
     EXPECT_EQ(decoded.MessageMacro[41], "kept");
   }
+}
+
+// A tagged end mark with records after it is none: the decoders pass it
+// over, as they pass over "Complete", and decode the records after it.
+TEST_F(OptionListingImport, AnEndMarkBeforeMoreRecordsIsPassedOverByTheDecoders) {
+  for (const std::string mark : {"T3Complete", "T2Complete", "T1Complete"}) {
+    SCOPED_TRACE(mark);
+    Settings s;
+    ASSERT_EQ(LoadRTCEramText(s, dialogs, "T101146520210314\r\n" + mark + "\r\nT301123xy\r\nComplete\r\n"), 0);
+    EXPECT_EQ(s.FreqString[11], "1465202");
+    EXPECT_EQ(s.DTMFMemory[21], "1 2 3 ");
+  }
+  Settings s;
+  ASSERT_EQ(LoadAPEramText(s, dialogs, "RS6297\r\nRAComplete\r\nRR3\r\nRIComplete\r\n"), 0);
+  EXPECT_EQ(s.AnswerCode, "6297");
+  EXPECT_EQ(s.RingNumber, "3");
 }
 
 // A UTF-8 byte-order mark before the first record is skipped.

@@ -95,6 +95,7 @@ TEST(OptionRecordSplitter, EndMarksWhereRecordsStartAndCutRecords) {
       {"a reply holding a bare LF and a record", Rtc, {"T2011\r\n", "-\nT101146601100141\r\n"}, {"T2011"}, false,
        false, true},
       {"a record holding a bare LF and a record", Ap, {"RA0015551234\nRS6297\r\n"}, {}, false, false, true},
+      {"a record holding a bare LF and a reply", Rtc, {"T3011234\n-\r\n"}, {}, false, false, true},
       {"a bare LF and other text is a record's", Rtc, {"T101146520210314\nxyz\r\n"}, {"T101146520210314\nxyz"}, false,
        false},
       {"a message may hold a bare LF and a tag", Rtc, {"T241A\nT305\r\n"}, {"T241A\nT305"}, false, false},

@@ -162,7 +162,8 @@ TEST_F(PacedDownload, RecordsAreWholeOrTheOptionDownloadFails) {
 // A line that never stops sending (a noisy cable, a babbling adapter): a
 // byte every 5 ms, before a listing's end mark or after it.  Every exchange
 // ends within its bounds all the same, with the event pump running: after
-// the end mark it is heard out no further than its longest line, and
+// the end mark it is heard out no further than its longest line (an option
+// listing's then fails: its end mark is followed by more of its line), and
 // Cancel pressed meanwhile ends it at once.
 TEST_F(PacedDownload, ALineThatNeverStopsSendingEndsEveryExchangeWithinItsBounds) {
   // The handler sends `head`, waits for its acknowledgement, then `tail`,
@@ -191,9 +192,12 @@ TEST_F(PacedDownload, ALineThatNeverStopsSendingEndsEveryExchangeWithinItsBounds
     const char* box;  // nullptr: none
   } cases[] = {
       {"main listing, after its end mark", "1SendEram", "0000,0\r\n", "Complete", false, 0, nullptr},
-      {"RTC listing, after its end mark", "1SendRTCEram", "T101146520210314\r\n", "Complete", false, 0, nullptr},
-      {"autopatch listing, after its end mark", "1SendAPEram", "RS6297\r\n", "RIComplete", false, 0, nullptr},
-      {"autopatch listing, after RICom", "1SendAPEram", "RS6297\r\n", "RICom", false, 0, nullptr},
+      // An option listing's end mark followed by more of its line fails.
+      {"RTC listing, after its end mark", "1SendRTCEram", "T101146520210314\r\n", "Complete", false, 8,
+       "Download Error"},
+      {"autopatch listing, after its end mark", "1SendAPEram", "RS6297\r\n", "RIComplete", false, 8,
+       "Download Error"},
+      {"autopatch listing, after RICom", "1SendAPEram", "RS6297\r\n", "RICom", false, 8, "Download Error"},
       {"main listing, Cancel after its end mark", "1SendEram", "0000,0\r\n", "Complete", true, 8,
        "Download Canceled. Click OK to return to QVT"},
       {"RTC listing, Cancel after its end mark", "1SendRTCEram", "T101146520210314\r\n", "Complete", true, 8,

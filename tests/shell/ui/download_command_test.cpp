@@ -426,6 +426,28 @@ TEST_F(DownloadCommand, ImportCancelledRtcDialogThenTheAutopatchQuestion) {
   EXPECT_TRUE(sim.lines().empty()) << "an import never talks to the controller";
 }
 
+// An option listing whose record fails to decode: the box names the chosen
+// file and the record's line in it, and the road goes on without the data.
+TEST_F(DownloadCommand, ImportNamesTheLineOfARecordThatFailsToDecode) {
+  StartMain();
+  const auto stick = dir / "stick";
+  std::filesystem::create_directories(stick);
+  qvt::testing::WriteBytes(stick / "main.mem", MainText());
+  qvt::testing::WriteBytes(stick / "rtc.mem", "T101146520210314\n\nT201a\nT231b\nComplete\n");
+  dialogs.answerOpenFile((stick / "main.mem").string());
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile((stick / "rtc.mem").string()).answerOk().answerOk();
+  dialogs.answerMsgBox(DialogAnswer::No).answerOk();
+  dialogs.answerMsgBox(DialogAnswer::Yes).answerInput("550");
+  Action("mnuImportLinux")->trigger();
+  const auto boxes = dialogs.messageBoxes();
+  EXPECT_THAT(Titles(), ElementsAre("Download from RTC", "***** QVT SYSTEM ERROR *****", "Download error",
+                                    "Download from DO1", "Download from VX863", "VERSION DIFFERENCE"));
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_THAT(boxes[1].text, ::testing::HasSubstr("in " + (stick / "rtc.mem").string() + ", line 4"));
+  ASSERT_TRUE(s.FileLoaded);
+  EXPECT_NE(s.FreqString[11], "1465202");
+}
+
 // An option listing whose name leaves no room for ".win" is read, but its
 // CR LF copy cannot be written: the boxes say so, with the system's reason
 // once, and the road goes on without its data.
