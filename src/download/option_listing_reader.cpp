@@ -237,13 +237,20 @@ std::string_view RunKind(std::string_view run) {
   return {};
 }
 
+// A line after a message that is its words after THIRTEEN TEN: one that
+// begins no line of the listing (blanks included, as the download keeps them).
+bool GoesOnMessage(OptionLineKind kind) {
+  return kind == OptionLineKind::Empty || kind == OptionLineKind::Blank || kind == OptionLineKind::Other;
+}
+
 // The file's kind of line end.  A line other than a message holds no CR or
 // LF, so the bytes that end the first such line are a line end (and the
 // empty lines after it): the first text between runs of CR and LF bytes
 // that begins an end mark, a record other than a message or a reply tells
 // the kind by the run after it (a message's words after its THIRTEEN TEN may
-// spell a record or a reply: right after a message's text one tells only the
-// run after the message, blanks and "Timeout" nothing), and so does a message
+// spell a record or a reply: right after a message's text, or after lines of
+// its words, one tells only the run after the message's own line, blanks and
+// "Timeout" nothing), and so does a message
 // with the end mark glued to it that ends the file.  A file without one is
 // read with CR LF where it holds one, as the download writes it, else with
 // LF where it holds one, else with CR; *told is then false.
@@ -267,8 +274,9 @@ std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool*
     const std::string_view end = RunKind(text.substr(run, past - run));
     const bool record = (kind == OptionLineKind::Record || reply) && (!afterMessage || end == messageEnd);
     if (!end.empty() && (record || kind == OptionLineKind::EndMark || markGlued)) return end;
-    afterMessage = kind == OptionLineKind::Message;
-    messageEnd = end;
+    const bool goesOn = afterMessage && GoesOnMessage(kind);
+    if (!goesOn) messageEnd = end;
+    afterMessage = kind == OptionLineKind::Message || goesOn;
     at = past;
   }
   *told = false;
@@ -286,12 +294,6 @@ struct FileText {
   OptionLineKind kind;
   bool inMessage;
 };
-
-// A line after a message that is its words after THIRTEEN TEN: one that
-// begins no line of the listing (blanks included, as the download keeps them).
-bool GoesOnMessage(OptionLineKind kind) {
-  return kind == OptionLineKind::Empty || kind == OptionLineKind::Blank || kind == OptionLineKind::Other;
-}
 
 // The file cut at every line end of its kind.  In a message a CR LF is a
 // line end too, as in the download's file (the words THIRTEEN TEN that it may

@@ -547,6 +547,10 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
       {"a message spelling a record with a bare LF, the glued message after it", OptionListing::Rtc,
        "T203\xC2\x01\r\nT1\xB2\xB0\x14\nT2\xB2\xB0\x14\xF9\r\nT223T\x03p,*\xB3GComplete\xB2T3Complete\r\n", {},
        Refusal::LineEnds, 2},
+      {"a message spelling a record with a bare LF after a line of its words, a message after it",
+       OptionListing::Rtc,
+       "T203\xC2\x01\r\n\xC2\x01\r\nT1\xB2\xB0\x14\nT2\r\nT218\xB2\xF9T1/S\xB3\xD4" "0\xD9\xD9\xD9T1\xB2\xB0T3Complete\r\n",
+       {}, Refusal::LineEnds, 3},
       // A record right after a message tells the line end that the message's
       // line has too.
       {"CR CR LF, the only record after a message, glued to the end mark", OptionListing::Rtc,
