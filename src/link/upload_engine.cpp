@@ -520,9 +520,8 @@ bool& CodeInDoubt(Settings& s, std::string_view rowId, int port) {
 }
 
 std::string& CodeRef(Settings& s, std::string_view rowId, int port, bool fresh) {
-  if (rowId == "Q.1") return fresh ? s.NewPortUnlock[port] : s.CurrentPortUnlock[port];
-  if (rowId == "Q.2") return fresh ? s.NewLock : s.Lock;
-  return fresh ? s.NewTerminator : s.Terminator;
+  const CodeSpec& code = FindUploadRow(rowId)->code;
+  return s.value(fresh ? code.newCode : code.current, code.perPort ? port : 1);
 }
 
 bool AnyCodeInDoubt(const Settings& s) {
