@@ -243,20 +243,35 @@ bool GoesOnMessage(OptionLineKind kind) {
   return kind == OptionLineKind::Empty || kind == OptionLineKind::Blank || kind == OptionLineKind::Other;
 }
 
-// The file's kind of line end.  A line other than a message holds no CR or
-// LF, so the bytes that end the first such line are a line end (and the
-// empty lines after it): the first text between runs of CR and LF bytes
-// that begins an end mark, a record other than a message or a reply tells
-// the kind by the run after it (a message's words after its THIRTEEN TEN may
-// spell a record or a reply: right after a message's text, or after lines of
-// its words, one tells only the run after the message's own line, blanks and
-// "Timeout" nothing), and so does a message
-// with the end mark glued to it that ends the file.  A file without one is
-// read with CR LF where it holds one, as the download writes it, else with
-// LF where it holds one, else with CR; *told is then false.
-std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool* told) {
-  *told = true;
-  std::size_t at = 0;
+// The file's kind of line end, and how far the lines that told it settle
+// the messages read.
+struct ToldLineEnd {
+  std::string_view end;
+  bool told = true;
+  // A message read from here on that ends in a CR (THIRTEEN) before its
+  // line end could as well end at a line end of that CR and the one told.
+  std::size_t doubtFrom = std::string_view::npos;
+  // Where the message begins whose words may have spelled a line that told
+  // one line end, when another line tells another.
+  std::size_t twoReadings = std::string_view::npos;
+};
+
+// A line other than a message holds no CR or LF, so the bytes that end the
+// first such line are a line end (and the empty lines after it): the first
+// text between runs of CR and LF bytes that begins an end mark, a record
+// other than a message or a reply tells the kind by the run after it, and
+// so does a message with the end mark glued to it that ends the file.
+// Blanks and "Timeout" tell nothing.  A message's words after its THIRTEEN
+// TEN may spell such a line: one right after a message's text, or after
+// lines of its words, tells only the run after the message's own line, and
+// when it tells first, every line that tells after it must tell the same,
+// and a message after the last of them that ends in a CR is in doubt.  A
+// file without one is read with CR LF where it holds one, as the download
+// writes it, else with LF where it holds one, else with CR; every message
+// that ends in a CR is then in doubt.
+ToldLineEnd TellLineEnd(OptionListing listing, std::string_view text) {
+  ToldLineEnd told;
+  std::size_t at = 0, messageAt = 0;
   std::string_view messageEnd;  // the run after a message's text, right before
   for (bool afterMessage = false; at < text.size(); ) {
     const std::size_t run = text.find_first_of("\r\n", at);
@@ -273,15 +288,24 @@ std::string_view TellLineEnd(OptionListing listing, std::string_view text, bool*
     const bool reply = kind == OptionLineKind::Reply && line != "Timeout";
     const std::string_view end = RunKind(text.substr(run, past - run));
     const bool record = (kind == OptionLineKind::Record || reply) && (!afterMessage || end == messageEnd);
-    if (!end.empty() && (record || kind == OptionLineKind::EndMark || markGlued)) return end;
+    if (!end.empty() && (record || kind == OptionLineKind::EndMark || markGlued)) {
+      if (told.end.empty() && !afterMessage) return ToldLineEnd{end};
+      if (told.end.empty()) told.end = end, told.twoReadings = messageAt;
+      if (end != told.end) return told;
+      told.doubtFrom = past;
+    }
     const bool goesOn = afterMessage && GoesOnMessage(kind);
     if (!goesOn) messageEnd = end;
+    if (kind == OptionLineKind::Message) messageAt = at;
     afterMessage = kind == OptionLineKind::Message || goesOn;
     at = past;
   }
-  *told = false;
-  if (text.find("\r\n") != std::string_view::npos) return "\r\n";
-  return text.find('\n') != std::string_view::npos ? "\n" : "\r";
+  told.twoReadings = std::string_view::npos;
+  if (!told.end.empty()) return told;
+  told.told = false;
+  told.doubtFrom = 0;
+  told.end = text.find("\r\n") != std::string_view::npos ? "\r\n" : text.find('\n') != std::string_view::npos ? "\n" : "\r";
+  return told;
 }
 
 // A line of the file: where it begins, its text, the line end after it ("" at
@@ -367,14 +391,18 @@ void Refuse(OptionListingReading& r, OptionListingReading::Refusal why, std::siz
 class ListingWalk {
  public:
   ListingWalk(OptionListing listing, std::string_view text)
-      : listing_(listing), text_(text), end_(TellLineEnd(listing, text, &told_)),
-        lines_(CutLines(listing, text, end_)) {}
+      : listing_(listing), text_(text), told_(TellLineEnd(listing, text)),
+        lines_(CutLines(listing, text, told_.end)) {}
 
   OptionListingReading read() {
+    if (told_.twoReadings != std::string_view::npos) {
+      refuse(Refusal::LineEnds, told_.twoReadings);
+      return std::move(r_);
+    }
     if (!tellShape()) return std::move(r_);
     std::size_t i = 0;
     while (i < lines_.size() && !r_.ended && r_.refusal == Refusal::None) i = line(i);
-    if (r_.refusal == Refusal::None && !told_) untold();
+    if (r_.refusal == Refusal::None) settle();
     return std::move(r_);
   }
 
@@ -434,14 +462,16 @@ class ListingWalk {
     return true;
   }
 
-  // A file of messages alone, its line end told by none of its lines: a
-  // message that ends in a CR (THIRTEEN, or a CR of a CR CR LF line end), or
-  // a CR CR LF in the file (a line end, or THIRTEEN and a CR LF), could be
-  // read two ways.
-  void untold() {
-    const bool crCrLf = text_.find("\r\r\n") != std::string_view::npos;
+  // A message in doubt that ends in a CR (THIRTEEN, or a CR of a CR CR LF
+  // line end), or in a file whose line end no line told a CR CR LF anywhere
+  // (a line end, or THIRTEEN and a CR LF), could be read two ways.
+  void settle() {
+    if (told_.doubtFrom == std::string_view::npos) return;
+    const bool crCrLf = !told_.told && text_.find("\r\r\n") != std::string_view::npos;
+    const std::size_t from = FileLine(text_, told_.doubtFrom);
     for (std::size_t i = 0; i < r_.lines.size(); ++i) {
-      if (crCrLf || (r_.lines[i].ends_with('\r'))) return Refuse(r_, Refusal::LineEnds, r_.fileLines[i], r_.lines[i]);
+      if (crCrLf || (r_.lines[i].ends_with('\r') && r_.fileLines[i] >= from))
+        return Refuse(r_, Refusal::LineEnds, r_.fileLines[i], r_.lines[i]);
     }
   }
 
@@ -561,8 +591,7 @@ class ListingWalk {
 
   OptionListing listing_;
   std::string_view text_;
-  bool told_ = true;  // before end_, which tells it
-  std::string_view end_;
+  ToldLineEnd told_;
   std::vector<FileText> lines_;
   bool pieces_ = false;
   OptionListingReading r_;

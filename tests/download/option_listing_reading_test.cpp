@@ -366,7 +366,7 @@ TEST_F(OptionListingImport, EveryWayOfWritingAListingReadsToItsRecords) {
       {"messages that end in THIRTEEN, TEN and THIRTEEN TEN", OptionListing::Rtc,
        {t1, MessageRecord(41, "GOOD THIRTEEN"), MessageRecord(42, "GOOD TEN"), MessageRecord(43, "GOOD THIRTEEN TEN"),
         t3},
-       "line 2"},
+       true},
       {"THIRTEEN TEN inside a message", OptionListing::Rtc, {t1, MessageRecord(44, "ONE THIRTEEN TEN TWO"), t3}, false},
       {"autopatch", OptionListing::Autopatch, {"RA0015551234", "RT001911", "RS6297", "RR3"}, false},
   };
@@ -555,6 +555,20 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
       // line has too.
       {"CR CR LF, the only record after a message, glued to the end mark", OptionListing::Rtc,
        "T202\xC6<\x91\r\r\nT3293\xFF\xFFT3Complete\r\r\n", {"T202\xC6<\x91", "T3293\xFF\xFF"}},
+      // A record right after a message, with the message's own line ending
+      // as it does, tells the line end only where every line that tells it
+      // after that agrees; a message after the last of them that ends in a
+      // CR could as well end at a line end of that CR and the one told.
+      {"an LF told by a record a message may spell, CR LF by the glued end mark", OptionListing::Rtc,
+       "T203a\nT101146\nT2bT1\r\nT216RT3Complete\r\n", {}, Refusal::LineEnds, 1},
+      {"an LF told by a record a message may spell, CR LF by the end mark", OptionListing::Rtc,
+       "T203a\nT101146\nT102146\nT2bT1\r\nT216R\r\nComplete\r\n", {}, Refusal::LineEnds, 1},
+      {"an LF told by a record a message may spell, no end mark", OptionListing::Rtc,
+       "T203a\nT101146\nT2bT1\r\nT216R\r\n", {}, Refusal::LineEnds, 3},
+      {"an LF told by a record a message may spell and by the end mark", OptionListing::Rtc,
+       "T203a\nT101146\nT2bT1\r\nT216R\r\nComplete\n", {"T203a", "T101146", "T2bT1\r", "T216R\r"}},
+      {"the download's file, a message first, a later one ending in THIRTEEN", OptionListing::Rtc,
+       "T201a\r\nT101146\r\nT202b\r\r\nComplete\r\n", {"T201a", "T101146", "T202b\r"}},
       // Blanks after a message's THIRTEEN TEN are its words, as the download
       // writes them.
       {"THIRTEEN TEN and blanks, as the download writes it", OptionListing::Rtc, "T210AB\r\n  \r\nComplete\r\n",
