@@ -247,9 +247,9 @@ bool GoesOnMessage(OptionLineKind kind) {
 // the messages read.
 struct ToldLineEnd {
   std::string_view end;
-  bool told = true;
   // A message read from here on that ends in a CR (THIRTEEN) before its
-  // line end could as well end at a line end of that CR and the one told.
+  // line end could as well end at a line end of that CR and the one told
+  // (0: no line told it).
   std::size_t doubtFrom = std::string_view::npos;
   // Where the message begins whose words may have spelled a line that told
   // one line end, when another line tells another.
@@ -300,11 +300,12 @@ ToldLineEnd TellLineEnd(OptionListing listing, std::string_view text) {
     afterMessage = kind == OptionLineKind::Message || goesOn;
     at = past;
   }
+  if (told.end.empty())
+    told = {text.find("\r\n") != std::string_view::npos ? "\r\n"
+            : text.find('\n') != std::string_view::npos  ? "\n"
+                                                          : "\r",
+            0};
   told.twoReadings = std::string_view::npos;
-  if (!told.end.empty()) return told;
-  told.told = false;
-  told.doubtFrom = 0;
-  told.end = text.find("\r\n") != std::string_view::npos ? "\r\n" : text.find('\n') != std::string_view::npos ? "\n" : "\r";
   return told;
 }
 
@@ -467,7 +468,7 @@ class ListingWalk {
   // (a line end, or THIRTEEN and a CR LF), could be read two ways.
   void settle() {
     if (told_.doubtFrom == std::string_view::npos) return;
-    const bool crCrLf = !told_.told && text_.find("\r\r\n") != std::string_view::npos;
+    const bool crCrLf = told_.doubtFrom == 0 && text_.find("\r\r\n") != std::string_view::npos;
     const std::size_t from = FileLine(text_, told_.doubtFrom);
     for (std::size_t i = 0; i < r_.lines.size(); ++i) {
       if (crCrLf || (r_.lines[i].ends_with('\r') && r_.fileLines[i] >= from))
