@@ -11,6 +11,8 @@
 // file's lines say (the message ending there); any other message without a
 // CR or LF is read exactly, whatever the others hold.  Whatever it reads,
 // its CR LF copy reads back to the same lines, and a file it reads decodes.
+// The same holds of each shape with its end mark left off (read to its last
+// line with no end mark, or refused naming a line).
 //
 // The same records, sent one a write, are cut by the download's splitter:
 // the file the download writes of them (one record a line, CR LF) reads
@@ -215,7 +217,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      !lines.back().ends_with("Complete") && lines.back() != "X";
   CheckDownloadsFile(listing, lines);
   const std::string mark = glued ? (rtc ? "T3Complete" : "RIComplete") : "Complete";
-  bool early = false, lineEndBytes = false, otherRecord = false;
+  // Without its end mark, a file that no line other than a message shows
+  // the line end of is read with CR LF where it holds one, as the download
+  // writes it: a message there that ends in THIRTEEN before an LF may be
+  // read without it.
+  bool early = false, lineEndBytes = false, otherRecord = false, tells = false, endsInCr = false;
   const bool foreign = std::count(lines.begin(), lines.end(), "X") > 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& l = lines[i];
@@ -223,49 +229,59 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // A glued end mark's bytes follow the last message's own.
       early = early || MayEndEarly(glued && i + 1 == lines.size() ? l + mark : l);
       lineEndBytes = lineEndBytes || l.find_first_of("\r\n", 4) != std::string::npos;
-    } else if (OptionLineKindOf(listing, l) == OptionLineKind::Record && !(glued && i + 1 == lines.size())) {
-      otherRecord = true;
-    }
-  }
-  for (const testing::ListingLayout& layout : testing::kListingLayouts) {
-    std::string text;
-    if (glued) {
-      text = testing::ListingBody(Lines(lines.begin(), lines.end() - 1), layout) + lines.back() + mark + layout.lineEnd;
-    } else {
-      text = testing::ListingBody(lines, layout) + mark + layout.lineEnd;
-    }
-    const OptionListingReading reading = ReadOptionListing(listing, text);
-    const std::string where = std::string(" (") + layout.name + "): " + Shown(text);
-    if (reading.refusal != OptionListingReading::Refusal::None) {
-      if (reading.badLine < 1 || reading.badLine > CountLines(text)) fuzz::Fail("a refusal names no line of the file" + where);
-      // Without a CR or LF in a message every line end is the file's own.
-      if (!lineEndBytes && (!layout.pieces || otherRecord) && !foreign)
-        fuzz::Fail("a listing whose messages hold no line end is refused at line " + std::to_string(reading.badLine) +
-                   where);
+      endsInCr = endsInCr || l.ends_with('\r');
       continue;
     }
-    if (foreign && !early) fuzz::Fail("a foreign line is read without a box" + where);
-    // A message without a CR or LF is read exactly, whatever the others hold
-    // (but where, in a file of pieces that no other record shows as such, a
-    // message's THIRTEEN TEN spells a record or a reply before the end mark:
-    // read as those lines, the file is one of a line a record).
-    for (const std::string& l : early && layout.pieces && !otherRecord ? Lines() : lines)
-      if (IsMessage(l) && l.find_first_of("\r\n") == std::string::npos &&
-          std::count(reading.lines.begin(), reading.lines.end(), l) < std::count(lines.begin(), lines.end(), l))
-        fuzz::Fail("a message without a line end is read otherwise: " + Shown(l) + where);
-    if (!early) {
-      if (reading.lines != lines) fuzz::Fail("Import read other lines than the listing's" + where);
-      if (!reading.ended) fuzz::Fail("Import missed the end mark" + where);
+    const OptionLineKind kind = OptionLineKindOf(listing, l);
+    tells = tells || kind == OptionLineKind::Record || kind == OptionLineKind::EndMark ||
+            (kind == OptionLineKind::Reply && l != "Timeout");
+    if (kind == OptionLineKind::Record && !(glued && i + 1 == lines.size())) otherRecord = true;
+  }
+  // Each layout, and (with no end mark glued) each without its end mark: a
+  // file cut short is read as far as it goes, or refused naming a line.
+  for (const testing::ListingLayout& layout : testing::kListingLayouts) {
+    for (const bool unended : {false, true}) {
+      if (unended && glued) continue;
+      std::string text;
+      if (glued) {
+        text = testing::ListingBody(Lines(lines.begin(), lines.end() - 1), layout) + lines.back() + mark + layout.lineEnd;
+      } else {
+        text = testing::ListingBody(lines, layout) + (unended ? "" : mark + layout.lineEnd);
+      }
+      const OptionListingReading reading = ReadOptionListing(listing, text);
+      const std::string where = std::string(" (") + layout.name + (unended ? ", no end mark" : "") + "): " + Shown(text);
+      if (reading.refusal != OptionListingReading::Refusal::None) {
+        if (reading.badLine < 1 || reading.badLine > CountLines(text))
+          fuzz::Fail("a refusal names no line of the file" + where);
+        // Without a CR or LF in a message every line end is the file's own.
+        if (!unended && !lineEndBytes && (!layout.pieces || otherRecord) && !foreign)
+          fuzz::Fail("a listing whose messages hold no line end is refused at line " +
+                     std::to_string(reading.badLine) + where);
+        continue;
+      }
+      if (foreign && !early) fuzz::Fail("a foreign line is read without a box" + where);
+      // A message without a CR or LF is read exactly, whatever the others hold
+      // (but where, in a file of pieces that no other record shows as such, a
+      // message's THIRTEEN TEN spells a record or a reply before the end mark:
+      // read as those lines, the file is one of a line a record).
+      for (const std::string& l : early && layout.pieces && !otherRecord ? Lines() : lines)
+        if (IsMessage(l) && l.find_first_of("\r\n") == std::string::npos &&
+            std::count(reading.lines.begin(), reading.lines.end(), l) < std::count(lines.begin(), lines.end(), l))
+          fuzz::Fail("a message without a line end is read otherwise: " + Shown(l) + where);
+      if (!early && !(unended && !tells && endsInCr)) {
+        if (reading.lines != lines) fuzz::Fail("Import read other lines than the listing's" + where);
+        if (reading.ended == unended) fuzz::Fail("Import missed the end mark, or read one where none is" + where);
+      }
+      const OptionListingReading again = ReadOptionListing(listing, CrLfCopy(reading));
+      if (again.refusal != OptionListingReading::Refusal::None) fuzz::Fail("Import's CR LF copy is refused" + where);
+      if (again.lines != reading.lines || again.ended != reading.ended)
+        fuzz::Fail("Import's CR LF copy reads to other lines" + where);
+      // The listing's records decode; lines a message spelled may not.
+      fuzz::QuietDialogs dialogs;
+      Settings model = fuzz::CleanModel();
+      const int decoded = (rtc ? LoadRTCEramText : LoadAPEramText)(model, dialogs, text, "the listing");
+      if (!early && decoded != 0) fuzz::Fail("a listing Import reads does not decode" + where);
     }
-    const OptionListingReading again = ReadOptionListing(listing, CrLfCopy(reading));
-    if (again.refusal != OptionListingReading::Refusal::None) fuzz::Fail("Import's CR LF copy is refused" + where);
-    if (again.lines != reading.lines || again.ended != reading.ended)
-      fuzz::Fail("Import's CR LF copy reads to other lines" + where);
-    // The listing's records decode; lines a message spelled may not.
-    fuzz::QuietDialogs dialogs;
-    Settings model = fuzz::CleanModel();
-    const int decoded = (rtc ? LoadRTCEramText : LoadAPEramText)(model, dialogs, text, "the listing");
-    if (!early && decoded != 0) fuzz::Fail("a listing Import reads does not decode" + where);
   }
   return 0;
 }
