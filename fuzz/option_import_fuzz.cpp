@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "download/listing_grammar.h"
 #include "download/listing_layouts.h"
 #include "download/option_listing_reader.h"
 #include "download/option_record_splitter.h"
@@ -241,7 +242,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // file cut short is read as far as it goes, or refused naming a line.
   for (const testing::ListingLayout& layout : testing::kListingLayouts) {
     for (const bool unended : {false, true}) {
-      if (unended && glued) continue;
+      // Words that end in a tagged end mark, last in a file with none, are
+      // that end mark glued to its message.
+      if (unended && (glued || (IsMessage(lines.back()) && MessageEndMark(listing, lines.back()) != std::string::npos)))
+        continue;
       std::string text;
       if (glued) {
         text = testing::ListingBody(Lines(lines.begin(), lines.end() - 1), layout) + lines.back() + mark + layout.lineEnd;
