@@ -55,6 +55,12 @@ QMargins FrameMargins(const QWidget& window) {
 
 bool Special(const QWidget& window) { return window.isMaximized() || window.isMinimized() || window.isFullScreen(); }
 
+// Special by Qt's word, or still by the window manager's: asked back from
+// maximised, a window keeps the maximised place until the window manager
+// has taken the request in, and a place asked for meanwhile would become the
+// one it comes back to.
+bool Held(const QWidget& window) { return Special(window) || x11::HeldMaximised(window); }
+
 // The window's frame as it stands now: on X the server's own word (Qt's copy
 // of the place and of the frame's sides can lag behind it), elsewhere Qt's.
 struct Placed {
@@ -79,7 +85,7 @@ QRect FreeArea(const QScreen& screen) {
 // change its size.
 bool Fit(QWidget* window, QRect& at) {
   at = window->frameGeometry();
-  if (Special(*window)) return false;
+  if (Held(*window)) return false;
   const Placed now = Current(*window);
   QScreen* screen = ScreenOf(now.outer);
   if (!screen) return false;
@@ -235,7 +241,7 @@ class FrameOnScreen : public QObject, public QAbstractNativeEventFilter {
     lookPending_ = false;
     const bool renewed = std::exchange(renewed_, false);
     if (renewed) looks_ = 0;
-    if (!window_->isVisible() || Special(*window_)) return;
+    if (!window_->isVisible() || Held(*window_)) return;
     if (rounds_ > 0) {
       if (renewed && ours_) rounds_ = kMostRounds;
       return;
@@ -266,7 +272,7 @@ class FrameOnScreen : public QObject, public QAbstractNativeEventFilter {
 
   // True when the window was asked to move or to change its size.
   bool refit() {
-    if (!window_->isVisible() || Special(*window_)) return false;
+    if (!window_->isVisible() || Held(*window_)) return false;
     fitted_ = Current(*window_).sides;
     const bool asked = Fit(window_, placed_);
     if (!asked) looks_ = 0;  // in place
@@ -275,6 +281,12 @@ class FrameOnScreen : public QObject, public QAbstractNativeEventFilter {
 
   void settled() {
     if (rounds_ <= 0) return;
+    // Asked back from maximised, and still held so by the window manager:
+    // its place back is to come.
+    if (window_->isVisible() && !Special(*window_) && Held(*window_)) {
+      if (--rounds_ > 0) quiet_.start();
+      return;
+    }
     const bool newFrame = Current(*window_).sides != fitted_;
     if ((refit() || newFrame) && --rounds_ > 0)
       quiet_.start();

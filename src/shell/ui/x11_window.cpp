@@ -34,10 +34,16 @@ xcb_window_t Root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get
 // The atoms asked for, each interned once.
 struct Atoms {
   xcb_atom_t frameExtents, workArea, currentDesktop, wmCheck, wmState, netWmState, normalHints;
+  xcb_atom_t maximisedVert, maximisedHorz, fullScreen, hidden;
   explicit Atoms(xcb_connection_t* c) {
-    const char* names[] = {"_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_SUPPORTING_WM_CHECK",
-                           "WM_STATE",           "_NET_WM_STATE", "WM_NORMAL_HINTS"};
-    xcb_atom_t* into[] = {&frameExtents, &workArea, &currentDesktop, &wmCheck, &wmState, &netWmState, &normalHints};
+    const char* names[] = {"_NET_FRAME_EXTENTS",           "_NET_WORKAREA",
+                           "_NET_CURRENT_DESKTOP",         "_NET_SUPPORTING_WM_CHECK",
+                           "WM_STATE",                     "_NET_WM_STATE",
+                           "WM_NORMAL_HINTS",              "_NET_WM_STATE_MAXIMIZED_VERT",
+                           "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN",
+                           "_NET_WM_STATE_HIDDEN"};
+    xcb_atom_t* into[] = {&frameExtents, &workArea,      &currentDesktop, &wmCheck,    &wmState, &netWmState,
+                          &normalHints,  &maximisedVert, &maximisedHorz,  &fullScreen, &hidden};
     xcb_intern_atom_cookie_t cookies[std::size(names)];
     for (std::size_t i = 0; i < std::size(names); ++i)
       cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
@@ -139,6 +145,18 @@ std::optional<QRect> WorkArea(const QScreen& on) {
                                               static_cast<int>(areas[at + 2]), static_cast<int>(areas[at + 3])));
   const QRect within = area.intersected(screen);
   return within.isEmpty() ? screen : within;
+}
+
+bool HeldMaximised(const QWidget& window) {
+  xcb_connection_t* c = Connection();
+  const xcb_window_t id = WindowOf(window);
+  if (!c || !id || !ManagerRuns(c)) return false;
+  const Atoms& atoms = AtomsOf(c);
+  for (const uint32_t state : Values(c, id, atoms.netWmState, XCB_ATOM_ATOM))
+    if (state == atoms.maximisedVert || state == atoms.maximisedHorz || state == atoms.fullScreen ||
+        state == atoms.hidden)
+      return true;
+  return false;
 }
 
 bool WindowManagerRuns() {

@@ -39,6 +39,11 @@ std::optional<Frame> FrameOf(const QWidget& window);
 // manager sets one.  Nothing off X.
 std::optional<QRect> WorkArea(const QScreen& screen);
 
+// True when the window manager holds the window maximised, full screen or
+// minimised (_NET_WM_STATE as the server has it now): after the program has
+// asked for it back, until the window manager has given it its own place.
+bool HeldMaximised(const QWidget& window);
+
 // True when a window manager runs: the root window names its check window,
 // which names itself.
 bool WindowManagerRuns();

@@ -266,7 +266,13 @@ class FrameUnderAWindowManager : public ::testing::Test {
   // maximised a panel takes the bottom of the screen: back from maximised at
   // its own place, which now reaches under the panel, the window is fitted
   // on the screen's free area again.
-  void ProgramsPlaceRefittedAfterMaximisedOnALesserArea(const std::string& manager) {
+  //
+  // With sidesFirst, the window manager is slow to take the return in and
+  // tells the frame's new sides before it moves the window back (as openbox
+  // may on a busy machine): the program, which then sees the maximised
+  // place with the normal frame around it, asks for no place until the
+  // window manager has let the window go.
+  void ProgramsPlaceRefittedAfterMaximisedOnALesserArea(const std::string& manager, bool sidesFirst = false) {
     if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
     Load("[Main]\r\nWindow Width=9000\r\nWindow Height=4500\r\nWindow Top=6000\r\nWindow Left=3000\r\n", 1);
     QVTMain& w = *starts[0]->main;
@@ -274,6 +280,10 @@ class FrameUnderAWindowManager : public ::testing::Test {
     ASSERT_TRUE(FramedOnTheScreen(w));
     const QRect normal = w.frameGeometry();
     ASSERT_EQ(normal.bottom(), Area().bottom()) << Describe(normal);
+    testing::XObserver xo(testing::Display());
+    const auto id = static_cast<xcb_window_t>(w.internalWinId());
+    const auto normalSides = xo.place(id);
+    ASSERT_TRUE(normalSides);
     w.showMaximized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMaximized() && w.frameGeometry() != normal && !SettlingFrame(&w); },
                                 kBoundMs));
@@ -288,8 +298,24 @@ class FrameUnderAWindowManager : public ::testing::Test {
         [&] { return w.isMaximized() && w.frameGeometry().bottom() <= Area().bottom() && !SettlingFrame(&w); },
         kBoundMs);
     const QRect maximised = w.frameGeometry();
-    w.showNormal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isMaximized() && w.frameGeometry() != maximised; }, kBoundMs));
+    const auto before = xo.place(id);
+    if (sidesFirst) {
+      testing::PauseWindowManager();
+      w.showNormal();
+      xo.setFrameSides(id, *normalSides);
+      QTest::qWait(1000);
+      testing::ResumeWindowManager();
+    } else {
+      w.showNormal();
+    }
+    const bool back = QTest::qWaitFor([&] { return !w.isMaximized() && w.frameGeometry() != maximised; }, kBoundMs);
+    const auto after = xo.place(id);
+    // (Asked for a place while the window manager still held it maximised,
+    // the window came back as large as it was maximised.)
+    ASSERT_TRUE(back) << "back from maximised at " << Describe(w.frameGeometry()) << ", maximised at "
+                      << Describe(maximised) << ", first at " << Describe(normal) << "; as X has it, maximised "
+                      << (before ? testing::XObserver::Describe(*before) : "?") << ", now "
+                      << (after ? testing::XObserver::Describe(*after) : "?");
     EXPECT_TRUE(FramedOnTheScreen(w));
   }
 
@@ -407,6 +433,9 @@ TEST_F(FrameUnderAWindowManager, OpenboxKeepsTheUsersPlace) { UsersPlaceKept("op
 
 TEST_F(FrameUnderAWindowManager, OpenboxRefitsTheProgramsPlaceAfterMaximisedOnALesserArea) {
   ProgramsPlaceRefittedAfterMaximisedOnALesserArea("openbox");
+}
+TEST_F(FrameUnderAWindowManager, OpenboxSlowToLetAMaximisedWindowGoIsAskedNothingMeanwhile) {
+  ProgramsPlaceRefittedAfterMaximisedOnALesserArea("openbox", true);
 }
 TEST_F(FrameUnderAWindowManager, IcewmRefitsTheProgramsPlaceAfterMaximisedOnALesserArea) {
   ProgramsPlaceRefittedAfterMaximisedOnALesserArea("icewm");

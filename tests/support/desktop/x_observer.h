@@ -109,6 +109,16 @@ class XObserver {
     return value;
   }
 
+  // Sets the frame sides on a window, as a window manager does when it
+  // changes the frame around it (left, right, top, bottom).
+  void setFrameSides(xcb_window_t window, const Place& sides) {
+    const uint32_t values[] = {static_cast<uint32_t>(sides.left), static_cast<uint32_t>(sides.right),
+                               static_cast<uint32_t>(sides.top), static_cast<uint32_t>(sides.bottom)};
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4,
+                        values);
+    xcb_flush(c_);
+  }
+
   static std::string Describe(const Place& p) {
     std::ostringstream out;
     out << "client " << p.client.width() << "x" << p.client.height() << " at " << p.client.x() << ","
