@@ -247,10 +247,9 @@ bool GoesOnMessage(OptionLineKind kind) {
 // the messages read.
 struct ToldLineEnd {
   std::string_view end;
-  // A message read from here on that ends in a CR (THIRTEEN) before its
-  // line end could as well end at a line end of that CR and the one told
-  // (0: no line told it).
-  std::size_t doubtFrom = std::string_view::npos;
+  // Told by a line that no message's words may have spelled, only by lines
+  // that one's may have, or by none.
+  enum class By { Line, Spelled, Nothing } by = By::Line;
   // Where the message begins whose words may have spelled a line that told
   // one line end, when another line tells another.
   std::size_t twoReadings = std::string_view::npos;
@@ -264,11 +263,9 @@ struct ToldLineEnd {
 // Blanks and "Timeout" tell nothing.  A message's words after its THIRTEEN
 // TEN may spell such a line: one right after a message's text, or after
 // lines of its words, tells only the run after the message's own line, and
-// when it tells first, every line that tells after it must tell the same,
-// and a message after the last of them that ends in a CR is in doubt.  A
-// file without one is read with CR LF where it holds one, as the download
-// writes it, else with LF where it holds one, else with CR; every message
-// that ends in a CR is then in doubt.
+// when it tells first, every line that tells after it must tell the same.
+// A file without one is read with CR LF where it holds one, as the download
+// writes it, else with LF where it holds one, else with CR.
 ToldLineEnd TellLineEnd(OptionListing listing, std::string_view text) {
   ToldLineEnd told;
   std::size_t at = 0, messageAt = 0;
@@ -290,9 +287,8 @@ ToldLineEnd TellLineEnd(OptionListing listing, std::string_view text) {
     const bool record = (kind == OptionLineKind::Record || reply) && (!afterMessage || end == messageEnd);
     if (!end.empty() && (record || kind == OptionLineKind::EndMark || markGlued)) {
       if (told.end.empty() && !afterMessage) return ToldLineEnd{end};
-      if (told.end.empty()) told.end = end, told.twoReadings = messageAt;
+      if (told.end.empty()) told = {end, ToldLineEnd::By::Spelled, messageAt};
       if (end != told.end) return told;
-      told.doubtFrom = past;
     }
     const bool goesOn = afterMessage && GoesOnMessage(kind);
     if (!goesOn) messageEnd = end;
@@ -304,7 +300,7 @@ ToldLineEnd TellLineEnd(OptionListing listing, std::string_view text) {
     told = {text.find("\r\n") != std::string_view::npos ? "\r\n"
             : text.find('\n') != std::string_view::npos  ? "\n"
                                                           : "\r",
-            0};
+            ToldLineEnd::By::Nothing};
   told.twoReadings = std::string_view::npos;
   return told;
 }
@@ -463,15 +459,18 @@ class ListingWalk {
     return true;
   }
 
-  // A message in doubt that ends in a CR (THIRTEEN, or a CR of a CR CR LF
-  // line end), or in a file whose line end no line told a CR CR LF anywhere
-  // (a line end, or THIRTEEN and a CR LF), could be read two ways.
+  // Where no line told the line end, a message that ends in a CR (THIRTEEN,
+  // or a CR of a CR CR LF line end), or a CR CR LF anywhere (a line end, or
+  // THIRTEEN and a CR LF), could be read two ways; where only lines a
+  // message may have spelled told it, such a message could as well end at a
+  // line end of that CR and the one told, where the file ends in one.
   void settle() {
-    if (told_.doubtFrom == std::string_view::npos) return;
-    const bool crCrLf = told_.doubtFrom == 0 && text_.find("\r\r\n") != std::string_view::npos;
-    const std::size_t from = FileLine(text_, told_.doubtFrom);
+    if (told_.by == ToldLineEnd::By::Line) return;
+    const bool untold = told_.by == ToldLineEnd::By::Nothing;
+    const bool crCrLf = untold && text_.find("\r\r\n") != std::string_view::npos;
+    const bool crLast = untold || text_.ends_with("\r" + std::string(told_.end));
     for (std::size_t i = 0; i < r_.lines.size(); ++i) {
-      if (crCrLf || (r_.lines[i].ends_with('\r') && r_.fileLines[i] >= from))
+      if (crCrLf || (crLast && r_.lines[i].ends_with('\r')))
         return Refuse(r_, Refusal::LineEnds, r_.fileLines[i], r_.lines[i]);
     }
   }

@@ -557,14 +557,16 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
        "T202\xC6<\x91\r\r\nT3293\xFF\xFFT3Complete\r\r\n", {"T202\xC6<\x91", "T3293\xFF\xFF"}},
       // A record right after a message, with the message's own line ending
       // as it does, tells the line end only where every line that tells it
-      // after that agrees; a message after the last of them that ends in a
-      // CR could as well end at a line end of that CR and the one told.
+      // after that agrees; a message that ends in a CR could as well end at
+      // a line end of that CR and the one told, where the file ends in one.
       {"an LF told by a record a message may spell, CR LF by the glued end mark", OptionListing::Rtc,
        "T203a\nT101146\nT2bT1\r\nT216RT3Complete\r\n", {}, Refusal::LineEnds, 1},
       {"an LF told by a record a message may spell, CR LF by the end mark", OptionListing::Rtc,
        "T203a\nT101146\nT102146\nT2bT1\r\nT216R\r\nComplete\r\n", {}, Refusal::LineEnds, 1},
       {"an LF told by a record a message may spell, no end mark", OptionListing::Rtc,
        "T203a\nT101146\nT2bT1\r\nT216R\r\n", {}, Refusal::LineEnds, 3},
+      {"an LF told by an end mark a message may spell, a message ending in THIRTEEN before it", OptionListing::Rtc,
+       "T211a\r\nT230d\nComplete\nx\r\n", {}, Refusal::LineEnds, 1},
       {"an LF told by a record a message may spell and by the end mark", OptionListing::Rtc,
        "T203a\nT101146\nT2bT1\r\nT216R\r\nComplete\n", {"T203a", "T101146", "T2bT1\r", "T216R\r"}},
       {"the download's file, a message first, a later one ending in THIRTEEN", OptionListing::Rtc,
