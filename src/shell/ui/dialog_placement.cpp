@@ -57,8 +57,10 @@ bool Special(const QWidget& window) { return window.isMaximized() || window.isMi
 
 // Special by Qt's word, or still by the window manager's: asked back from
 // maximised, a window keeps the maximised place until the window manager
-// has taken the request in, and a place asked for meanwhile would become the
-// one it comes back to.
+// has taken the request in (it may tell the normal frame's sides first).
+// Fitted meanwhile, the window would be judged by a frame that is neither
+// the old nor the new one, and the place asked for would become the one it
+// comes back to.
 bool Held(const QWidget& window) { return Special(window) || x11::HeldMaximised(window); }
 
 // The window's frame as it stands now: on X the server's own word (Qt's copy
@@ -85,7 +87,7 @@ QRect FreeArea(const QScreen& screen) {
 // change its size.
 bool Fit(QWidget* window, QRect& at) {
   at = window->frameGeometry();
-  if (Held(*window)) return false;
+  if (Special(*window)) return false;
   const Placed now = Current(*window);
   QScreen* screen = ScreenOf(now.outer);
   if (!screen) return false;
@@ -241,7 +243,7 @@ class FrameOnScreen : public QObject, public QAbstractNativeEventFilter {
     lookPending_ = false;
     const bool renewed = std::exchange(renewed_, false);
     if (renewed) looks_ = 0;
-    if (!window_->isVisible() || Held(*window_)) return;
+    if (!window_->isVisible() || Special(*window_)) return;
     if (rounds_ > 0) {
       if (renewed && ours_) rounds_ = kMostRounds;
       return;
@@ -281,12 +283,6 @@ class FrameOnScreen : public QObject, public QAbstractNativeEventFilter {
 
   void settled() {
     if (rounds_ <= 0) return;
-    // Asked back from maximised, and still held so by the window manager:
-    // its place back is to come.
-    if (window_->isVisible() && !Special(*window_) && Held(*window_)) {
-      if (--rounds_ > 0) quiet_.start();
-      return;
-    }
     const bool newFrame = Current(*window_).sides != fitted_;
     if ((refit() || newFrame) && --rounds_ > 0)
       quiet_.start();
