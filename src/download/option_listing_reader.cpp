@@ -268,7 +268,7 @@ struct ToldLineEnd {
 // writes it, else with LF where it holds one, else with CR.
 ToldLineEnd TellLineEnd(OptionListing listing, std::string_view text) {
   ToldLineEnd told;
-  std::size_t at = 0, messageAt = 0;
+  std::size_t at = 0, messageAt = 0, spelledBy = 0;
   std::string_view messageEnd;  // the run after a message's text, right before
   for (bool afterMessage = false; at < text.size(); ) {
     const std::size_t run = text.find_first_of("\r\n", at);
@@ -287,8 +287,11 @@ ToldLineEnd TellLineEnd(OptionListing listing, std::string_view text) {
     const bool record = (kind == OptionLineKind::Record || reply) && (!afterMessage || end == messageEnd);
     if (!end.empty() && (record || kind == OptionLineKind::EndMark || markGlued)) {
       if (told.end.empty() && !afterMessage) return ToldLineEnd{end};
-      if (told.end.empty()) told = {end, ToldLineEnd::By::Spelled, messageAt};
-      if (end != told.end) return told;
+      if (told.end.empty()) told = {end, ToldLineEnd::By::Spelled}, spelledBy = messageAt;
+      if (end != told.end) {
+        told.twoReadings = spelledBy;
+        return told;
+      }
     }
     const bool goesOn = afterMessage && GoesOnMessage(kind);
     if (!goesOn) messageEnd = end;
@@ -301,7 +304,6 @@ ToldLineEnd TellLineEnd(OptionListing listing, std::string_view text) {
             : text.find('\n') != std::string_view::npos  ? "\n"
                                                           : "\r",
             ToldLineEnd::By::Nothing};
-  told.twoReadings = std::string_view::npos;
   return told;
 }
 
