@@ -9,9 +9,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "shell/ui/mnemonic_presses.h"
+
 namespace qvt {
 
 DtmfKeypadWindow::DtmfKeypadWindow(LinkContext& link, QWidget* parent) : QDialog(parent), core_(link) {
+  // Clear and Close by their keys (Alt+C, Alt+L) take their turn as typed.
+  MnemonicsPressAtOnce();
   // Each symbol is shown once heard, while later presses still wait.
   core_.textChanged = [this] { showText(); };
   setObjectName(QStringLiteral("TTPad"));

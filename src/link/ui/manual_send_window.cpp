@@ -10,6 +10,7 @@
 
 #include "shell/ui/dialog_placement.h"
 #include "shell/ui/focus_parking.h"
+#include "shell/ui/mnemonic_presses.h"
 
 namespace qvt {
 
@@ -20,6 +21,7 @@ constexpr const char* kSection = "Manualsend";
 }  // namespace
 
 ManualSendWindow::ManualSendWindow(LinkContext& link, QWidget* parent) : QDialog(parent), core_(link) {
+  MnemonicsPressAtOnce();
   setObjectName(QStringLiteral("ManualSendData"));
   setWindowTitle(QStringLiteral("Manual Send Data To VX863"));
   ManualSendData = new QLineEdit(this);

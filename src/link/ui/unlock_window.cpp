@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/focus_parking.h"
+#include "shell/ui/mnemonic_presses.h"
 #include "shell/ui/qvt_main.h"
 
 namespace qvt {
@@ -24,6 +25,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 UnlockWindow::UnlockWindow(LinkContext& link, QWidget* parent) : QDialog(parent), core_(link) {
+  MnemonicsPressAtOnce();
   setObjectName(QStringLiteral("frmUnlock"));
   setWindowTitle(QStringLiteral("Unlock, Lock, and Terminator"));
 

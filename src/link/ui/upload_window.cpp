@@ -10,6 +10,7 @@
 
 #include "model/settings.h"
 #include "shell/ui/dialog_placement.h"
+#include "shell/ui/mnemonic_presses.h"
 
 namespace qvt {
 
@@ -20,6 +21,7 @@ constexpr const char* kSection = "Update";
 }  // namespace
 
 UploadWindow::UploadWindow(QVTMain& main) : QDialog(&main), main_(main), core_(main.link()) {
+  MnemonicsPressAtOnce();
   setObjectName(QStringLiteral("Update"));
   setWindowTitle(QStringLiteral("Send To VX863"));
   auto button = [this](const char* name, const QString& caption) {

@@ -3,12 +3,14 @@
 
 #include "model/settings.h"
 #include "shell/ui/enter_presses_button.h"
+#include "shell/ui/mnemonic_presses.h"
 
 namespace qvt {
 
 EditorWindow::EditorWindow(EditorId id, const EditorContext& context, QWidget* parent)
     : QWidget(parent), id_(id), context_(context) {
   EnterPressesFocusedButton();
+  MnemonicsPressAtOnce();
   setObjectName(QString::fromUtf8(info().windowName.data(), static_cast<int>(info().windowName.size())));
   setWindowTitle(QString::fromUtf8(info().tabCaption.data(), static_cast<int>(info().tabCaption.size())));
 }

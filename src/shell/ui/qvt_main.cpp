@@ -26,6 +26,7 @@
 #include "shell/ui/about_window.h"
 #include "shell/ui/bare_x_keyboard.h"
 #include "shell/ui/enter_presses_button.h"
+#include "shell/ui/mnemonic_presses.h"
 #include "shell/ui/serial_port_probe.h"
 #include "link/link_context.h"
 #include "platform/ui/qt_link_devices.h"
@@ -47,6 +48,7 @@ QVTMain::QVTMain(Settings& settings, UserDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), s_(settings), dialogs_(dialogs), editorFactory_(CreateEditorWindow), rules_(KeyRules()) {
   setObjectName(QStringLiteral("QVTMain"));
   EnterPressesFocusedButton();
+  MnemonicsPressAtOnce();
   ownPort_ = std::make_unique<SerialPortProbe>(ComPortDevice);
   port_ = ownPort_.get();
   resize(900, 650);

@@ -33,13 +33,24 @@ TEST_F(EditorFormKeys, AltAAppliesWithTheBoxStillFocused) {
   EXPECT_EQ(QApplication::focusWidget(), hang);
   EXPECT_TRUE(dialogs.messageBoxes().empty());
 
+  // Alt+A with a digit typed right after it: the value as it was at Alt+A is
+  // applied, and the digit stays in the box, unapplied.
+  typeInto(hang, "30");
+  QTest::keyClick(hang, Qt::Key_A, Qt::AltModifier);
+  QTest::keyClick(hang, Qt::Key_5);
+  QTest::qWait(300);  // longer than a button pressed by its key took
+  EXPECT_EQ(s.HangTime[1], "30");
+  EXPECT_EQ(hang->text(), "305");
+  EXPECT_EQ(s.TimersEditState, 1);
+  EXPECT_TRUE(dialogs.messageBoxes().empty());
+
   // An invalid value is refused by Apply's own check, still from the keyboard.
   typeInto(hang, "999");
   dialogs.answerOk().answerOk();
   QTest::keyClick(hang, Qt::Key_A, Qt::AltModifier);
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.messageBoxes().size() == 2; }, 5000));
   EXPECT_EQ(dialogs.messageBoxes()[1].title, "APPLY FAIL");
-  EXPECT_EQ(s.HangTime[1], "20");
+  EXPECT_EQ(s.HangTime[1], "30");
 }
 
 }  // namespace

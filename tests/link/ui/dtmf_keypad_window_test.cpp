@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "link/link_waits.h"
 #include "link/ui/dtmf_keypad_window.h"
 #include "link/ui/main_link_fixture.h"
 #include "support/dtmf_analysis.h"
@@ -37,6 +38,17 @@ Press Button(Ms at, QPushButton* DtmfKeypadWindow::*button) {
 }
 Press Escape(Ms at) {
   return {at, [](DtmfKeypadWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }};
+}
+// A button's mnemonic: Alt and its underlined letter.
+Press Alt(Ms at, Qt::Key key) {
+  return {at, [key](DtmfKeypadWindow& w) { QTest::keyClick(&w, key, Qt::AltModifier); }};
+}
+// The pad takes the keyboard, as it does when it opens on a desktop.
+Press Activate(Ms at) {
+  return {at, [](DtmfKeypadWindow& w) {
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+          }};
 }
 
 constexpr const char* kSixteen = "123A456B789C*0#D";
@@ -218,6 +230,78 @@ TEST_F(TestPadTest, RxClearCloseAndEscapePressedWhileSymbolsWaitTakeTheirTurn) {
     EXPECT_FALSE(ptt.keyed());
     EXPECT_EQ(beeps(), 0u);
   }
+}
+
+// Clear and Close by their keys (Alt+C, Alt+L), with a symbol typed right
+// after: the key takes its turn as typed, whether symbols still play or the
+// pad waits for nothing.  Cleared after "0123" was shown, and "4" played and
+// shown after it; closed once 3 was heard, and 4 never played.
+TEST_F(TestPadTest, ClearAndCloseByTheirKeysTakeTheirTurnBeforeASymbolTypedRightAfter) {
+  for (const bool playing : {true, false}) {
+    // Typed 10 ms apart, each symbol taking 140 ms; or 200 ms apart.
+    const auto at = [playing](int n) { return Ms(100 + n * (playing ? 10 : 200)); };
+    std::vector<Press> typed{Activate(0ms)};
+    for (int i = 0; i < 4; ++i) typed.push_back(Type(at(i), static_cast<char>('0' + i)));
+    for (const bool close : {false, true}) {
+      SCOPED_TRACE(std::string(close ? "Alt+L" : "Alt+C") + (playing ? ", while symbols play" : ", the pad idle"));
+      shown.clear();
+      closedAtMs = -1;
+      std::vector<Press> presses = typed;
+      presses.push_back(Alt(at(4), close ? Qt::Key_L : Qt::Key_C));
+      presses.push_back(Type(at(4) + 1ms, '4'));
+      Use(presses);
+
+      if (close) {
+        EXPECT_EQ(Symbols(bursts), "0123");
+        ExpectShownOnceHeard({"0", "01", "012", "0123"});
+        ASSERT_EQ(bursts.size(), 4u);
+        // Once 3 was heard, or at once when it had been.
+        EXPECT_GE(closedAtMs, bursts[3].endMs);
+        EXPECT_LT(closedAtMs, std::max<double>(bursts[3].endMs, static_cast<double>(at(4).count())) + 20);
+      } else {
+        EXPECT_EQ(Symbols(bursts), "01234");
+        ExpectShownOnceHeard({"0", "01", "012", "0123", "", "4"});
+        EXPECT_EQ(finalText, "4");
+        ASSERT_EQ(bursts.size(), 5u);
+        ASSERT_EQ(shown.size(), 6u);
+        EXPECT_LE(shown[4].first, bursts[4].startMs);
+      }
+      EXPECT_FALSE(ptt.keyed());
+      EXPECT_EQ(beeps(), 0u);
+      EXPECT_TRUE(dialogs.messageBoxes().empty());
+    }
+  }
+}
+
+// The pad, keyed, closed (Escape) while another link operation waits with
+// the event pump running: the transmitter is not unkeyed under that
+// operation, and the pad stays until it has ended, then unkeys and closes.
+TEST_F(TestPadTest, ClosedWhileAnotherOperationPumpsEventsThePadUnkeysOnceItHasEnded) {
+  std::size_t keyings = 0;
+  bool escaped = false, keyedUnder = false, shownUnder = false, closedAfter = false;
+  drive = [&](QDialog& d) {
+    auto& w = dynamic_cast<DtmfKeypadWindow&>(d);
+    w.TxSet->click();
+    ASSERT_TRUE(ptt.keyed());
+    keyings = ptt.events.size();
+    onPump = [&] {
+      if (escaped) return;
+      escaped = true;
+      QTest::keyClick(&w, Qt::Key_Escape);
+    };
+    Wait(*link, 300);  // the other operation
+    onPump = nullptr;
+    keyedUnder = ptt.keyed() && ptt.events.size() == keyings;
+    shownUnder = w.isVisible();
+    closedAfter = QTest::qWaitFor([&] { return !w.isVisible(); }, 5000);
+  };
+  Action("MnuTestPad")->trigger();
+  EXPECT_TRUE(escaped);
+  EXPECT_TRUE(keyedUnder);
+  EXPECT_TRUE(shownUnder);
+  EXPECT_TRUE(closedAfter);
+  EXPECT_EQ(ptt.events.size(), keyings + 1);
+  EXPECT_FALSE(ptt.keyed());
 }
 
 }  // namespace
