@@ -845,10 +845,44 @@ void FileReplacement::goBack(const struct stat& made) {
     placed = held;
     mine = false;
   }
-  keepAside();
+  // The last round.  The name holds what the save last put there, or by now
+  // a newer version of the other program's, and a newer one than the first
+  // stands beside it.  Another exchange could take yet another new version
+  // off the name: this time the name is freed, and a version goes back to it
+  // only while it is free, so that nothing the other program puts there
+  // meanwhile comes off it.
+  std::string freed;
+  const int fd = createTempIn(dirFd_, tempPrefixIn(dirFd_, name_), freed);
+  if (fd < 0) {
+    keepAside(tempName_);
+    return;
+  }
+  ::close(fd);
+  if (::renameat(dirFd_, name_.c_str(), dirFd_, freed.c_str()) != 0) {
+    // The name was removed meanwhile: what came off it stays beside it.
+    (void)::unlinkat(dirFd_, freed.c_str(), 0);
+    keepAside(tempName_);
+    return;
+  }
+  Reached(ReplaceStep::Freed);
+  // What stood at the name: the version the save put there, older than the
+  // one beside it, which takes the name; or a newer one, which goes back.
+  const bool older = SameVersion(VersionAt(dirFd_, freed), placed);
+  const std::string& newest = older ? tempName_ : freed;
+  const std::string& earlier = older ? freed : tempName_;
+  if (::renameat2(dirFd_, newest.c_str(), dirFd_, name_.c_str(), RENAME_NOREPLACE) == 0) {
+    keepAside(earlier);
+    return;
+  }
+  // Taken again while it was free: the other program's newest stands there,
+  // and both are earlier.
+  keepAside(earlier);
+  keepAside(newest);
 }
 
-void FileReplacement::keepAside() {
+void FileReplacement::keepAside() { keepAside(tempName_); }
+
+void FileReplacement::keepAside(const std::string& from) {
   // "club.dat" is kept as "club.kept-1.dat", or the first such name free.
   const std::size_t dot = name_.rfind('.');
   const bool extension = dot != std::string::npos && dot > 0;
@@ -862,7 +896,7 @@ void FileReplacement::keepAside() {
                                  ? static_cast<std::size_t>(most) - tag.size() - ext.size()
                                  : 0;
     const std::string kept = stem.substr(0, room) + tag + ext;
-    if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, kept.c_str(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(dirFd_, from.c_str(), dirFd_, kept.c_str(), RENAME_NOREPLACE) == 0) {
       result_.kept.push_back(result_.folder == "/" ? "/" + kept : result_.folder + "/" + kept);
       return;
     }

@@ -113,6 +113,7 @@ const char* StepName(ReplaceStep step) {
     case ReplaceStep::Renaming: return "right before the rename";
     case ReplaceStep::Exchanged: return "right after the exchange";
     case ReplaceStep::Returned: return "right after an exchange back";
+    case ReplaceStep::Freed: return "while the name is freed for the last time back";
   }
   return "?";
 }
@@ -200,7 +201,9 @@ struct Act {
 // version the save took off the name from beside it), the name ends with
 // its newest version, or none after a removal; each earlier one that could
 // not go back is kept beside the name under a name the box gives, which a
-// later save leaves; nothing of the save's is left anywhere.
+// later save leaves; nothing of the save's is left anywhere.  So too where
+// it puts a new version at the name before each exchange back, more times
+// than the save exchanges.
 TEST(FileReplaceChange, TheWayBackAfterARefusalLosesAndHidesNoVersion) {
   const auto rename = [](int n) { return [n](const fs::path& f) { PutByRename(f, Theirs(n)); }; };
   const auto rewrite = [](int n) { return [n](const fs::path& f) { WriteBytes(f, Theirs(n)); }; };
@@ -210,15 +213,31 @@ TEST(FileReplaceChange, TheWayBackAfterARefusalLosesAndHidesNoVersion) {
   ASSERT_EQ(sameSize.size(), mine.size());
   const auto sameSizeTimesBack = [&](const fs::path& f) { RewriteKeepingSizeAndTimeWith(f, sameSize); };
   const auto removeAside = [](const fs::path& f) {
+    const std::string hidden = "." + f.filename().string().substr(0, 8);
     for (const auto& e : fs::directory_iterator(f.parent_path()))
-      if (e.path().filename().string().starts_with(".club.dat.")) fs::remove(e.path());
+      if (e.path().filename().string().starts_with(hidden)) fs::remove(e.path());
+  };
+  const auto removeAsideThenRename = [&](int n) {
+    return [&, n](const fs::path& f) {
+      removeAside(f);
+      PutByRename(f, Theirs(n));
+    };
   };
   const auto newFile = [](const fs::path& f) {
     fs::remove(f);
     WriteBytes(f, Theirs(2));
   };
   constexpr ReplaceStep kBefore = ReplaceStep::Renaming, kAfter = ReplaceStep::Exchanged,
-                        kBack = ReplaceStep::Returned;
+                        kBack = ReplaceStep::Returned, kFreed = ReplaceStep::Freed;
+  // Version 1 before the exchange, 2 right after it, and then one more
+  // right after each exchange back, up to version `last`: each came to the
+  // name right before the next exchange.
+  const auto beforeEachExchange = [&](int last, std::vector<Act> more) {
+    std::vector<Act> acts{{kBefore, 1, rename(1)}, {kAfter, 1, rename(2)}};
+    for (int n = 3; n <= last; ++n) acts.push_back({kBack, n - 2, rename(n)});
+    for (Act& a : more) acts.push_back(std::move(a));
+    return acts;
+  };
   struct Case {
     const char* what;
     std::vector<Act> acts;
@@ -237,6 +256,8 @@ TEST(FileReplaceChange, TheWayBackAfterARefusalLosesAndHidesNoVersion) {
        {Theirs(1)}},
       {"the version taken off removed from beside the name", {{kBefore, 1, rename(1)}, {kAfter, 1, removeAside}},
        std::nullopt, {}},
+      {"the version taken off removed from beside the name, and a newer one put at it",
+       {{kBefore, 1, rename(1)}, {kAfter, 1, removeAsideThenRename(2)}}, Theirs(2), {}},
       {"a newer version renamed over the one put back", {{kBefore, 1, rename(1)}, {kBack, 1, rename(2)}}, Theirs(2),
        {}},
       {"the version put back rewritten", {{kBefore, 1, rename(1)}, {kBack, 1, rewrite(2)}}, Theirs(2), {}},
@@ -247,10 +268,22 @@ TEST(FileReplaceChange, TheWayBackAfterARefusalLosesAndHidesNoVersion) {
        {{kBefore, 1, rename(1)}, {kAfter, 1, rename(2)}, {kBack, 2, rewrite(3)}}, Theirs(3), {Theirs(1)}},
       {"the file read rewritten, then the new file", {{kBefore, 1, rewrite(1)}, {kAfter, 1, rewrite(2)}},
        Theirs(2), {Theirs(1)}},
+      {"nine versions, one before each exchange", beforeEachExchange(9, {}), Theirs(9), {Theirs(8)}},
+      {"ten versions, one before each exchange", beforeEachExchange(10, {}), Theirs(10), {Theirs(9)}},
+      {"nine versions, and a tenth while the name is free", beforeEachExchange(9, {{kFreed, 1, rename(10)}}),
+       Theirs(10), {Theirs(8), Theirs(9)}},
+      {"ten versions, and an eleventh while the name is free", beforeEachExchange(10, {{kFreed, 1, rename(11)}}),
+       Theirs(11), {Theirs(9), Theirs(10)}},
+      {"nine versions, and the name removed after the last exchange", beforeEachExchange(9, {{kBack, 8, remove}}),
+       std::nullopt, {Theirs(9)}},
   };
+  // A name as long as the file system takes keeps its versions too, under
+  // names cut to fit.
+  for (const std::string name : {std::string("club.dat"), std::string(251, 'c') + ".dat"})
   for (const Case& c : cases) {
+    SCOPED_TRACE(name.size());
     TempDir dir;
-    const fs::path file = dir / "club.dat";
+    const fs::path file = dir / name;
     WriteBytes(file, kOld);
     IniFile f(file.string());
     ASSERT_TRUE(f.set("S", "K", "mine")) << c.what;
@@ -282,6 +315,7 @@ TEST(FileReplaceChange, TheWayBackAfterARefusalLosesAndHidesNoVersion) {
              named[i];
       EXPECT_EQ(fs::path(named[i]).parent_path(), dir.path()) << c.what;
       EXPECT_FALSE(fs::path(named[i]).filename().string().starts_with(".")) << c.what << ": kept hidden";
+      EXPECT_TRUE(fs::path(named[i]).filename().string().starts_with(name.substr(0, 4))) << c.what;
       kept.insert(ReadBytes(named[i]));
     }
     EXPECT_EQ(f.error(), box) << c.what;
@@ -294,6 +328,30 @@ TEST(FileReplaceChange, TheWayBackAfterARefusalLosesAndHidesNoVersion) {
     ASSERT_TRUE(later.set("S", "L", "later"));
     EXPECT_TRUE(later.save()) << c.what << ": " << later.error();
     for (const std::string& k : named) EXPECT_TRUE(fs::exists(k)) << c.what << ": " << k;
+  }
+}
+
+// The file a save left, rewritten by another program with as many bytes and
+// its times put back, at any step of the next save of it: that save sees it
+// (by its contents, where nothing else tells), and is refused.
+TEST(FileReplaceChange, ASecondSaveSeesARewriteThatKeepsTheSizeAndTheTimes) {
+  const std::string theirs = "[S]\r\nK=9\r\n";
+  for (const ReplaceStep step : {ReplaceStep::Made, ReplaceStep::Written, ReplaceStep::Renaming}) {
+    SCOPED_TRACE(StepName(step));
+    TempDir dir;
+    const fs::path file = dir / "club.dat";
+    WriteBytes(file, kOld);
+    IniFile f(file.string());
+    ASSERT_TRUE(f.set("S", "K", "1"));
+    ASSERT_TRUE(f.save()) << f.error();
+    ASSERT_EQ(ReadBytes(file).size(), theirs.size());
+    ASSERT_TRUE(f.set("S", "K", "2"));
+    OtherProgramAt other(step, [&] { RewriteKeepingSizeAndTimeWith(file, theirs); });
+    EXPECT_FALSE(f.save());
+    EXPECT_TRUE(other.acted());
+    EXPECT_EQ(f.saveFailure().stage, ReplaceStage::Changed);
+    EXPECT_EQ(ReadBytes(file), theirs);
+    EXPECT_EQ(FilesIn(dir.path()), 1u);
   }
 }
 
