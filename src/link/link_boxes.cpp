@@ -92,11 +92,9 @@ void ShowCommunicationsError(LinkContext& ctx, const std::string& message, const
 void ShowRefusalInDoubt(LinkContext& ctx, const std::vector<std::string>& commands,
                         const std::vector<std::string>& notes, const std::string& lastResponse,
                         const std::string& location) {
-  std::string t = "QVT receive a NACK from the VX863 after sending it a command string, but its answers cannot tell "
-                  "which of these " +
+  std::string t = "QVT receive a NACK from the VX863 after sending it a command string: the VX863 refused one of these " +
                   std::to_string(commands.size()) +
-                  " command strings it refused: it may have taken any of them\r\n\r\nThe command strings in doubt "
-                  "were: ";
+                  " command strings, and its answers cannot tell which\r\n\r\nThe command strings in doubt were: ";
   for (const std::string& c : commands) t += "\r\n" + c;
   for (const std::string& n : notes) t += "\r\n\r\n" + n;
   ShowCommunicationsBox(ctx, t, lastResponse, location, "Update will terminate");

@@ -28,9 +28,9 @@ void ShowCommunicationsError(LinkContext& ctx, const std::string& message, const
                              const std::string& lastResponse, const std::string& location,
                              const std::string& lastLine = "Update will terminate");
 // The same box for a refusal that the answers cannot tie to one command: it
-// says so and names each command that may have been the refused one (the
-// controller may have taken any of them), then adds the notes (what a code
-// command left in doubt).
+// says that the controller refused one of them and the answers cannot tell
+// which, names each command that may have been the refused one, then adds
+// the notes (what a code command left in doubt).
 void ShowRefusalInDoubt(LinkContext& ctx, const std::vector<std::string>& commands,
                         const std::vector<std::string>& notes, const std::string& lastResponse,
                         const std::string& location);

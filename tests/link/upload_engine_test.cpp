@@ -669,7 +669,9 @@ TEST_F(UploadOnAPacedLine, ARefusalAfterASpareAnswerKeepsTheRefusedItemForTheRet
     ASSERT_FALSE(named.empty()) << text;
     EXPECT_EQ(named[0], six[c.refused]) << text;
     if (named.size() > 1) {
-      EXPECT_TRUE(text.find("cannot tell which of these 2 command strings it refused") != std::string::npos) << text;
+      EXPECT_NE(text.find("the VX863 refused one of these 2 command strings, and its answers cannot tell which"),
+                std::string::npos)
+          << text;
       EXPECT_EQ(named, (std::vector<std::string>{six[c.refused], six[c.refused + 1]})) << text;
     }
     EXPECT_EQ(Flags(), std::vector<bool>(six.size(), true));
@@ -864,11 +866,11 @@ TEST_F(UploadTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
       {"lock code", "1*9010*9", "1*9010*9", &Settings::Lock, &Settings::NewLock, 0, "Lock", "NewLock"},
   };
   for (const Code& c : codes) {
-    enum Answer { kNextRefused, kAnswersTooMany, kNamed };
-    for (const Answer answer : {kNextRefused, kAnswersTooMany, kNamed}) {
-      const bool named = answer == kNamed;
+    enum Answer { kNextRefused, kAnswersTooMany, kNamed, kRefused };
+    for (const Answer answer : {kNextRefused, kAnswersTooMany, kNamed, kRefused}) {
+      const bool named = answer == kNamed || answer == kRefused;
       static const char* const kHow[] = {", the next command refused", ", answered \"+\" three times",
-                                         ", named by the box with the next command"};
+                                         ", named by the box with the next command", ", refused"};
       SCOPED_TRACE(std::string(c.name) + kHow[answer]);
       std::string error;
       ClearSettings(s);
@@ -886,6 +888,8 @@ TEST_F(UploadTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
         sim.queueReply(Reply::Split({"+", "-"}, 30ms));  // the next command's own "+" follows
       } else if (answer == kAnswersTooMany) {
         sim.queueReply(Reply::Split({"+", "+", "+"}, 30ms));
+      } else if (answer == kRefused) {
+        sim.queueReply(Reply::Nack());  // plainly: the code is not in doubt
       } else {
         sim.queueReply(Reply::Ack());
         sim.queueReply(Reply::Nack());
@@ -904,19 +908,29 @@ TEST_F(UploadTest, ACodeStaysCurrentUnlessTheBoxNamesItAsRefused) {
       if (named) {
         ASSERT_FALSE(commands.empty()) << text;
         EXPECT_EQ(commands[0], c.ack) << text;
-        EXPECT_EQ(text.find("cannot tell which of these 2 command strings it refused") != std::string::npos, inDoubt)
+        EXPECT_EQ(text.find("the VX863 refused one of these 2 command strings, and its answers cannot tell which") !=
+                      std::string::npos,
+                  inDoubt)
             << text;
       }
       const std::string_view row = c.port ? "Q.1" : std::string_view(c.currentKey) == "Lock" ? "Q.2" : "A.1";
       EXPECT_EQ(CodeInDoubt(s, row, c.port ? c.port : 1), inDoubt);
+      if (answer == kRefused) {
+        EXPECT_EQ(commands.size(), 1u) << text;
+      }
+      EXPECT_EQ(AnyCodeInDoubt(s), inDoubt);
       EXPECT_EQ(text.starts_with("QVT received more answers"), answer == kAnswersTooMany) << text;
       const std::string now = named ? was : wasNew, pending = named ? wasNew : "";
       for (const char* when : {"after the box", "after the retry"}) {
         SCOPED_TRACE(when);
         EXPECT_EQ(current, now);
         EXPECT_EQ(fresh, pending);
-        EXPECT_EQ(DatKey(c.currentKey), now);
-        EXPECT_EQ(DatKey(c.newKey), pending);
+        if (answer == kRefused) {
+          EXPECT_NE(DatKey(c.currentKey), wasNew);  // never written as taken
+        } else {
+          EXPECT_EQ(DatKey(c.currentKey), now);
+          EXPECT_EQ(DatKey(c.newKey), pending);
+        }
         if (std::string(when) == "after the box") {
           EXPECT_EQ(Run(false), 0);
         }
@@ -1018,9 +1032,9 @@ TEST_F(UploadTest, ARefusalThatTheAnswersCannotTieToOneOfTwoCommandsLeavesBothIn
     ASSERT_EQ(boxes().size(), b0 + 1);
     const std::string text = boxes()[b0].text;
     EXPECT_EQ(boxes()[b0].title, "VX863 Communications Error");
-    EXPECT_TRUE(text.starts_with("QVT receive a NACK from the VX863 after sending it a command string, but its "
-                                 "answers cannot tell which of these 2 command strings it refused: it may have "
-                                 "taken any of them\r\n\r\nThe command strings in doubt were: \r\n" +
+    EXPECT_TRUE(text.starts_with("QVT receive a NACK from the VX863 after sending it a command string: the VX863 "
+                                 "refused one of these 2 command strings, and its answers cannot tell which\r\n\r\n"
+                                 "The command strings in doubt were: \r\n" +
                                  ack + "\r\n" + next + "\r\n\r\n" + (inDoubt.empty() ? "" : inDoubt + "\r\n\r\n") +
                                  "The last response from the VX863 was: "))
         << text;
@@ -1095,6 +1109,47 @@ TEST_F(UploadTest, ARefusalThatTheAnswersCannotTieToOneOfTwoCommandsLeavesBothIn
     }
     if (HasFatalFailure()) return;
   }
+}
+
+// The unlock codes of ports 1 and 2 answered "+", the one of port 3 refused
+// with two spare "+" after it: the answers cannot tell which of the three the
+// controller refused, so the box names all three, and each code, taken or
+// not, goes back to pending and is noted in doubt.
+TEST_F(UploadTest, EveryCodeAmongTheCommandsInDoubtGoesBackToPendingInDoubt) {
+  ASSERT_TRUE(loaded);
+  const auto golden = LoadSerialGolden(false);
+  const size_t at = static_cast<size_t>(
+      std::find_if(golden.begin(), golden.end(), [](const GoldenCommand& g) { return g.text == "1*90005674"; }) -
+      golden.begin());
+  ASSERT_LT(at + 2, golden.size());
+  ASSERT_EQ(Texts(golden, at, at + 3), (std::vector<std::string>{"1*90005674", "2*90006785", "3*90007896"}));
+  std::vector<std::string> was, wasNew;
+  for (int p = 1; p <= 3; ++p) {
+    was.push_back(s.CurrentPortUnlock[p]);
+    wasNew.push_back(s.NewPortUnlock[p]);
+    ASSERT_NE(was.back(), wasNew.back());
+  }
+  for (size_t k = 0; k < at + 2; ++k) sim.queueReply(Reply::Ack());
+  sim.queueReply(Reply::Split({"-", "+", "+"}, 30ms));
+  sim.setDefaultReply(Reply::Ack());
+  dialogs.answerOk();
+  EXPECT_EQ(Run(true), 8);
+  ASSERT_EQ(boxes().size(), 1u);
+  const std::string text = boxes()[0].text;
+  EXPECT_TRUE(text.starts_with("QVT receive a NACK from the VX863 after sending it a command string: the VX863 "
+                               "refused one of these 3 command strings, and its answers cannot tell which"))
+      << text;
+  EXPECT_EQ(NamedCommands(text), Texts(golden, at, at + 3)) << text;
+  for (int p = 1; p <= 3; ++p) {
+    SCOPED_TRACE(p);
+    const std::string n = std::to_string(p);
+    const auto i = static_cast<size_t>(p - 1);
+    EXPECT_EQ(s.CurrentPortUnlock[p], was[i]);
+    EXPECT_EQ(s.NewPortUnlock[p], wasNew[i]);
+    EXPECT_TRUE(CodeInDoubt(s, "Q.1", p));
+    EXPECT_NE(DatKey("CurrentPortUnlock(" + n + ")"), wasNew[i]);
+  }
+  std::this_thread::sleep_for(100ms);  // the spares
 }
 
 // Interrupted after an item whose "+" was followed by a "-": the walk hears
