@@ -101,6 +101,29 @@ TEST_F(MainLinkTest, ManualSendSendsWhatIsTypedOnEnterAndRefusesPastedText) {
   EXPECT_TRUE(IniFile((dir / "qvt.ini").string()).find("Manualsend", "Window Width").has_value());
 }
 
+// Send by its key (Alt+S), with a digit typed right after it: what was typed
+// before the key is sent, and the digit starts the next command.
+TEST_F(MainLinkTest, ManualSendByItsKeySendsWhatWasTypedBeforeTheKey) {
+  Start();
+  std::string left;
+  drive = [&](QDialog& d) {
+    auto& w = dynamic_cast<ManualSendWindow&>(d);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClicks(w.ManualSendData, "2*100050");
+    QTest::keyClick(w.ManualSendData, Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(w.ManualSendData, Qt::Key_7);
+    QTest::qWait(300);  // longer than a button pressed by its key took
+    left = w.ManualSendData->text().toStdString();
+    w.Close->click();
+  };
+  Action("MnuManualData")->trigger();
+  ASSERT_TRUE(sim.waitForLines(2, 2s));
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"", "2*100050"}));
+  EXPECT_EQ(left, "7");
+  EXPECT_FALSE(s.CommError);
+}
+
 TEST_F(MainLinkTest, ManualSendIsRefusedWhileAnEditorHoldsUnappliedEdits) {
   Start();
   Open(MakeDat("site.dat"));
