@@ -848,41 +848,32 @@ void FileReplacement::goBack(const struct stat& made) {
   // The last round.  The name holds what the save last put there, or by now
   // a newer version of the other program's, and a newer one than the first
   // stands beside it.  Another exchange could take yet another new version
-  // off the name: this time the name is freed, and a version goes back to it
-  // only while it is free, so that nothing the other program puts there
-  // meanwhile comes off it.
-  std::string freed;
-  const int fd = createTempIn(dirFd_, tempPrefixIn(dirFd_, name_), freed);
-  if (fd < 0) {
-    keepAside(tempName_);
-    return;
-  }
-  ::close(fd);
-  if (::renameat(dirFd_, name_.c_str(), dirFd_, freed.c_str()) != 0) {
+  // off the name: this time what stands there is kept aside, under the name
+  // the box gives, and a version goes back to the name only while it is
+  // free, so that nothing the other program puts there meanwhile comes off
+  // it.
+  const std::string freed = keepAside(name_);
+  if (freed.empty()) {
     // The name was removed meanwhile: what came off it stays beside it.
-    (void)::unlinkat(dirFd_, freed.c_str(), 0);
-    keepAside(tempName_);
+    keepAside();
     return;
   }
   Reached(ReplaceStep::Freed);
-  // What stood at the name: the version the save put there, older than the
-  // one beside it, which takes the name; or a newer one, which goes back.
-  const bool older = SameVersion(VersionAt(dirFd_, freed), placed);
-  const std::string& newest = older ? tempName_ : freed;
-  const std::string& earlier = older ? freed : tempName_;
-  if (::renameat2(dirFd_, newest.c_str(), dirFd_, name_.c_str(), RENAME_NOREPLACE) == 0) {
-    keepAside(earlier);
+  if (SameVersion(VersionAt(dirFd_, freed), placed)) {
+    // What the save put there, older than the version beside the name, which
+    // takes the name (unless yet another stands there by now) and stays kept.
+    if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, name_.c_str(), RENAME_NOREPLACE) != 0) keepAside();
     return;
   }
-  // Taken again while it was free: the other program's newest stands there,
-  // and both are earlier.
-  keepAside(earlier);
-  keepAside(newest);
+  // A newer version stood at the name: it goes back, and the one beside the
+  // name is kept; should yet another stand there by now, both are kept.
+  if (::renameat2(dirFd_, freed.c_str(), dirFd_, name_.c_str(), RENAME_NOREPLACE) == 0) result_.kept.pop_back();
+  keepAside();
 }
 
-void FileReplacement::keepAside() { keepAside(tempName_); }
+std::string FileReplacement::keepAside() { return keepAside(tempName_); }
 
-void FileReplacement::keepAside(const std::string& from) {
+std::string FileReplacement::keepAside(const std::string& from) {
   // "club.dat" is kept as "club.kept-1.dat", or the first such name free.
   const std::size_t dot = name_.rfind('.');
   const bool extension = dot != std::string::npos && dot > 0;
@@ -898,10 +889,11 @@ void FileReplacement::keepAside(const std::string& from) {
     const std::string kept = stem.substr(0, room) + tag + ext;
     if (::renameat2(dirFd_, from.c_str(), dirFd_, kept.c_str(), RENAME_NOREPLACE) == 0) {
       result_.kept.push_back(result_.folder == "/" ? "/" + kept : result_.folder + "/" + kept);
-      return;
+      return kept;
     }
-    if (errno != EEXIST) return;
+    if (errno != EEXIST) return {};
   }
+  return {};
 }
 
 ReplaceResult FileReplacement::commit(Durability durability) {

@@ -187,9 +187,10 @@ class FileReplacement {
   // put a newer version at the name, which then stays there.
   void goBack(const struct stat& made);
   // Keeps what stands at the temporary name (or at from) beside the name,
-  // under a name of its own that the result gives.
-  void keepAside();
-  void keepAside(const std::string& from);
+  // under a name of its own that the result gives; returns that name in the
+  // folder ("" when nothing was kept).
+  std::string keepAside();
+  std::string keepAside(const std::string& from);
 
   ContentDigest digest_;  // of the bytes written so far
 
@@ -213,7 +214,7 @@ enum class ReplaceStep {
   Renaming,   // the name was found to hold the expected file, right before the new file takes it
   Exchanged,  // the new file took the name by an exchange, and what stood there is not yet looked at
   Returned,   // on the way back after a refusal, an exchange put a version back at the name, and what came off it is not yet looked at
-  Freed,      // on the way back, when the exchanges have run out: the name was freed, and nothing is put back at it yet
+  Freed,      // on the way back, when the exchanges have run out: what stood at the name was kept aside, and nothing is put back at it yet
 };
 
 // For tests: what is called at each step, and whether saves act as on a file

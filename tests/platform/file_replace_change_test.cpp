@@ -279,7 +279,7 @@ TEST(FileReplaceChange, TheWayBackAfterARefusalLosesAndHidesNoVersion) {
   };
   // A name as long as the file system takes keeps its versions too, under
   // names cut to fit.
-  for (const std::string name : {std::string("club.dat"), std::string(251, 'c') + ".dat"})
+  for (const std::string& name : {std::string("club.dat"), std::string(251, 'c') + ".dat"})
   for (const Case& c : cases) {
     SCOPED_TRACE(name.size());
     TempDir dir;
