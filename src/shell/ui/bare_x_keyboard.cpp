@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <set>
 
 #include "shell/ui/x11_window.h"
 
@@ -30,10 +31,15 @@ class KeyboardKeeper : public QObject, public QAbstractNativeEventFilter {
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const uint8_t type = event->response_type & 0x7f;
     if (type == XCB_MAP_NOTIFY) {
-      if (QWidget* shown = OurWindow(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window))
+      const xcb_window_t id = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
+      if (QWidget* shown = OurWindow(id)) {
+        shown_.insert(id);
         give(shown);
+      }
     } else if (type == XCB_UNMAP_NOTIFY) {
-      if (OurWindow(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window)) give(nullptr);
+      // Known by its id: the window may be gone by the time the X server
+      // says so (a file dialog is deleted as soon as it has closed).
+      if (shown_.erase(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window)) give(nullptr);
     }
     return false;
   }
@@ -68,6 +74,7 @@ class KeyboardKeeper : public QObject, public QAbstractNativeEventFilter {
   }
 
   QPointer<QWidget> main_;
+  std::set<xcb_window_t> shown_;  // the windows that took the keyboard and are on the screen
 };
 
 }  // namespace

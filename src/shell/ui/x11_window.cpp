@@ -7,8 +7,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <cstdlib>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -59,10 +60,12 @@ const Atoms& AtomsOf(xcb_connection_t* c) {
   return atoms;
 }
 
-// A property of 32-bit values, as the server holds it now.
-std::vector<uint32_t> Values(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+// A property of 32-bit values, as the server holds it now: `count` of them
+// from the `first` on (all of them, however many, by default).
+std::vector<uint32_t> Values(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                             uint32_t first = 0, uint32_t count = UINT32_MAX / 4) {
   const Reply<xcb_get_property_reply_t> reply(
-      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 64), nullptr));
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, first, count), nullptr));
   std::vector<uint32_t> values;
   if (reply && reply->format == 32) {
     const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
@@ -73,32 +76,21 @@ std::vector<uint32_t> Values(xcb_connection_t* c, xcb_window_t window, xcb_atom_
 
 // Qt's coordinates are the server's pixels divided by the screen's scale,
 // about the screen's top left corner (which both share).
-struct Scale {
-  QPoint origin;
-  qreal factor = 1.0;
-  explicit Scale(const QScreen* screen)
-      : origin(screen ? screen->geometry().topLeft() : QPoint()), factor(screen ? screen->devicePixelRatio() : 1.0) {
-    if (!(factor > 0)) factor = 1.0;
-  }
-  int length(int pixels) const { return qRound(pixels / factor); }
-  QRect logical(const QRect& r) const {
-    const QPoint at = origin + QPoint(length(r.x() - origin.x()), length(r.y() - origin.y()));
-    return {at, QSize(length(r.width()), length(r.height()))};
-  }
-  int pixels(int length) const { return qRound(length * factor); }
-  QPoint native(const QPoint& p) const { return origin + QPoint(pixels(p.x() - origin.x()), pixels(p.y() - origin.y())); }
-};
+qreal ScaleOf(const QScreen* screen) {
+  const qreal factor = screen ? screen->devicePixelRatio() : 1.0;
+  return factor > 0 ? factor : 1.0;
+}
 
 xcb_window_t WindowOf(const QWidget& window) { return static_cast<xcb_window_t>(window.internalWinId()); }
 
-bool ManagerRuns(xcb_connection_t* c) {
+xcb_window_t ManagerOf(xcb_connection_t* c) {
   const xcb_atom_t check = AtomsOf(c).wmCheck;
   const std::vector<uint32_t> named = Values(c, Root(c), check, XCB_ATOM_WINDOW);
-  if (named.size() != 1) return false;
+  if (named.size() != 1) return XCB_NONE;
   // A window manager that has ended may leave its word on the root behind:
   // its check window, gone with it, no longer names itself.
   const std::vector<uint32_t> self = Values(c, named[0], check, XCB_ATOM_WINDOW);
-  return self.size() == 1 && self[0] == named[0];
+  return self.size() == 1 && self[0] == named[0] ? named[0] : XCB_NONE;
 }
 
 }  // namespace
@@ -116,52 +108,80 @@ std::optional<Frame> FrameOf(const QWidget& window) {
   const Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, geometry, nullptr));
   const Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(c, at, nullptr));
   if (!a || !g || !t || a->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
-  const Scale scale(window.screen());
   Frame frame;
-  frame.inside = scale.logical(QRect(t->dst_x, t->dst_y, g->width, g->height));
+  frame.inside = QRect(t->dst_x, t->dst_y, g->width, g->height);
   // Without a window manager there is no frame, whatever the last one left
   // written on the window.
-  if (ManagerRuns(c)) {
-    const std::vector<uint32_t> sides = Values(c, id, AtomsOf(c).frameExtents, XCB_ATOM_CARDINAL);
-    if (sides.size() == 4) {  // left, right, top, bottom
-      const auto side = [&](std::size_t i) { return scale.length(static_cast<int>(sides[i])); };
-      frame.sides = QMargins(side(0), side(2), side(1), side(3));
-    }
+  if (ManagerOf(c) != XCB_NONE) {
+    const std::vector<uint32_t> sides = Values(c, id, AtomsOf(c).frameExtents, XCB_ATOM_CARDINAL, 0, 4);
+    if (sides.size() == 4)  // left, right, top, bottom
+      frame.sides = QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]), static_cast<int>(sides[1]),
+                             static_cast<int>(sides[3]));
   }
   return frame;
+}
+
+QRect PixelsOf(const QScreen& screen) {
+  const QRect r = screen.geometry();
+  const qreal factor = ScaleOf(&screen);
+  return {r.topLeft(), QSize(qRound(r.width() * factor), qRound(r.height() * factor))};
+}
+
+int PixelsOf(const QWidget& window, int length) {
+  return static_cast<int>(std::ceil(length * ScaleOf(window.screen()) - 1e-9));
+}
+
+int WholeUnits(const QWidget& window, int pixels) {
+  const qreal factor = ScaleOf(window.screen());
+  for (int units = static_cast<int>(pixels / factor + 1e-9); units > 0; --units)
+    if (const int length = qRound(units * factor); length <= pixels) return length;
+  return pixels;
 }
 
 std::optional<QRect> WorkArea(const QScreen& on) {
   xcb_connection_t* c = Connection();
   if (!c) return std::nullopt;
-  const QRect screen = on.geometry();
-  if (!ManagerRuns(c)) return screen;
+  const QRect screen = PixelsOf(on);
+  if (ManagerOf(c) == XCB_NONE) return screen;
   const Atoms& atoms = AtomsOf(c);
-  const std::vector<uint32_t> areas = Values(c, Root(c), atoms.workArea, XCB_ATOM_CARDINAL);
-  const std::vector<uint32_t> current = Values(c, Root(c), atoms.currentDesktop, XCB_ATOM_CARDINAL);
-  const std::size_t at = 4 * static_cast<std::size_t>(current.empty() ? 0 : current[0]);
-  if (areas.size() < at + 4) return screen;
-  const QRect area = Scale(&on).logical(QRect(static_cast<int>(areas[at]), static_cast<int>(areas[at + 1]),
-                                              static_cast<int>(areas[at + 2]), static_cast<int>(areas[at + 3])));
-  const QRect within = area.intersected(screen);
+  // Four values a desktop, however many desktops there are: only the
+  // current one's are read.
+  const std::vector<uint32_t> current = Values(c, Root(c), atoms.currentDesktop, XCB_ATOM_CARDINAL, 0, 1);
+  const uint32_t desktop = current.empty() ? 0 : current[0];
+  if (desktop > UINT32_MAX / 8) return screen;
+  const std::vector<uint32_t> area = Values(c, Root(c), atoms.workArea, XCB_ATOM_CARDINAL, 4 * desktop, 4);
+  if (area.size() < 4) return screen;
+  const QRect within = QRect(static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                             static_cast<int>(area[3]))
+                           .intersected(screen);
   return within.isEmpty() ? screen : within;
 }
 
-bool HeldMaximised(const QWidget& window) {
+bool HeldByWindowManager(const QWidget& window) {
   xcb_connection_t* c = Connection();
   const xcb_window_t id = WindowOf(window);
-  if (!c || !id || !ManagerRuns(c)) return false;
+  if (!c || !id || ManagerOf(c) == XCB_NONE) return false;
   const Atoms& atoms = AtomsOf(c);
   for (const uint32_t state : Values(c, id, atoms.netWmState, XCB_ATOM_ATOM))
     if (state == atoms.maximisedVert || state == atoms.maximisedHorz || state == atoms.fullScreen ||
         state == atoms.hidden)
       return true;
-  return false;
+  constexpr uint32_t kNormalState = 1;
+  const std::vector<uint32_t> wmState = Values(c, id, atoms.wmState, atoms.wmState, 0, 1);
+  return !wmState.empty() && wmState[0] != kNormalState;
 }
 
-bool WindowManagerRuns() {
+bool ButtonsDown() {
   xcb_connection_t* c = Connection();
-  return c && ManagerRuns(c);
+  if (!c) return false;
+  const Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, Root(c)), nullptr));
+  constexpr uint16_t kButtons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+  return pointer && (pointer->mask & kButtons);
+}
+
+std::uint32_t WindowManager() {
+  xcb_connection_t* c = Connection();
+  return c ? ManagerOf(c) : XCB_NONE;
 }
 
 void MoveFrame(const QWidget& window, const QRect& outer, const QMargins& sides) {
@@ -175,12 +195,11 @@ void MoveFrame(const QWidget& window, const QRect& outer, const QMargins& sides)
   const std::vector<uint32_t> hints = Values(c, id, AtomsOf(c).normalHints, XCB_ATOM_WM_SIZE_HINTS);
   const bool isStatic =
       hints.size() > kGravityAt && (hints[0] & kWinGravityGiven) && hints[kGravityAt] == XCB_GRAVITY_STATIC;
-  const Scale scale(window.screen());
-  const QPoint at = scale.native(isStatic ? outer.topLeft() + QPoint(sides.left(), sides.top()) : outer.topLeft());
+  const QPoint at = isStatic ? outer.topLeft() + QPoint(sides.left(), sides.top()) : outer.topLeft();
   const QRect inside = outer.marginsRemoved(sides);
   const uint32_t values[] = {static_cast<uint32_t>(at.x()), static_cast<uint32_t>(at.y()),
-                             static_cast<uint32_t>(std::max(1, scale.pixels(inside.width()))),
-                             static_cast<uint32_t>(std::max(1, scale.pixels(inside.height())))};
+                             static_cast<uint32_t>(std::max(1, inside.width())),
+                             static_cast<uint32_t>(std::max(1, inside.height()))};
   xcb_configure_window(c, id,
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                        values);

@@ -18,8 +18,7 @@ class QWidget;
 
 namespace qvt::x11 {
 
-// A top-level window as the X server has it, in Qt's coordinates (the
-// server's pixels scaled as Qt scales the window's screen).
+// A top-level window as the X server has it, in the server's pixels.
 struct Frame {
   QRect inside;    // the client window, in root coordinates
   QMargins sides;  // what the window manager's frame adds on each side (none without one)
@@ -34,23 +33,38 @@ bool OnX11();
 // viewable); nothing otherwise, or off X.
 std::optional<Frame> FrameOf(const QWidget& window);
 
+// A screen's rectangle in the server's pixels (Qt's coordinates are them
+// divided by the screen's scale, about its top left corner).
+QRect PixelsOf(const QScreen& screen);
+// A length of Qt's coordinates on the window's screen in the server's
+// pixels, rounded up.
+int PixelsOf(const QWidget& window, int length);
+// The longest length, in pixels, of a whole number of Qt's units on the
+// window's screen that is no longer than `pixels` (a window given a size
+// between two such lengths is brought to one by Qt itself).
+int WholeUnits(const QWidget& window, int pixels);
+
 // The work area of the current desktop as the window manager sets it
-// (_NET_WORKAREA), within the given screen; the whole screen when no window
-// manager sets one.  Nothing off X.
+// (_NET_WORKAREA), within the given screen, in pixels; the whole screen when
+// no window manager sets one.  Nothing off X.
 std::optional<QRect> WorkArea(const QScreen& screen);
 
-// True when the window manager holds the window maximised, full screen or
-// minimised (_NET_WM_STATE as the server has it now): after the program has
-// asked for it back, until the window manager has given it its own place.
-bool HeldMaximised(const QWidget& window);
+// True while the window manager holds the window in a state of its own:
+// maximised, full screen or minimised (_NET_WM_STATE and WM_STATE as the
+// server has them now).
+bool HeldByWindowManager(const QWidget& window);
+// True while a button of the pointer is down, as while the user moves or
+// resizes a window.
+bool ButtonsDown();
 
-// True when a window manager runs: the root window names its check window,
-// which names itself.
-bool WindowManagerRuns();
+// The window that says which window manager runs (its check window, which
+// names itself), or 0 when none runs.
+std::uint32_t WindowManager();
+inline bool WindowManagerRuns() { return WindowManager() != 0; }
 
-// Asks for the window's frame at `outer`, its inside taking what the frame
-// sides leave (the window manager, if any, places the frame as the
-// window's gravity says).
+// Asks for the window's frame at `outer` (pixels), its inside taking what
+// the frame sides leave (the window manager, if any, places the frame as
+// the window's gravity says).
 void MoveFrame(const QWidget& window, const QRect& outer, const QMargins& sides);
 
 // Gives the window the keyboard (the X input focus); for a bare X server,

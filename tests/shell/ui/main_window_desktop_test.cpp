@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/posix_serial_port.h"
 #include "shell/ui/dialog_placement.h"
 #include "shell/ui/qvt_main.h"
+#include "support/desktop/bottom_panel.h"
 #include "support/desktop/desktop.h"
 #include "support/desktop/small_screen.h"
 #include "support/desktop/x_observer.h"
@@ -109,10 +111,15 @@ TEST_F(MainWindowOnASmallScreen, TheWholeFrameLiesOnTheScreen) {
 
 // On a screen that Qt scales (a desktop of more dots per inch), where Qt's
 // coordinates are not the X server's pixels: the frame, as the X server has
-// it, fills the work area it keeps.  (Qt takes the scale when the desktop
-// starts: run alone, as ctest does.)
-TEST(MainWindowOnAScaledScreen, TheWholeFrameLiesOnTheScreen) {
-  qputenv("QT_SCALE_FACTOR", "1.25");
+// it, fills the work area it keeps, short of it by less than one of Qt's
+// units (a window is a whole number of them), never beyond it.  (Qt takes
+// the scale when the desktop starts: run alone, as ctest does.)
+class MainWindowOnAScaledScreen : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MainWindowOnAScaledScreen, TheWholeFrameFillsTheWorkArea) {
+  if (qApp && qgetenv("QT_SCALE_FACTOR") != GetParam())
+    GTEST_SKIP() << "the desktop runs at another scale: run alone, as ctest does";
+  qputenv("QT_SCALE_FACTOR", GetParam());
   QVT_USE_DESKTOP(kScreenWidth, kScreenHeight);
   testing::TempDir dir;
   AppPaths::setProgramFolder(dir.path());
@@ -125,9 +132,49 @@ TEST(MainWindowOnAScaledScreen, TheWholeFrameLiesOnTheScreen) {
   testing::XObserver x(testing::Display());
   ASSERT_TRUE(x.connected());
   const auto id = static_cast<xcb_window_t>(main.winId());
+  const double unit = std::atof(GetParam());
   const auto filled = [&] {
     const auto place = x.place(id);
-    return place && place->viewable && place->top > 0 && !SettlingFrame(&main) && place->frame() == x.workArea();
+    if (!place || !place->viewable || place->top == 0 || SettlingFrame(&main)) return false;
+    const QRect frame = place->frame();
+    const QRect area = x.workArea();
+    return area.contains(frame) && frame.topLeft() == area.topLeft() && area.width() - frame.width() < unit &&
+           area.height() - frame.height() < unit;
+  };
+  const bool done = QTest::qWaitFor(filled, kBoundMs);
+  const auto place = x.place(id);
+  ASSERT_TRUE(place);
+  EXPECT_TRUE(done) << testing::XObserver::Describe(*place) << " on a work area of " << Describe(x.workArea());
+  // And it stays so.
+  QTest::qWait(1000);
+  EXPECT_TRUE(filled()) << testing::XObserver::Describe(*x.place(id));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, MainWindowOnAScaledScreen, ::testing::Values("1.25", "1.5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param[0] == '1' && info.param[2] == '2' ? "OneAndAQuarter"
+                                                                                            : "OneAndAHalf");
+                         });
+
+// With twenty desktops, on the seventeenth, under a panel: the work area the
+// window manager keeps for that desktop is the one the frame fills (the
+// areas of all twenty desktops are read, not those of the first sixteen).
+TEST_F(MainWindowOnASmallScreen, TheFrameFillsTheWorkAreaOfDesktopSeventeenOfTwenty) {
+  testing::XObserver x(testing::Display());
+  ASSERT_TRUE(x.connected());
+  x.setDesktops(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return x.cardinal(x.root(), "_NET_NUMBER_OF_DESKTOPS") == 20u; }, kBoundMs));
+  x.showDesktop(16);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return x.cardinal(x.root(), "_NET_CURRENT_DESKTOP") == 16u; }, kBoundMs));
+  testing::BottomPanel panel(100);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return x.workArea().height() == kScreenHeight - 100; }, kBoundMs))
+      << "the panel took no room: " << Describe(x.workArea());
+  Start(SavedOnALargeScreen(0));
+  const auto id = static_cast<xcb_window_t>(main->winId());
+  const auto filled = [&] {
+    const auto place = x.place(id);
+    return place && place->viewable && place->top > 0 && !SettlingFrame(main.get()) &&
+           place->frame() == x.workArea();
   };
   const bool done = QTest::qWaitFor(filled, kBoundMs);
   const auto place = x.place(id);

@@ -16,6 +16,7 @@
 
 #include "model/settings.h"
 #include "platform/app_paths.h"
+#include "platform/ui/qt_dialogs.h"
 #include "shell/ui/qvt_main.h"
 #include "support/desktop/desktop.h"
 #include "support/desktop/small_screen.h"
@@ -30,6 +31,35 @@ using testing::kBoundMs;
 using testing::XObserver;
 
 bool Type(const std::string& keys) { return std::system(("xdotool key " + keys).c_str()) == 0; }
+
+// A user at a box the program opens: Escape typed once the box has the
+// keyboard closes it (or the test does, when the box never gets it).
+class BoxUser {
+ public:
+  explicit BoxUser(XObserver& x) : bound_(kBoundMs) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, &x] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible() || box_ != XCB_NONE) return;
+      if (x.inputFocus() == static_cast<xcb_window_t>(modal->winId())) {
+        box_ = static_cast<xcb_window_t>(modal->winId());
+        boxHadTheKeyboard = true;
+        Type("Escape");
+      } else if (bound_.hasExpired()) {
+        box_ = static_cast<xcb_window_t>(modal->winId());
+        modal->close();
+      }
+    });
+    timer_.start(50);
+  }
+  // A box came, and it has closed.
+  bool done() const { return box_ != XCB_NONE && !QApplication::activeModalWidget(); }
+  bool boxHadTheKeyboard = false;
+
+ private:
+  QTimer timer_;
+  QDeadlineTimer bound_;
+  xcb_window_t box_ = XCB_NONE;
+};
 
 TEST(NoWindowManager, KeysReachTheMainWindowAndEveryBox) {
   QVT_USE_DESKTOP_WITH(testing::kScreenWidth, testing::kScreenHeight, "none");
@@ -68,36 +98,51 @@ TEST(NoWindowManager, KeysReachTheMainWindowAndEveryBox) {
   ASSERT_TRUE(Type("Escape"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !file->isVisible(); }, kBoundMs));
 
-  // Help > About from the keyboard; Escape typed once the box has the
-  // keyboard closes it (or the test does, when the box never gets it).
-  xcb_window_t box = XCB_NONE;
-  bool boxHadTheKeyboard = false;
-  QTimer user;
-  QDeadlineTimer bound(kBoundMs);
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || box != XCB_NONE) return;
-    if (x.inputFocus() == static_cast<xcb_window_t>(modal->winId())) {
-      box = static_cast<xcb_window_t>(modal->winId());
-      boxHadTheKeyboard = true;
-      Type("Escape");
-    } else if (bound.hasExpired()) {
-      box = static_cast<xcb_window_t>(modal->winId());
-      modal->close();
-    }
-  });
-  user.start(50);
+  // Help > About from the keyboard.
+  BoxUser user(x);
   ASSERT_TRUE(Type("alt+h"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return main.findChild<QMenu*>(QStringLiteral("mnuHelp"))->isVisible(); }, kBoundMs));
   ASSERT_TRUE(Type("a"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return box != XCB_NONE && !QApplication::activeModalWidget(); }, 2 * kBoundMs));
-  user.stop();
-  EXPECT_TRUE(boxHadTheKeyboard) << "the box never had the keyboard";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return user.done(); }, 2 * kBoundMs));
+  EXPECT_TRUE(user.boxHadTheKeyboard) << "the box never had the keyboard";
   EXPECT_TRUE(QTest::qWaitFor([&] { return x.inputFocus() == id; }, kBoundMs))
       << "the keyboard is with window " << x.inputFocus() << " after the box, the main window is " << id;
   // And keys reach it again.
   ASSERT_TRUE(Type("alt+f"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(file); }, kBoundMs));
+  Type("Escape");
+}
+
+
+// File > Open (Ctrl+O) shows the file dialog, which has the keyboard; once
+// it has closed, the main window has the keyboard again: Alt+F opens the
+// File menu.
+TEST(NoWindowManager, AKeyAfterFileOpenReachesTheMainWindow) {
+  QVT_USE_DESKTOP_WITH(testing::kScreenWidth, testing::kScreenHeight, "none");
+  if (const std::string why = testing::WhyNoMouse(); !why.empty()) GTEST_SKIP() << why;
+  testing::TempDir dir;
+  AppPaths::setProgramFolder(dir.path());
+  Settings s;
+  QtDialogs dialogs;
+  QVTMain main(s, dialogs);
+  dialogs.setParentWindow(&main);
+  main.MDIForm_Load();
+  XObserver x(testing::Display());
+  ASSERT_TRUE(x.connected());
+  main.show();
+  const auto id = static_cast<xcb_window_t>(main.winId());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.windowHandle()->isExposed() && x.inputFocus() == id; }, kBoundMs));
+
+  BoxUser user(x);
+  ASSERT_TRUE(Type("ctrl+o"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return user.done(); }, 2 * kBoundMs));
+  EXPECT_TRUE(user.boxHadTheKeyboard) << "the file dialog never had the keyboard";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return x.inputFocus() == id; }, kBoundMs))
+      << "the keyboard is with window " << x.inputFocus() << " after the file dialog, the main window is " << id;
+  ASSERT_TRUE(Type("alt+f"));
+  auto* file = main.findChild<QMenu*>(QStringLiteral("mnuFile"));
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, kBoundMs)) << "Alt+F did not open the File menu";
   Type("Escape");
 }
 

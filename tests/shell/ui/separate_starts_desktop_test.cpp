@@ -6,11 +6,6 @@
 // stays there.  QVT_DESKTOP_REPEAT runs the four starts again that many
 // times.
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QTest>
 #include <chrono>
@@ -21,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/desktop/child_process.h"
 #include "support/desktop/desktop.h"
 #include "support/desktop/small_screen.h"
 #include "support/desktop/x_observer.h"
@@ -31,58 +27,10 @@ namespace qvt {
 namespace {
 
 using testing::kScreenHeight;
+using testing::OnOneCore;
+using testing::SomeCore;
 using testing::kScreenWidth;
 using testing::XObserver;
-
-// A child process on one core, ended (and waited for) with the test.
-class OnOneCore {
- public:
-  OnOneCore(int core, const std::vector<std::string>& env, const std::vector<std::string>& args) {
-    const pid_t parent = ::getpid();
-    pid_ = ::fork();
-    if (pid_ != 0) return;
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(127);
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(core, &set);
-    ::sched_setaffinity(0, sizeof set, &set);
-    if (args.empty()) {
-      // The busy machine: a loop that never waits.
-      volatile unsigned long spin = 0;
-      for (;;) spin = spin + 1;
-    }
-    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ~OnOneCore() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  OnOneCore(const OnOneCore&) = delete;
-  OnOneCore& operator=(const OnOneCore&) = delete;
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-};
-
-// One of the cores this test may run on (not always the same one, so that
-// tests running side by side do not all load the same core).
-int SomeCore() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 0;
-  std::vector<int> cores;
-  for (int i = 0; i < CPU_SETSIZE; ++i)
-    if (CPU_ISSET(i, &set)) cores.push_back(i);
-  return cores.empty() ? 0 : cores[static_cast<std::size_t>(::getpid()) % cores.size()];
-}
 
 int Repetitions() {
   const char* text = std::getenv("QVT_DESKTOP_REPEAT");
@@ -107,9 +55,7 @@ class SeparateStarts : public ::testing::TestWithParam<const char*> {
       const std::string home = homes.back()->path().string();
       programs.push_back(std::make_unique<OnOneCore>(
           core,
-          std::vector<std::string>{"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
-                                   "XDG_DATA_HOME=" + home + "/data", "XDG_RUNTIME_DIR=" + home,
-                                   "DISPLAY=" + testing::Display(), "QT_QPA_PLATFORM=xcb"},
+          testing::ProgramEnvironment(home, testing::Display()),
           std::vector<std::string>{QVT_PROGRAM}));
     }
     const auto start = std::chrono::steady_clock::now();

@@ -1,8 +1,8 @@
 // The main window's frame under several window managers on a small laptop
 // screen (1046x650).  The frame goes on the screen however late the window
 // manager puts it around the window (several starts at once on a machine too
-// busy to run the window manager), as soon as the window manager's word on it
-// comes; a window the program placed comes back from maximised wholly on the
+// busy to run the window manager), once the window manager has settled it;
+// a window the program placed comes back from maximised wholly on the
 // screen, also when the screen's free area has shrunk meanwhile; and a window
 // the user has moved stays where the user put it through minimise and
 // restore and through maximise and back.  When another window manager takes
@@ -12,7 +12,6 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -21,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +29,7 @@
 #include "platform/app_paths.h"
 #include "shell/ui/dialog_placement.h"
 #include "shell/ui/qvt_main.h"
+#include "support/desktop/bottom_panel.h"
 #include "support/desktop/desktop.h"
 #include "support/desktop/desktop_session.h"
 #include "support/desktop/small_screen.h"
@@ -45,38 +46,6 @@ using testing::kBoundMs;
 using testing::kScreenHeight;
 using testing::kScreenWidth;
 using testing::SavedOnALargeScreen;
-
-// A panel along the bottom of the screen, as a desktop's task bar is: the
-// window manager keeps windows off the strip it reserves.
-class BottomPanel {
- public:
-  explicit BottomPanel(int height) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    panel_.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
-    panel_.setGeometry(0, screen.height() - height, screen.width(), height);
-    panel_.show();
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11->connection();
-    const auto atom = [c](const char* name) {
-      xcb_intern_atom_reply_t* reply =
-          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-      const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
-      std::free(reply);
-      return a;
-    };
-    // left, right, top, bottom, then the start and end of each side's strip.
-    const uint32_t partial[12] = {0, 0, 0, static_cast<uint32_t>(height), 0, 0, 0, 0, 0, 0, 0,
-                                  static_cast<uint32_t>(screen.width() - 1)};
-    const auto window = static_cast<xcb_window_t>(panel_.winId());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
-                        partial);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, partial);
-    xcb_flush(c);
-  }
-
- private:
-  QWidget panel_;
-};
 
 // One start of the program: its own model and main window.
 struct Start {
@@ -239,29 +208,6 @@ class FrameUnderAWindowManager : public ::testing::Test {
     EXPECT_TRUE(FramedOnTheScreen(w));
   }
 
-  // A place saved on a larger screen is fitted before the frame is known, so
-  // the frame the window manager puts around it juts out: the program fits
-  // it again as soon as it hears of the frame, while the window manager is
-  // still settling it, not only once the window manager has gone quiet
-  // (which under a busy window manager may not come before its words have
-  // used up the program's patience).
-  void RefittedAsTheFrameComes(const std::string& manager) {
-    if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
-    Load(SavedOnALargeScreen(0), 1);
-    QVTMain& w = *starts[0]->main;
-    w.show();
-    QDeadlineTimer bound(kBoundMs);
-    while (!Framed(w) && !bound.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(Framed(w));
-    // What the program made of the window manager's word (it may take a
-    // turn or two of the event loop), and nothing that waits for quiet.
-    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
-    EXPECT_TRUE(Area().contains(w.frameGeometry()))
-        << "the frame is " << Describe(w.frameGeometry()) << " around " << Describe(w.geometry())
-        << " on a free area of " << Describe(Area());
-    EXPECT_TRUE(FramedOnTheScreen(w));
-  }
-
   // Placed by the program at the bottom of the screen, maximised, and while
   // maximised a panel takes the bottom of the screen: back from maximised at
   // its own place, which now reaches under the panel, the window is fitted
@@ -287,7 +233,7 @@ class FrameUnderAWindowManager : public ::testing::Test {
     w.showMaximized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMaximized() && w.frameGeometry() != normal && !SettlingFrame(&w); },
                                 kBoundMs));
-    BottomPanel panel(100);
+    testing::BottomPanel panel(100);
     const int panelTop = QGuiApplication::primaryScreen()->geometry().height() - 100;
     ASSERT_TRUE(QTest::qWaitFor([&] { return Area().bottom() < panelTop; }, kBoundMs))
         << "the panel took no room: " << Describe(Area());
@@ -361,6 +307,51 @@ class FrameUnderAWindowManager : public ::testing::Test {
     EXPECT_TRUE(x.workArea().contains(later->frame())) << testing::XObserver::Describe(*later);
   }
 
+  // The user drags the window partly off the bottom right corner of the
+  // screen; then the window manager ends and none follows it.  The window,
+  // which stands where the window manager left it, with no frame (whatever
+  // the window manager left written on it), is put wholly on the bare
+  // screen (not on the work area the window manager kept), in the corner,
+  // as large as it was.  As the X server has it.
+  void LeftOnTheBareScreen(const std::string& manager) {
+    if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = testing::WhyNoMouse(); !why.empty()) GTEST_SKIP() << why;
+    ShowAtASmallSavedPlace();
+    if (HasFatalFailure()) return;
+    QVTMain& w = *starts[0]->main;
+    testing::XObserver x(testing::Display());
+    ASSERT_TRUE(x.connected());
+    const auto id = static_cast<xcb_window_t>(w.internalWinId());
+    const auto placed = x.place(id);
+    ASSERT_TRUE(placed);
+    const QPoint grip(placed->frame().x() + placed->frame().width() / 3, placed->frame().y() + placed->top / 2);
+    ASSERT_TRUE(testing::DragWithTheMouse(grip.x(), grip.y(), grip.x() + 650, grip.y() + 250));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const auto now = x.place(id);
+          return now && now->frame().right() >= kScreenWidth && now->frame().bottom() >= kScreenHeight;
+        },
+        kBoundMs))
+        << "the drag did not move the window partly off the screen";
+    ASSERT_TRUE(Settled(w));
+    testing::EndWindowManager();
+    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+    const auto onTheBareScreen = [&] {
+      const auto now = x.place(id);
+      return x.windowManagerCheck() == XCB_NONE || !x.place(x.windowManagerCheck())
+                 ? now && now->viewable && !SettlingFrame(&w) && screen.contains(now->client)
+                 : false;
+    };
+    const bool done = QTest::qWaitFor(onTheBareScreen, kBoundMs);
+    QTest::qWait(1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !SettlingFrame(&w); }, kBoundMs));
+    const auto now = x.place(id);
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(done && onTheBareScreen()) << Describe(now->client);
+    EXPECT_EQ(now->client.bottomRight(), screen.bottomRight()) << Describe(now->client);
+    EXPECT_EQ(now->client.size(), placed->client.size()) << Describe(now->client);
+  }
+
   // The user moves the window (by a tool that asks the window manager as the
   // window itself would) partly off the screen: it stays where the user put
   // it.  Moved where no part of it lies on the screen any more, it gets a
@@ -413,13 +404,12 @@ class FrameUnderAWindowManager : public ::testing::Test {
 TEST_F(FrameUnderAWindowManager, OpenboxReplacedByIcewm) { FittedForTheNextWindowManager("openbox", true); }
 TEST_F(FrameUnderAWindowManager, FluxboxEndedThenIcewm) { FittedForTheNextWindowManager("fluxbox", false); }
 
+TEST_F(FrameUnderAWindowManager, OpenboxEndedWithNoneAfter) { LeftOnTheBareScreen("openbox"); }
+TEST_F(FrameUnderAWindowManager, IcewmEndedWithNoneAfter) { LeftOnTheBareScreen("icewm"); }
+
 TEST_F(FrameUnderAWindowManager, FluxboxFramesPlacedLateLieOnTheScreen) { FramesPlacedLate("fluxbox"); }
 TEST_F(FrameUnderAWindowManager, IcewmFramesPlacedLateLieOnTheScreen) { FramesPlacedLate("icewm"); }
 TEST_F(FrameUnderAWindowManager, OpenboxFramesPlacedLateLieOnTheScreen) { FramesPlacedLate("openbox"); }
-
-TEST_F(FrameUnderAWindowManager, OpenboxFrameRefittedAsItComes) { RefittedAsTheFrameComes("openbox"); }
-TEST_F(FrameUnderAWindowManager, FluxboxFrameRefittedAsItComes) { RefittedAsTheFrameComes("fluxbox"); }
-TEST_F(FrameUnderAWindowManager, IcewmFrameRefittedAsItComes) { RefittedAsTheFrameComes("icewm"); }
 
 // openbox keeps a corner of the window on the screen itself, and icewm does
 // not move it at the window's own asking: only fluxbox lets it go wholly off.

@@ -67,7 +67,7 @@ class XObserver {
 
   // The current desktop's work area, else the whole screen.
   QRect workArea() {
-    const std::vector<uint32_t> area = cardinals(root_, "_NET_WORKAREA");
+    const std::vector<uint32_t> area = cardinals(root_, "_NET_WORKAREA", XCB_ATOM_CARDINAL, 1 << 20);
     const std::vector<uint32_t> current = cardinals(root_, "_NET_CURRENT_DESKTOP");
     const std::size_t at = 4 * (current.empty() ? 0 : current[0]);
     if (area.size() >= at + 4)
@@ -119,6 +119,63 @@ class XObserver {
     xcb_flush(c_);
   }
 
+  // Asks the window manager what a task bar, a pager or wmctrl asks of it:
+  // a message about the window sent to the root window.
+  void ask(xcb_window_t window, const char* what, uint32_t d0, uint32_t d1 = 0, uint32_t d2 = 0, uint32_t d3 = 0) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(what);
+    message.data.data32[0] = d0;
+    message.data.data32[1] = d1;
+    message.data.data32[2] = d2;
+    message.data.data32[3] = d3;
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c_);
+  }
+  // As a task bar does: minimised (WM_CHANGE_STATE Iconic), then brought
+  // back (_NET_ACTIVE_WINDOW from a pager).
+  void minimise(xcb_window_t window) { ask(window, "WM_CHANGE_STATE", 3); }
+  void activate(xcb_window_t window) { ask(window, "_NET_ACTIVE_WINDOW", 2); }
+  // As wmctrl -b add/remove,maximized_vert,maximized_horz does.
+  void maximise(xcb_window_t window, bool on) {
+    ask(window, "_NET_WM_STATE", on ? 1 : 0, atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+        atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2);
+  }
+  // As a pager does: the number of desktops, and the one shown.
+  void setDesktops(uint32_t count) { ask(root_, "_NET_NUMBER_OF_DESKTOPS", count); }
+  void showDesktop(uint32_t desktop) { ask(root_, "_NET_CURRENT_DESKTOP", desktop); }
+  std::optional<uint32_t> cardinal(xcb_window_t window, const char* property) {
+    const std::vector<uint32_t> values = cardinals(window, property);
+    if (values.empty()) return std::nullopt;
+    return values[0];
+  }
+
+  // The ICCCM state the window manager set on the window (1 normal, 3
+  // iconic), or none.
+  std::optional<uint32_t> wmState(xcb_window_t window) {
+    const std::vector<uint32_t> state = cardinals(window, "WM_STATE", atom("WM_STATE"));
+    if (state.empty()) return std::nullopt;
+    return state[0];
+  }
+  // True when the window manager holds the window maximised.
+  bool maximised(xcb_window_t window) {
+    const xcb_atom_t vertical = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    for (const uint32_t state : cardinals(window, "_NET_WM_STATE", XCB_ATOM_ATOM))
+      if (state == vertical) return true;
+    return false;
+  }
+
+  xcb_atom_t atom(const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+  }
+
   static std::string Describe(const Place& p) {
     std::ostringstream out;
     out << "client " << p.client.width() << "x" << p.client.height() << " at " << p.client.x() << ","
@@ -128,17 +185,10 @@ class XObserver {
   }
 
  private:
-  xcb_atom_t atom(const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
-  }
-
-  std::vector<uint32_t> cardinals(xcb_window_t window, const char* property, xcb_atom_t type = XCB_ATOM_CARDINAL) {
+  std::vector<uint32_t> cardinals(xcb_window_t window, const char* property, xcb_atom_t type = XCB_ATOM_CARDINAL,
+                                  uint32_t most = 64) {
     xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom(property), type, 0, 64), nullptr);
+        xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom(property), type, 0, most), nullptr);
     std::vector<uint32_t> values;
     if (reply && reply->format == 32) {
       const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
