@@ -11,6 +11,9 @@ packages=(
   libacl1-dev acl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   multimon-ng sox
+  # A sound server of the tests' own (with a null output), its client tools
+  # and recorder, for the tests of a sound server that stops answering.
+  pulseaudio pulseaudio-utils
   # A real X server and small window managers, for the tests of window frames,
   # and a stand-in for the user's mouse on them.
   xvfb openbox fluxbox icewm xdotool

@@ -41,6 +41,7 @@ std::int64_t NoteHeard(LinkContext& ctx) {
 // False when the output's played position stopped moving (what was queued
 // is dropped), or when StopSound dropped it meanwhile.
 bool WaitForAudio(LinkContext& ctx, std::chrono::microseconds lead) {
+  if (!ctx.soundFault.empty()) return false;  // given up on already
   std::int64_t lastPlayed = PlayedFrames(ctx);
   auto lastProgress = ctx.clock.now();
   for (;;) {
@@ -54,6 +55,7 @@ bool WaitForAudio(LinkContext& ctx, std::chrono::microseconds lead) {
       lastPlayed = played;
       lastProgress = now;
     } else if (now - lastProgress > kStallLimit) {
+      ctx.soundFault = kNotAnsweringText;
       ctx.audio.stop();
       return false;
     }
@@ -69,11 +71,30 @@ bool WaitForAudio(LinkContext& ctx, std::chrono::microseconds lead) {
 bool EnsureStream(LinkContext& ctx, const AudioFormat& format) {
   if (ctx.audio.isOpen() && ctx.streamFormat == format) return true;
   if (ctx.audio.isOpen() && !FinishStream(ctx)) return false;
+  ctx.soundFault.clear();
   if (!ctx.audio.open(format)) return false;
+  ctx.soundStopped = false;  // a new sound: an earlier StopSound is done with
+  // The sound output answers when it can (a sound server may be slow to, or
+  // never do it): the windows stay alive meanwhile, and an answer that does
+  // not come within the stall bound is given up on.
+  const auto asked = ctx.clock.now();
+  while (ctx.audio.opening()) {
+    if (ctx.soundStopped || ctx.clock.now() - asked > kStallLimit) {
+      if (!ctx.soundStopped) ctx.soundFault = kNotAnsweringText;
+      ctx.audio.close();
+      return false;
+    }
+    ctx.clock.sleepFor(kPumpInterval);
+    ctx.PumpEvents();
+  }
+  if (!ctx.audio.isOpen()) return false;
+  if (ctx.soundStopped) {
+    ctx.audio.close();
+    return false;
+  }
   ctx.streamFormat = format;
   ++ctx.streamNumber;
   ctx.streamWritten = ctx.streamHeard = 0;
-  ctx.soundStopped = false;  // a new sound: an earlier StopSound is done with
   return true;
 }
 
@@ -139,7 +160,7 @@ bool PlaySamples(LinkContext& ctx, const AudioFormat& format, std::span<const st
   if (samples.empty()) return true;
   if (TransmissionSoundFailed(ctx)) return false;
   if (!EnsureStream(ctx, format)) {
-    SoundOutputFailed(ctx, "The sound output could not be opened");
+    if (!ctx.soundStopped) SoundOutputFailed(ctx, "The sound output could not be opened");
     return false;
   }
   bool ok = QueueSamples(ctx, samples);
@@ -169,6 +190,7 @@ bool WaitUntilHeard(LinkContext& ctx, const SoundMark& mark) {
       lastProgress = now;
     } else if (now - lastProgress > kStallLimit) {
       NoteHeard(ctx);
+      ctx.soundFault = kNotAnsweringText;
       ctx.audio.stop();
       SoundOutputFailed(ctx, kTonesStoppedText);
       return Heard(ctx, mark);
@@ -188,7 +210,7 @@ void LinkPause(LinkContext& ctx, long ms) {
   }
   if (ctx.soundFailed) return;
   if (!EnsureStream(ctx, kToneFormat)) {
-    SoundOutputFailed(ctx, "The sound output could not be opened");
+    if (!ctx.soundStopped) SoundOutputFailed(ctx, "The sound output could not be opened");
   } else if (!QueueSilence(ctx, ms)) {
     SoundOutputFailed(ctx, kTonesStoppedText);
   }

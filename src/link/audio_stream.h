@@ -13,13 +13,19 @@
 namespace qvt {
 
 inline constexpr const char* kTonesStoppedText = "The sound output stopped while playing the DTMF tones";
+// Why, in the sound output's box, when it stopped answering.
+inline constexpr const char* kNotAnsweringText =
+    "The sound output is not answering: the sound server may have stopped or hung";
 
 // How far the link writes ahead of what is heard inside a transmission.
 inline constexpr std::chrono::milliseconds kAudioLead{400};
 
 // Opens a stream in this format unless one is open in it already (a stream
-// in another format is drained and closed first).  False when the sound
-// output refuses; the caller reports it.
+// in another format is drained and closed first).  The sound output's answer
+// is waited for with the windows alive, and given up on after the stall
+// bound (ctx.soundFault then says so).  False when the sound output refuses
+// or does not answer, or when StopSound was called meanwhile
+// (ctx.soundStopped); the caller reports the first two.
 bool EnsureStream(LinkContext& ctx, const AudioFormat& format);
 
 // Queues samples on the open stream and waits until no more than kAudioLead

@@ -57,7 +57,13 @@ void DtmfKeypad::Do(Press& press) {
       break;
     case Kind::Tx:
       KeyTransmitter(link_, true);
-      if (link_.settings.PortOpenFailed) return;
+      if (link_.settings.PortOpenFailed) {
+        // A sound output that did not answer has been told of once: the
+        // symbols typed while it was waited for are not played.
+        if (!link_.soundFault.empty())
+          std::erase_if(waiting_, [](const Press& p) { return p.kind == Kind::Symbol; });
+        return;
+      }
       keyed_ = true;
       LinkPause(link_, link_.settings.TxDelay);
       break;

@@ -55,6 +55,7 @@ void KeyTransmitter(LinkContext& ctx, bool keyUp) {
     s.PortOpenFailed = false;
     return;
   }
+  ctx.soundFault.clear();
   const std::string device = ctx.ports().device(s.DTMFComPort);
   const PttSignal signal = s.WhichSend == 1 ? PttSignal::Dtr : PttSignal::Rts;
   if (device.empty() || !ctx.ptt.key(device, signal)) {

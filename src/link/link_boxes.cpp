@@ -78,7 +78,8 @@ void ShowPttPortOpenError(LinkContext& ctx) {
 }
 
 void ShowSoundOutputError(LinkContext& ctx, const std::string& what) {
-  ctx.dialogs.MsgBox(what + kCrLf + kCrLf + ctx.audio.error(), style::kExclamation, "Sound Output Error");
+  const std::string& why = ctx.soundFault.empty() ? ctx.audio.error() : ctx.soundFault;
+  ctx.dialogs.MsgBox(what + kCrLf + kCrLf + why, style::kExclamation, "Sound Output Error");
 }
 
 

@@ -108,6 +108,10 @@ class LinkContext {
   bool soundFailed = false;
   // The format the open sound stream was opened with.
   AudioFormat streamFormat;
+  // Why the link gave up on the sound output (it stopped answering) for the
+  // open stream, or for the last open: its box says so.  Nothing more is
+  // waited for on that stream.  Empty otherwise; the next open clears it.
+  std::string soundFault;
   // Set by StopSound: a sound still being queued a slice at a time stops
   // too, instead of going on after the queued part was dropped.
   bool soundStopped = false;

@@ -91,7 +91,7 @@ bool PlayWaveFile(LinkContext& ctx, WaveFile& file) {
   const int outChannels = info.channels <= 2 ? info.channels : 1;
   const AudioFormat format{info.samplerate, outChannels};
   if (!EnsureStream(ctx, format)) {
-    SoundOutputFailed(ctx, "The sound output could not be opened");
+    if (!ctx.soundStopped) SoundOutputFailed(ctx, "The sound output could not be opened");
     return false;
   }
   const sf_count_t sliceFrames = info.samplerate / 10;

@@ -30,11 +30,30 @@ bool CapturingAudio::open(const AudioFormat& format) {
   }
   close();
   ++opens;
+  if (holdFromOpen > 0 && opens >= holdFromOpen) holdOpens = true;
+  format_ = format;
+  if (holdOpens) {
+    pending_ = true;
+    heldSince = clock_.now();
+    return true;
+  }
+  start(format);
+  return true;
+}
+
+bool CapturingAudio::opening() {
+  if (pending_ && !holdOpens) {
+    pending_ = false;
+    start(format_);
+  }
+  return pending_;
+}
+
+void CapturingAudio::start(const AudioFormat& format) {
   if (stallFromOpen > 0 && opens >= stallFromOpen) stalled = true;
   open_ = true;
   format_ = format;
   written_ = played_ = before_ = 0;
-  return true;
 }
 
 void CapturingAudio::update() {
@@ -88,6 +107,11 @@ void CapturingAudio::stop() {
 }
 
 void CapturingAudio::close() {
+  if (pending_) {
+    pending_ = false;
+    ++abandonedOpens;
+    return;
+  }
   if (!open_) return;
   stop();
   open_ = false;

@@ -81,10 +81,20 @@ class CapturingAudio : public AudioOut {
   size_t refuseAfterFrame = 0;
   // From this open() on (1 the first), the sink hangs at once; 0 for never.
   int stallFromOpen = 0;
+  // While true, an open() is not answered (a sound server that has stopped
+  // answering): opening() stays true.  Set false, and it is answered.
+  bool holdOpens = false;
+  // From this open() on (1 the first), holdOpens is set; 0 for never.
+  int holdFromOpen = 0;
   int opens = 0;
+  // Opens given up on before they were answered.
+  int abandonedOpens = 0;
+  // When the last open() that went unanswered was asked for.
+  Clock::TimePoint heldSince{};
   std::vector<HeardRun> runs;
 
   bool open(const AudioFormat& format) override;
+  bool opening() override;
   bool isOpen() const override { return open_; }
   bool write(std::span<const std::int16_t> samples) override;
   std::chrono::microseconds queued() override;
@@ -104,8 +114,10 @@ class CapturingAudio : public AudioOut {
 
  private:
   void update();
+  void start(const AudioFormat& format);
   Clock& clock_;
   bool open_ = false;
+  bool pending_ = false;  // an open() not answered yet
   AudioFormat format_;
   size_t written_ = 0;  // frames in the current run
   size_t played_ = 0;

@@ -2,6 +2,7 @@
 #include "support/upload_golden.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -36,7 +37,9 @@ std::string UploadDataDir() {
 #ifdef QVT_TEST_DATA_DIR
   const char* fallback = QVT_TEST_DATA_DIR;
 #else
-  const char* fallback = "tests/data";
+  // The folder beside this one in the source tree.
+  const std::string fallbackDir = (std::filesystem::path(__FILE__).parent_path().parent_path() / "data").string();
+  const char* fallback = fallbackDir.c_str();
 #endif
   const char* dir = std::getenv("QVT_TEST_DATA");
   return dir ? dir : fallback;

@@ -1,4 +1,4 @@
-// QAudioSink in pull mode on its own thread.
+// QAudioSink in pull mode on a sound thread of its own.
 #include "platform/ui/qt_audio_out.h"
 
 #include <QAudioDevice>
@@ -6,10 +6,16 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <iostream>
+#include <functional>
 
 namespace qvt {
 namespace {
@@ -86,30 +92,65 @@ class PullDevice : public QIODevice {
   QAudioFormat format_;
 };
 
+constexpr const char* kNotAnswering = "The sound output is not answering (the sound server may have stopped).";
+
+// Sound threads that have not ended: given up on, or left at the end.
+std::atomic<int> gRunningThreads{0};
+
 }  // namespace
 
-// Lives on the audio thread; owns the sink.
+// Lives on a sound thread; owns the sink.
 class QtAudioWorker : public QObject {
  public:
-  explicit QtAudioWorker(std::shared_ptr<QtAudioOut::Queue> queue) : queue_(std::move(queue)) {}
+  // Runs the jobs posted to the thread one after another.  Qt's sound
+  // output may run events while it waits for the server (in a sink's stop
+  // or destruction), and a job that came meanwhile must not run inside
+  // another: it waits for the one under way to end.
+  void run(std::function<void()> job) {
+    waiting_.push_back(std::move(job));
+    if (running_) return;
+    running_ = true;
+    while (!waiting_.empty()) {
+      const std::function<void()> next = std::move(waiting_.front());
+      waiting_.pop_front();
+      next();
+    }
+    running_ = false;
+  }
 
-  // Returns "" or the reason the device cannot be used.
-  std::string start(const QAudioFormat& format) {
+  // Everything that may wait for the sound server: the default device, its
+  // formats and the sink's start.
+  void start(const AudioFormat& format, std::shared_ptr<QtAudioOut::Queue> queue, QtAudioOut::Answer& answer) {
     stopSink();
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    source_ = std::make_unique<PullDevice>(queue_, format);
-    sink_ = std::make_unique<QAudioSink>(device, format);
-    sink_->setBufferSize(format.bytesForDuration(kSinkBufferUs));
+    if (device.isNull()) {
+      answer.error = "No sound output device was found.";
+      return;
+    }
+    QAudioFormat wanted;
+    wanted.setSampleRate(format.sampleRate);
+    wanted.setChannelCount(format.channels);
+    wanted.setSampleFormat(QAudioFormat::Int16);
+    const QAudioFormat chosen = device.isFormatSupported(wanted) ? wanted : device.preferredFormat();
+    if (!chosen.isValid()) {
+      answer.error = "The sound output \"" + device.description().toStdString() + "\" offers no usable format.";
+      return;
+    }
+    queue_ = std::move(queue);
+    source_ = std::make_unique<PullDevice>(queue_, chosen);
+    sink_ = std::make_unique<QAudioSink>(device, chosen);
+    sink_->setBufferSize(chosen.bytesForDuration(kSinkBufferUs));
     sink_->start(source_.get());
     if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {
       stopSink();
-      return "The sound output \"" + device.description().toStdString() + "\" could not be started.";
+      answer.error = "The sound output \"" + device.description().toStdString() + "\" could not be started.";
+      return;
     }
     timer_ = std::make_unique<QTimer>();
     timer_->setInterval(5);
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { poll(); });
     timer_->start();
-    return {};
+    answer.deviceFormat = chosen;
   }
 
   void stopSink() {
@@ -117,11 +158,12 @@ class QtAudioWorker : public QObject {
     if (sink_) sink_->stop();
     sink_.reset();
     source_.reset();
+    queue_.reset();
   }
 
  private:
   void poll() {
-    if (!sink_) return;
+    if (!sink_ || !queue_) return;
     queue_->playedUs = sink_->processedUSecs();
     if (sink_->error() == QAudio::FatalError || sink_->error() == QAudio::OpenError) queue_->failed = true;
   }
@@ -130,56 +172,123 @@ class QtAudioWorker : public QObject {
   std::unique_ptr<PullDevice> source_;
   std::unique_ptr<QAudioSink> sink_;
   std::unique_ptr<QTimer> timer_;
+  std::deque<std::function<void()>> waiting_;
+  bool running_ = false;
 };
 
-QtAudioOut::QtAudioOut() {
-  thread_.setObjectName(QStringLiteral("QVT sound output"));
-  thread_.start();
-}
+// A thread with its worker.  Jobs are posted and run in order; the main
+// thread never waits for one.
+class QtAudioOut::SoundThread {
+ public:
+  SoundThread() : thread_(new QThread), worker_(new QtAudioWorker), jobs_(std::make_shared<std::atomic<int>>(0)) {
+    thread_->setObjectName(QStringLiteral("QVT sound output"));
+    worker_->moveToThread(thread_);
+    thread_->start();
+    ++gRunningThreads;
+    QObject::connect(thread_, &QThread::finished, [] { --gRunningThreads; });
+  }
+  // Ends the thread once its jobs are done: waits a moment for that when
+  // it has nothing else to do, and otherwise leaves it to end on its own
+  // (the QThread is then never deleted, since it may still run).
+  ~SoundThread() {
+    const bool idle = this->idle();
+    post([](QtAudioWorker& w) {
+      w.stopSink();
+      w.deleteLater();  // once the thread has finished
+      QThread::currentThread()->quit();
+    });
+    if (idle && thread_->wait(QDeadlineTimer(kEndWaitMs))) delete thread_;
+  }
+  SoundThread(const SoundThread&) = delete;
+  SoundThread& operator=(const SoundThread&) = delete;
+
+  void post(std::function<void(QtAudioWorker&)> job) {
+    ++*jobs_;
+    QtAudioWorker* worker = worker_;
+    QMetaObject::invokeMethod(
+        worker_,
+        [worker, jobs = jobs_, job = std::move(job)] {
+          worker->run([worker, jobs, job] {
+            job(*worker);
+            --*jobs;
+          });
+        },
+        Qt::QueuedConnection);
+  }
+  // Every job posted has been done.
+  bool idle() const { return *jobs_ == 0; }
+
+ private:
+  // How long the end waits for a thread that has answered everything.
+  static constexpr int kEndWaitMs = 500;
+  QThread* thread_;
+  QtAudioWorker* worker_;
+  std::shared_ptr<std::atomic<int>> jobs_;
+};
+
+QtAudioOut::QtAudioOut() = default;
 
 QtAudioOut::~QtAudioOut() {
   close();
-  thread_.quit();
-  thread_.wait();
+  // Threads given up on are ended the same way, without waiting.
+  thread_.reset();
+  abandoned_.clear();
+}
+
+void QtAudioOut::EndProgramIfSoundIsStuck(int code) {
+  if (gRunningThreads == 0) return;
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::quick_exit(code);
 }
 
 bool QtAudioOut::open(const AudioFormat& format) {
   close();
   error_.clear();
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) {
-    error_ = "No sound output device was found.";
-    return false;
-  }
-  QAudioFormat wanted;
-  wanted.setSampleRate(format.sampleRate);
-  wanted.setChannelCount(format.channels);
-  wanted.setSampleFormat(QAudioFormat::Int16);
-  deviceFormat_ = device.isFormatSupported(wanted) ? wanted : device.preferredFormat();
-  if (!deviceFormat_.isValid()) {
-    error_ = "The sound output \"" + device.description().toStdString() + "\" offers no usable format.";
-    return false;
+  if (!thread_) {
+    // One given up on earlier that has answered since will do; else a new one.
+    const auto again = std::find_if(abandoned_.begin(), abandoned_.end(), [](const auto& t) { return t->idle(); });
+    if (again != abandoned_.end()) {
+      thread_ = std::move(*again);
+      abandoned_.erase(again);
+    } else {
+      thread_ = std::make_unique<SoundThread>();
+    }
   }
   format_ = format;
-  if (deviceFormat_.sampleRate() != format.sampleRate)
-    resampler_.emplace(format.sampleRate, deviceFormat_.sampleRate(), deviceFormat_.channelCount());
-  else
-    resampler_.reset();
-
   queue_ = std::make_shared<Queue>();
-  auto* worker = new QtAudioWorker(queue_);
-  worker->moveToThread(&thread_);
-  std::string failure;
-  QMetaObject::invokeMethod(
-      worker, [&] { failure = worker->start(deviceFormat_); }, Qt::BlockingQueuedConnection);
-  if (!failure.empty()) {
-    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
-    error_ = failure;
+  answer_ = std::make_shared<Answer>();
+  thread_->post([format, queue = queue_, answer = answer_](QtAudioWorker& w) {
+    w.start(format, queue, *answer);
+    answer->done.store(true, std::memory_order_release);
+  });
+  return true;
+}
+
+bool QtAudioOut::opening() {
+  if (!answer_) return false;
+  if (!answer_->done.load(std::memory_order_acquire)) return true;
+  const std::shared_ptr<Answer> answer = std::move(answer_);
+  if (!answer->error.empty()) {
+    error_ = answer->error;
+    queue_.reset();
     return false;
   }
-  worker_ = worker;
+  deviceFormat_ = answer->deviceFormat;
+  if (deviceFormat_.sampleRate() != format_.sampleRate)
+    resampler_.emplace(format_.sampleRate, deviceFormat_.sampleRate(), deviceFormat_.channelCount());
+  else
+    resampler_.reset();
   open_ = true;
-  return true;
+  return false;
+}
+
+void QtAudioOut::abandonThread() {
+  // Once it answers, the sink it may have started is stopped; the thread is
+  // then free for a later open.
+  thread_->post([](QtAudioWorker& w) { w.stopSink(); });
+  abandoned_.push_back(std::move(thread_));
 }
 
 void QtAudioOut::append(const std::vector<float>& frames) {
@@ -271,16 +380,16 @@ void QtAudioOut::stop() {
 }
 
 void QtAudioOut::close() {
+  if (answer_) {
+    // An open the sound thread has not answered: give the thread up.
+    answer_.reset();
+    queue_.reset();
+    error_ = kNotAnswering;
+    abandonThread();
+    return;
+  }
   if (!open_) return;
-  QtAudioWorker* worker = worker_;
-  QMetaObject::invokeMethod(
-      worker,
-      [worker] {
-        worker->stopSink();
-        delete worker;
-      },
-      Qt::BlockingQueuedConnection);
-  worker_ = nullptr;
+  thread_->post([](QtAudioWorker& w) { w.stopSink(); });
   open_ = false;
   resampler_.reset();
   queue_.reset();

@@ -123,7 +123,12 @@ TEST(QtSerialPortTest, OpenFailuresAndMissingModemLinesAreReported) {
 TEST(QtAudioOutTest, PlaysToTheEndOrSaysWhyItCannot) {
   QtAudioOut out;
   const bool haveDevice = !QMediaDevices::defaultAudioOutput().isNull();
-  const bool opened = out.open(AudioFormat{8000, 2});
+  ASSERT_TRUE(out.open(AudioFormat{8000, 2}));
+  // The sound thread answers the open; the caller never waits for it.
+  const auto answerBy = std::chrono::steady_clock::now() + 3s;
+  while (out.opening() && std::chrono::steady_clock::now() < answerBy) std::this_thread::sleep_for(5ms);
+  ASSERT_FALSE(out.opening());
+  const bool opened = out.isOpen();
   EXPECT_EQ(opened, haveDevice);
   if (!opened) {
     EXPECT_EQ(out.error(), "No sound output device was found.");
