@@ -72,8 +72,8 @@ bool EnsureStream(LinkContext& ctx, const AudioFormat& format) {
   if (ctx.audio.isOpen() && ctx.streamFormat == format) return true;
   if (ctx.audio.isOpen() && !FinishStream(ctx)) return false;
   ctx.soundFault.clear();
-  if (!ctx.audio.open(format)) return false;
   ctx.soundStopped = false;  // a new sound: an earlier StopSound is done with
+  if (!ctx.audio.open(format)) return false;
   // The sound output answers when it can (a sound server may be slow to, or
   // never do it): the windows stay alive meanwhile, and an answer that does
   // not come within the stall bound is given up on.

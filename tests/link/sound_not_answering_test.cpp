@@ -15,6 +15,7 @@
 #include "link/dtmf_keypad.h"
 #include "link/link_test_fixture.h"
 #include "link/manual_send.h"
+#include "link/tone_player.h"
 #include "link/unlock_codes.h"
 #include "link/upload_form.h"
 #include "model/settings.h"
@@ -237,6 +238,31 @@ TEST_F(SoundNotAnsweringTest, EveryOperationEndsInOneBoxWithinTheBoundAndWorksOn
     for (size_t i = boxesAgain; i < boxes().size(); ++i) EXPECT_NE(boxes()[i].title, "Sound Output Error");
     EXPECT_FALSE(ptt.keyed());
   }
+}
+
+// A sound stopped by the user (the courtesy preview's Stop) while its open
+// waits for the sound output ends at once and quietly: no box, nothing
+// played, and the next sound plays.
+TEST_F(SoundNotAnsweringTest, ASoundStoppedWhileItsOpenWaitsEndsWithoutABox) {
+  const CourtesyToneSegments tone = {CourtesySegment{0, 800, 0, 200}, CourtesySegment{}, CourtesySegment{},
+                                     CourtesySegment{}};
+  audio.holdOpens = true;
+  int pumps = 0;
+  onPump = [&] {
+    if (++pumps == 5) StopSound(*ctx);
+  };
+  const auto t0 = clock.now();
+  EXPECT_FALSE(PlayCourtesyTone(*ctx, tone, [] { return false; }));
+  onPump = nullptr;
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_LT(clock.now() - t0, 1s);
+  EXPECT_EQ(audio.abandonedOpens, 1);
+  EXPECT_TRUE(audio.runs.empty());
+
+  audio.holdOpens = false;
+  EXPECT_TRUE(PlayCourtesyTone(*ctx, tone, [] { return false; }));
+  EXPECT_EQ(audio.runs.size(), 1u);
+  EXPECT_TRUE(boxes().empty());
 }
 
 }  // namespace
