@@ -2,14 +2,17 @@
 // DIR/main_listing (a full main listing, with and without the text before
 // the comma), DIR/option_listings (RTC and autopatch listings with CR LF
 // and with LF line ends) and DIR/option_import (inputs long enough for the
-// Import target to build listings of several records from).
+// Import target to build listings of several records from, and the inputs
+// that write each file of several listings from each of them).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "model/settings.h"
+#include "option_import_input.h"
 #include "support/listing_generator.h"
+#include "support/option_listing_writings.h"
 
 using namespace qvt;
 
@@ -58,6 +61,33 @@ int main(int argc, char** argv) {
       bytes += static_cast<char>(state >> 16);
     }
     Write(dir / "option_import" / ("random_" + std::to_string(seed)), bytes);
+  }
+  // Each file of several listings, as a writing of each (one cut short
+  // before its last line end is written whole: the target writes none cut
+  // short).
+  const auto& files = testing::FilesOfSeveralListings();
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    for (std::size_t l = 0; l < files[f].listings.size(); ++l) {
+      fuzz::ImportInput in;
+      in.lines = files[f].listings[l];
+      testing::WritingChoices choices;
+      choices.cutShort = true;
+      bool found = false;
+      testing::ForEachWriting(
+          in.listing, in.lines,
+          [&](const testing::ListingWriting& w) {
+            if (found || w.text != files[f].text) return;
+            in.shape = w.shape;
+            found = true;
+          },
+          choices);
+      if (!found) {
+        std::fprintf(stderr, "fuzz_seeds: no writing of \"%s\"\n", files[f].name);
+        return 1;
+      }
+      Write(dir / "option_import" / ("several_" + std::to_string(f) + "_" + std::to_string(l)),
+            fuzz::EncodeImportInput(in));
+    }
   }
   return 0;
 }

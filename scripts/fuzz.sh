@@ -5,7 +5,8 @@
 # from the golden DAT files (target "dat", the default), or the main listing
 # or the option listings ("main_listing", "option_listings") from listings made
 # by fuzz_seeds, or Import of option listings built from the input and written
-# in all eight shapes ("option_import", from nothing), or the option-listing
+# one of the ways they can be written ("option_import", from fuzz_seeds' inputs,
+# among them those that write files of several listings), or the option-listing
 # receive loops' record splitter ("option_record_splitter", from nothing), or
 # the serial link's answer finder ("reply_scanner", from nothing).  Installs
 # clang from Debian when it is missing; the ordinary build and the tests never

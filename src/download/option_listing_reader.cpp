@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -49,6 +50,21 @@ int RecordNumber(std::string_view line, std::size_t digits, int high) {
 }
 
 bool Tag(std::string_view line, const char* tag) { return line.substr(0, 2) == tag; }
+
+// What the decoders below take from a line, as one text: "" for a line they
+// pass over (or a message without words), nothing for one they fail on.
+std::optional<std::string> LineValue(OptionListing listing, std::string_view line) {
+  if (!StartsWithRecordTag(listing, line) || Tag(line, "RI")) return std::string();
+  const bool rtc = listing == OptionListing::Rtc, slot = Tag(line, "RA") || Tag(line, "RT");
+  const int n = FieldNumber(line, 2, slot ? 3 : 2);
+  if ((rtc || slot) && (n < 1 || n > (rtc ? 30 : Tag(line, "RA") ? 200 : 100))) return std::nullopt;
+  std::string_view value = line.substr(std::min<std::size_t>(line.size(), rtc ? 4 : slot ? 5 : 2));
+  if (Tag(line, "T1")) value = value.substr(0, 11);
+  if (Tag(line, "T3")) value = line.size() >= 6 ? line.substr(4, line.size() - 6) : std::string_view();
+  if (Tag(line, "T2") ? value.empty() : value.find_first_of(std::string_view("\0\r\n", 3)) != std::string_view::npos)
+    return Tag(line, "T2") ? std::optional<std::string>(std::string()) : std::nullopt;
+  return std::string(line.substr(0, 2)) + std::to_string(n) + ":" + std::string(value);
+}
 
 const char* Procedure(bool rtc) { return rtc ? "LoadRTCEram" : "LoadAPEram"; }
 const char* FailureText(bool rtc) { return rtc ? "Error in RTC download" : "Error in Autopatch download"; }
@@ -213,391 +229,233 @@ int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing, 
 
 namespace {
 
-// The line of the file that begins at `at`, counting every line end (CR LF
-// as one), as a text editor shows it.
-std::size_t FileLine(std::string_view text, std::size_t at) {
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < at; ++i)
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
-  return line;
+// How Import reads a listing file (ReadOptionListing, whose comment gives
+// the writings of a listing).  The readings are not enumerated: the file is
+// read once for each kind of line end, one line a line, and where two
+// writings with that line end can differ the reading says so (partsAt);
+// then the kinds' readings are compared.  Why one reading a kind is enough:
+// - A line end in a message (the kind's own, or a CR LF) followed by what
+//   begins a line of the listing that decodes is read as a line end, as the
+//   download cuts it: the writings whose message holds those bytes as words
+//   may be read so (the undecidable case), so they do not part.  Where that
+//   line holds a CR or LF it is no line of this kind, and the reading fails.
+// - Any other line end in a message is its words in every writing one line
+//   a line (no line is empty or holds a CR or LF, no line of blanks follows
+//   a message); in pieces, where an empty line or a line of blanks follows,
+//   the message may end there too, with other words (fork()).  And the
+//   kind's own line end as words may be a THIRTEEN TEN that a converter made
+//   one, where the kind is not CR LF.
+// - The last message's words may end in the end mark's bytes, glued to it
+//   or not (messageEnds()).
+// So each line end of a message has one reading, or two that part at that
+// message; each other line has one.
+
+// The line ends between `from` and `to`, counting every line end (CR LF as
+// one), as a text editor shows them.
+std::size_t LineEndsBetween(std::string_view text, std::size_t from, std::size_t to) {
+  std::size_t n = 0;
+  for (std::size_t i = from; i < to; ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++n;
+  return n;
 }
+std::size_t FileLine(std::string_view text, std::size_t at) { return 1 + LineEndsBetween(text, 0, at); }
 
-bool HoldsLineEndByte(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
-
+constexpr std::size_t kNone = std::string_view::npos;
 constexpr std::string_view kLineEnds[] = {"\r\n", "\n", "\r", "\r\r\n"};
 
-// The run of CR and LF bytes is one kind of line end, once or more.
-std::string_view RunKind(std::string_view run) {
-  for (const std::string_view end : kLineEnds) {
-    if (run.size() % end.size() != 0) continue;
-    bool all = true;
-    for (std::size_t i = 0; all && i < run.size(); i += end.size()) all = run.substr(i, end.size()) == end;
-    if (all) return end;
-  }
-  return {};
+bool IsLineEndByte(char c) { return c == '\r' || c == '\n'; }
+bool HoldsLineEndByte(std::string_view text) { return text.find_first_of("\r\n") != kNone; }
+std::string_view UpToLineEndByte(std::string_view text) {
+  return text.substr(0, std::min(text.find_first_of("\r\n"), text.size()));
 }
 
-// A line after a message that is its words after THIRTEEN TEN: one that
-// begins no line of the listing (blanks included, as the download keeps them).
-bool GoesOnMessage(OptionLineKind kind) {
-  return kind == OptionLineKind::Empty || kind == OptionLineKind::Blank || kind == OptionLineKind::Other;
+using Refusal = OptionListingReading::Refusal;
+
+// Where the last line that begins a record or an end mark begins (after any
+// CR or LF): an end mark before it is none.
+std::size_t LastOptionLine(OptionListing listing, std::string_view text) {
+  std::size_t last = kNone;
+  for (std::size_t p = 0; p < text.size(); ++p)
+    if ((p == 0 || IsLineEndByte(text[p - 1])) && StartsOptionLine(listing, text.substr(p))) last = p;
+  return last;
 }
 
-// The file's kind of line end, and how far the lines that told it settle
-// the messages read.
-struct ToldLineEnd {
-  std::string_view end;
-  // Told by a line that no message's words may have spelled, only by lines
-  // that one's may have, or by none.
-  enum class By { Line, Spelled, Nothing } by = By::Line;
-  // Where the message begins whose words may have spelled a line that told
-  // one line end, when another line tells another.
-  std::size_t twoReadings = std::string_view::npos;
-};
-
-// A line other than a message holds no CR or LF, so the bytes that end the
-// first such line are a line end (and the empty lines after it): the first
-// text between runs of CR and LF bytes that begins an end mark, a record
-// other than a message or a reply tells the kind by the run after it, and
-// so does a message with the end mark glued to it that ends the file.
-// Blanks and "Timeout" tell nothing.  A message's words after its THIRTEEN
-// TEN may spell such a line: one right after a message's text, or after
-// lines of its words, tells only the run after the message's own line, and
-// when it tells first, every line that tells after it must tell the same.
-// A file without one is read with CR LF where it holds one, as the download
-// writes it, else with LF where it holds one, else with CR.
-ToldLineEnd TellLineEnd(OptionListing listing, std::string_view text) {
-  ToldLineEnd told;
-  std::size_t at = 0, messageAt = 0, spelledBy = 0;
-  std::string_view messageEnd;  // the run after a message's text, right before
-  for (bool afterMessage = false; at < text.size(); ) {
-    const std::size_t run = text.find_first_of("\r\n", at);
-    if (run == std::string_view::npos) break;
-    const std::size_t past = std::min(text.find_first_not_of("\r\n", run), text.size());
-    const std::string_view line = text.substr(at, run - at);
-    const OptionLineKind kind = OptionLineKindOf(listing, line);
-    // A message that ends in the end mark glued to it ends the listing's
-    // line, where it ends the file: its words may spell the mark, followed
-    // by THIRTEEN (a CR) before an LF line end, and more of the listing.
-    const bool markGlued = kind == OptionLineKind::Message && past == text.size() &&
-                           MessageEndMark(listing, line) != std::string_view::npos;
-    // "Timeout" may be a message's words before a CR of their own.
-    const bool reply = kind == OptionLineKind::Reply && line != "Timeout";
-    const std::string_view end = RunKind(text.substr(run, past - run));
-    const bool record = (kind == OptionLineKind::Record || reply) && (!afterMessage || end == messageEnd);
-    if (!end.empty() && (record || kind == OptionLineKind::EndMark || markGlued)) {
-      if (told.end.empty() && !afterMessage) return ToldLineEnd{end};
-      if (told.end.empty()) told = {end, ToldLineEnd::By::Spelled}, spelledBy = messageAt;
-      if (end != told.end) {
-        told.twoReadings = spelledBy;
-        return told;
-      }
-    }
-    const bool goesOn = afterMessage && GoesOnMessage(kind);
-    if (!goesOn) messageEnd = end;
-    if (kind == OptionLineKind::Message) messageAt = at;
-    afterMessage = kind == OptionLineKind::Message || goesOn;
-    at = past;
-  }
-  if (told.end.empty())
-    told = {text.find("\r\n") != std::string_view::npos ? "\r\n"
-            : text.find('\n') != std::string_view::npos  ? "\n"
-                                                          : "\r",
-            ToldLineEnd::By::Nothing};
-  return told;
-}
-
-// A line of the file: where it begins, its text, the line end after it ("" at
-// the end of the file), what it is, and whether it belongs to a message (the
-// message's own line, or an Empty or Other line after it).
-struct FileText {
-  std::size_t at;
+struct KeptLine {
   std::string_view text;
-  std::string_view end;
-  OptionLineKind kind;
-  bool inMessage;
+  std::size_t at;  // where it begins in the file
 };
 
-// The file cut at every line end of its kind.  In a message a CR LF is a
-// line end too, as in the download's file (the words THIRTEEN TEN that it may
-// also be are its line end's words when the line after it is the message's
-// too): so in a file of CR line ends an LF after the CR that ends a message's
-// line belongs to that line end, and in one of CR CR LF line ends a CR LF in a
-// message's line ends it.
-std::vector<FileText> CutLines(OptionListing listing, std::string_view text, std::string_view end) {
-  std::vector<FileText> lines;
-  bool inMessage = false;
-  const auto cut = [&](std::size_t at, std::string_view line, std::string_view lineEnd, OptionLineKind kind) {
-    inMessage = kind == OptionLineKind::Message || (inMessage && GoesOnMessage(kind));
-    lines.push_back(FileText{at, line, lineEnd, kind, inMessage});
-    return at + line.size() + lineEnd.size();
-  };
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t found = std::min(text.find(end, at), text.size());
-    const std::string_view line = text.substr(at, found - at);
-    std::string_view lineEnd = text.substr(found, end.size());
-    if (end == "\r\r\n") {
-      // A message's line up to a CR LF in it.
-      const std::size_t crlf = std::min(text.find("\r\n", at), found);
-      const std::string_view upTo = text.substr(at, crlf - at);
-      const OptionLineKind kind = OptionLineKindOf(listing, upTo);
-      if (crlf < found && (kind == OptionLineKind::Message || inMessage)) {
-        at = cut(at, upTo, text.substr(crlf, 2), kind);
-        continue;
-      }
-    }
-    // In a file of LF line ends a CR before the LF may be another kind's line
-    // end: the line is what it is without it.
-    std::string_view bare = line;
-    if (end == "\n" && bare.ends_with('\r')) bare.remove_suffix(1);
-    OptionLineKind kind = OptionLineKindOf(listing, bare);
-    if (kind == OptionLineKind::Empty && !line.empty()) kind = OptionLineKind::Other;
-    // In a file of CR line ends an LF after the CR that ends a message's line
-    // makes it a CR LF.
-    const bool message = kind == OptionLineKind::Message || (inMessage && GoesOnMessage(kind));
-    if (message && end == "\r" && found + 1 < text.size() && text[found + 1] == '\n') lineEnd = text.substr(found, 2);
-    at = cut(at, line, lineEnd, kind);
-  }
-  return lines;
-}
-
-// A message holds a CR or LF alone (another kind's line end) right before
-// what begins a line of the listing, up to the next such byte: it may be its
-// words or a line end.
-bool LoneLineEndBeforeLine(OptionListing listing, std::string_view piece) {
-  for (std::size_t i = 0; i < piece.size(); ++i) {
-    if (piece[i] != '\r' && piece[i] != '\n') continue;
-    if (piece[i] == '\r' && i + 1 < piece.size() && piece[i + 1] == '\n') continue;
-    const std::string_view after = piece.substr(i + 1);
-    if (BeginsListingLine(listing, after.substr(0, std::min(after.find(piece[i]), after.size())))) return true;
-  }
-  return false;
-}
-
-// The reading refused at a line of the file, shown by its start.
-void Refuse(OptionListingReading& r, OptionListingReading::Refusal why, std::size_t line, std::string_view text) {
-  r.refusal = why;
-  r.badLine = line;
-  r.badText = QuotedValue(text.substr(0, std::min(text.find_first_of("\r\n"), text.size())), 20);
-  r.lines.clear();
-  r.fileLines.clear();
-  r.ended = false;
-}
-
-// One pass over the lines of the file, once its line end and its shape are
-// told.
-class ListingWalk {
+// The file read with one kind of line end, one line a line.
+class LineEndReading {
  public:
-  ListingWalk(OptionListing listing, std::string_view text)
-      : listing_(listing), text_(text), told_(TellLineEnd(listing, text)),
-        lines_(CutLines(listing, text, told_.end)) {}
+  LineEndReading(OptionListing listing, std::string_view text, std::string_view end, std::size_t lastOptionLine)
+      : listing_(listing), text_(text), end_(end), twoEnds_(std::string(end) + std::string(end)),
+        lastOptionLine_(lastOptionLine) {}
 
-  OptionListingReading read() {
-    if (told_.twoReadings != std::string_view::npos) {
-      refuse(Refusal::LineEnds, told_.twoReadings);
-      return std::move(r_);
-    }
-    if (!tellShape()) return std::move(r_);
-    std::size_t i = 0;
-    while (i < lines_.size() && !r_.ended && r_.refusal == Refusal::None) i = line(i);
-    if (r_.refusal == Refusal::None) settle();
-    return std::move(r_);
+  // False where no writing with this line end gives the file: failAt and
+  // failure say where and why.
+  bool read() {
+    kept.reserve(16);
+    for (std::size_t at = 0; at < text_.size() && failAt == kNone && !ended;) at = line(at);
+    return failAt == kNone;
   }
+
+  std::vector<KeptLine> kept;
+  bool ended = false;
+  std::size_t failAt = kNone;
+  Refusal failure = Refusal::None;
+  std::size_t partsAt = kNone;  // a message where two writings part
 
  private:
-  using Refusal = OptionListingReading::Refusal;
-
-  // The pieces' shape: each piece the controller sent was written with a
-  // line end after it, so that an empty line ends every piece (a piece may
-  // hold more than one record), the end mark's included.  Told once from the
-  // whole file, by a record other than a message followed by an empty line,
-  // which no file of one line a record holds (records after a message before
-  // an empty line may be the message's bytes, and count for nothing).  Where
-  // only messages are followed by empty lines in a file that may be of that
-  // shape (each record other than a message followed by an empty line, a
-  // record or the end mark), each may as well be its message's THIRTEEN TEN
-  // as a piece's end: the file has two readings.
-  bool tellShape() {
-    std::size_t endMark = lines_.size();
-    for (std::size_t i = 0; i < lines_.size() && endMark == lines_.size(); ++i)
-      if (lines_[i].kind == OptionLineKind::EndMark && !recordsFollow(i + 1)) endMark = i;
-    bool followed = true, otherFollowed = false;
-    // Lines after a message up to an empty line may be the message's bytes.
-    bool afterMessage = false;
-    std::size_t messageFollowed = lines_.size();
-    for (std::size_t i = 0; i < endMark; ++i) {
-      const OptionLineKind kind = lines_[i].kind;
-      const bool spelled = afterMessage;
-      if (kind == OptionLineKind::Empty) afterMessage = false;
-      if (kind == OptionLineKind::Message) afterMessage = true;
-      if (kind != OptionLineKind::Record && kind != OptionLineKind::Message) continue;
-      std::size_t next = i + 1;
-      if (kind == OptionLineKind::Message)
-        while (next < lines_.size() && lines_[next].inMessage && lines_[next].kind != OptionLineKind::Empty &&
-               lines_[next].kind != OptionLineKind::Message)
-          ++next;
-      if (next == lines_.size()) continue;
-      const OptionLineKind after = lines_[next].kind;
-      if (after == OptionLineKind::Empty) {
-        if (kind == OptionLineKind::Record && !spelled) otherFollowed = true;
-        else messageFollowed = std::min(messageFollowed, i);
-      } else if (kind == OptionLineKind::Record && !spelled && after != OptionLineKind::Record &&
-                 after != OptionLineKind::Message && after != OptionLineKind::EndMark) {
-        followed = false;
-      }
-    }
-    // The end mark next to an empty line, or after a message's line, to
-    // whose THIRTEEN TEN it may be glued; or none.
-    const auto empty = [&](std::size_t k) { return k < lines_.size() && lines_[k].kind == OptionLineKind::Empty; };
-    const bool candidate = (endMark == lines_.size() || empty(endMark - 1) || empty(endMark + 1) ||
-                            (endMark > 0 && lines_[endMark - 1].inMessage)) &&
-                           followed;
-    pieces_ = otherFollowed;
-    if (candidate && !otherFollowed && messageFollowed < lines_.size()) {
-      refuse(Refusal::LineEnds, lines_[messageFollowed].at);
-      return false;
-    }
-    return true;
-  }
-
-  // Where no line told the line end, a message that ends in a CR (THIRTEEN,
-  // or a CR of a CR CR LF line end), or a CR CR LF anywhere (a line end, or
-  // THIRTEEN and a CR LF), could be read two ways; where only lines a
-  // message may have spelled told it, such a message could as well end at a
-  // line end of that CR and the one told, where the file ends in one.
-  void settle() {
-    if (told_.by == ToldLineEnd::By::Line) return;
-    const bool untold = told_.by == ToldLineEnd::By::Nothing;
-    const bool crCrLf = untold && text_.find("\r\r\n") != std::string_view::npos;
-    const bool crLast = untold || text_.ends_with("\r" + std::string(told_.end));
-    for (std::size_t i = 0; i < r_.lines.size(); ++i) {
-      if (crCrLf || (crLast && r_.lines[i].ends_with('\r')))
-        return Refuse(r_, Refusal::LineEnds, r_.fileLines[i], r_.lines[i]);
-    }
-  }
-
-  void refuse(Refusal why, std::size_t at) { Refuse(r_, why, FileLine(text_, at), text_.substr(at)); }
-  void keep(std::string_view text, std::size_t at) {
-    r_.lines.emplace_back(text);
-    r_.fileLines.push_back(FileLine(text_, at));
-  }
-  // A record or an end mark follows, anywhere after (a line end of another
-  // kind before it too): an end mark before it is none, and every record
-  // after it is read (or the file refused at it).
-  bool recordsFollow(std::size_t i) const {
-    return std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(i), lines_.end(), [this](const FileText& l) {
-      return l.kind == OptionLineKind::Record || l.kind == OptionLineKind::Message ||
-             l.kind == OptionLineKind::EndMark || LoneLineEndBeforeLine(listing_, l.text);
-    });
-  }
-
-  std::size_t line(std::size_t i) {
-    const FileText& l = lines_[i];
-    switch (l.kind) {
+  // The line that begins at `at`; where the next begins.
+  std::size_t line(std::size_t at) {
+    const std::size_t cut = std::min(text_.find(end_, at), text_.size());
+    const std::string_view l = text_.substr(at, cut - at);
+    const std::size_t next = std::min(cut + end_.size(), text_.size());
+    if (IsWordRecord(listing_, l)) return message(at);
+    // A CR or LF in it: a line end of another kind after a line of the
+    // listing, or no line of the listing.
+    if (HoldsLineEndByte(l))
+      return fail(at, OptionLineKindOf(listing_, UpToLineEndByte(l)) == OptionLineKind::Other ? Refusal::WrongKind
+                                                                                            : Refusal::LineEnds);
+    switch (OptionLineKindOf(listing_, l)) {
       case OptionLineKind::Empty:
-        return i + 1;
-      case OptionLineKind::Message:
-        return message(i);
+        return next;
       case OptionLineKind::Other:
-        // A line end of another kind, or no line of the listing.
-        refuse(l.text.front() == '\r' || l.text.front() == '\n' ? Refusal::LineEnds : Refusal::WrongKind, l.at);
-        return lines_.size();
-      default:
-        break;
+        return fail(at, Refusal::WrongKind);
+      case OptionLineKind::EndMark:
+        if (!IsWholeEndMark(listing_, l)) return fail(at, Refusal::WrongKind);
+        if (recordsFollow(next)) return keep(l, at), next;
+        return endMark(at, next);
+      case OptionLineKind::Record: {
+        const std::size_t mark = GluedEndMark(listing_, l);
+        if (mark == kNone || recordsFollow(next)) return keep(l, at), next;
+        if (!IsWholeEndMark(listing_, l.substr(mark)) || !StartsWithRecordTag(listing_, l.substr(0, mark)))
+          return fail(at, Refusal::WrongKind);
+        keep(l.substr(0, mark), at);
+        return endMark(at, next);
+      }
+      default:  // a reply, a line of blanks
+        return keep(l, at), next;
     }
-    // Any other line holds no CR or LF: a line end of another kind.
-    if (HoldsLineEndByte(l.text)) {
-      refuse(Refusal::LineEnds, l.at);
-      return lines_.size();
-    }
-    // An end mark, on its own line or glued to a record, is followed by
-    // nothing but its line end.  Followed by more records it is none: a line
-    // passed over, or part of the record it is glued to.
-    const std::size_t mark = l.kind == OptionLineKind::EndMark ? 0
-                             : l.kind == OptionLineKind::Record ? GluedEndMark(listing_, l.text)
-                                                                : std::string_view::npos;
-    if (mark != std::string_view::npos && (!IsWholeEndMark(listing_, l.text.substr(mark)) ||
-                                           (mark > 0 && !StartsWithRecordTag(listing_, l.text.substr(0, mark))))) {
-      refuse(Refusal::WrongKind, l.at);
-      return lines_.size();
-    }
-    if (mark == std::string_view::npos || recordsFollow(i + 1)) {
-      keep(l.text, l.at);
-      return i + 1;
-    }
-    if (mark > 0) keep(l.text.substr(0, mark), l.at);
-    r_.ended = true;
-    return i + 1;
   }
 
-  // A message: its line, and the Other and Empty lines after it, each after
-  // the words of the line end before it.  In the pieces' shape the first
-  // empty line ends it; a line of the message after that one is the one that
-  // could be the message's own words or a piece of its own.
-  std::size_t message(std::size_t i) {
-    const FileText& first = lines_[i];
-    std::string text(first.text);
-    std::string_view end = first.end;
-    std::size_t next = i + 1;
-    bool lone = LoneLineEndBeforeLine(listing_, first.text);
-    for (; next < lines_.size() && lines_[next].inMessage && lines_[next].kind != OptionLineKind::Message; ++next) {
-      const FileText& l = lines_[next];
-      if (pieces_ && l.kind == OptionLineKind::Empty) {
-        if (next + 1 < lines_.size() && lines_[next + 1].inMessage && lines_[next + 1].kind != OptionLineKind::Message) {
-          refuse(Refusal::LineEnds, first.at);
-          return lines_.size();
-        }
-        end = l.end;
-        ++next;
-        break;
-      }
-      text += end;
-      text += l.text;
-      end = l.end;
-      lone = lone || LoneLineEndBeforeLine(listing_, l.text);
+  // A message: it ends at the first line end in it before what begins a line
+  // of the listing (empty lines between are its words), or at the line end
+  // that ends the file.
+  std::size_t message(std::size_t at) {
+    for (std::size_t from = at + 2;;) {
+      const std::size_t cut = messageCut(from);
+      if (cut == kNone) return fail(at, Refusal::LineEnds);  // no line end after it
+      const std::size_t after = cut + cutLength(cut);
+      std::size_t p = after;
+      while (text_.substr(p).starts_with(end_)) p += end_.size();
+      const bool empties = p > after, own = after - cut == end_.size() && text_.substr(cut, end_.size()) == end_;
+      const std::size_t textEnd = empties ? p - end_.size() : cut;
+      const std::string_view next = text_.substr(p, std::min(text_.find(end_, p), text_.size()) - p);
+      const bool begins = BeginsListingLine(listing_, UpToLineEndByte(next));
+      if (begins && !IsWordRecord(listing_, next) && HoldsLineEndByte(next)) return fail(p, Refusal::LineEnds);
+      const bool ends = p == text_.size() ? empties || own : begins && LineValue(listing_, next);
+      const bool blank = !next.empty() && IsBlankLine(next);
+      const std::size_t piece = p - std::min(p, 2 * end_.size());
+      if (empties && (ends || blank) && piece >= at + 2 && text_.substr(piece, p - piece) == twoEnds_) fork(at);
+      if (!empties && blank && own) fork(at);
+      if (ends) return messageEnds(at, textEnd, p);
+      // The kind's own line end as words: TEN, THIRTEEN or THIRTEEN THIRTEEN
+      // TEN, or a THIRTEEN TEN that a converter made the kind's line end.
+      if (own && end_ != "\r\n") parts(at);
+      from = empties ? p - end_.size() : after;
     }
-    // A CR or LF alone before a line of the listing, or last in a file that
-    // ends without a line end: each could be a line end.  (Before the file's
-    // own line end it is a word: a message that ends in THIRTEEN, in a file
-    // of LF line ends.)
-    if (lone || (end.empty() && !text.empty() && (text.back() == '\r' || text.back() == '\n'))) {
-      refuse(Refusal::LineEnds, first.at);
-      return lines_.size();
-    }
-    // The end mark glued to the listing's last message, with its tag.
-    if (const std::size_t mark = MessageEndMark(listing_, text); mark != std::string_view::npos && !recordsFollow(next)) {
-      const std::string_view kept = std::string_view(text).substr(0, mark);
-      // What is left after its last CR or LF may now be a line of the
-      // listing ("Timeout", blanks): after a CR LF it is that line, as in the
-      // download's file; after a CR or LF alone it could be either.
-      const std::size_t last = kept.find_last_of("\r\n");
-      const std::string_view rest = last == std::string_view::npos ? std::string_view() : kept.substr(last + 1);
-      const OptionLineKind restKind = OptionLineKindOf(listing_, rest);
-      if (restKind != OptionLineKind::Empty && restKind != OptionLineKind::Other) {
-        if (kept[last] != '\n' || last == 0 || kept[last - 1] != '\r') {
-          refuse(Refusal::LineEnds, first.at);
-          return lines_.size();
-        }
-        keep(kept.substr(0, last - 1), first.at);
-        keep(rest, first.at);
-      } else {
-        keep(kept, first.at);
-      }
-      r_.ended = true;
-      return next;
-    }
-    keep(text, first.at);
+  }
+
+  // The message's text is the file's from `at` to `textEnd`.
+  std::size_t messageEnds(std::size_t at, std::size_t textEnd, std::size_t next) {
+    const std::string_view m = text_.substr(at, textEnd - at);
+    if (!recordsFollow(next) && m.ends_with(kEndMark)) parts(at);
+    keep(m, at);
     return next;
   }
 
+  // The next line end from `from` that may end a message: the kind's own,
+  // or a CR LF (where the kind's own is a CR, or a CR CR LF whose CR LF it
+  // is not).
+  std::size_t messageCut(std::size_t from) const {
+    if (end_ != "\r\r\n") return text_.find(end_, from);
+    const std::size_t crLf = text_.find("\r\n", from);
+    return crLf != kNone && crLf > from && text_[crLf - 1] == '\r' ? crLf - 1 : crLf;
+  }
+  std::size_t cutLength(std::size_t cut) const {
+    if (end_ == "\r") return text_.substr(cut, 2) == "\r\n" ? 2 : 1;
+    if (end_ == "\r\r\n") return text_.substr(cut, 3) == end_ ? 3 : 2;
+    return end_.size();
+  }
+
+  // The end mark: nothing after its line end but empty lines, then anything.
+  std::size_t endMark(std::size_t at, std::size_t next) {
+    std::size_t p = next;
+    while (text_.substr(p).starts_with(end_)) p += end_.size();
+    if (p < text_.size() && IsLineEndByte(text_[p])) return fail(at, Refusal::LineEnds);
+    ended = true;
+    return text_.size();
+  }
+
+  bool recordsFollow(std::size_t from) const { return lastOptionLine_ != kNone && lastOptionLine_ >= from; }
+  void keep(std::string_view l, std::size_t at) { kept.push_back({l, at}); }
+  std::size_t fail(std::size_t at, Refusal why) {
+    failAt = at;
+    failure = why;
+    return text_.size();
+  }
+  void parts(std::size_t at) { partsAt = std::min(partsAt, at); }
+  // A message followed by an empty line, or by a line of blanks, which in
+  // pieces may end its piece (or its line), and else are its words.
+  void fork(std::size_t at) { parts(at); }
+
   OptionListing listing_;
   std::string_view text_;
-  ToldLineEnd told_;
-  std::vector<FileText> lines_;
-  bool pieces_ = false;
-  OptionListingReading r_;
+  std::string_view end_;
+  std::string twoEnds_;  // an empty line after a line
+  std::size_t lastOptionLine_;
 };
+
+// Where two readings' values first part: the earlier of the two lines.
+std::size_t FirstDifference(OptionListing listing, const LineEndReading& a, const LineEndReading& b) {
+  const auto values = [listing](const LineEndReading& r) {
+    std::vector<std::pair<std::string, std::size_t>> v;
+    for (const KeptLine& k : r.kept) {
+      const std::optional<std::string> value = LineValue(listing, k.text);
+      if (!value || !value->empty()) v.emplace_back(value.value_or("?" + std::string(k.text)), k.at);
+    }
+    return v;
+  };
+  const auto va = values(a), vb = values(b);
+  for (std::size_t i = 0; i < std::max(va.size(), vb.size()); ++i) {
+    if (i < va.size() && i < vb.size() && va[i].first == vb[i].first) continue;
+    return std::min(i < va.size() ? va[i].second : kNone, i < vb.size() ? vb[i].second : kNone);
+  }
+  return kNone;
+}
+
+OptionListingReading Refused(std::string_view text, Refusal why, std::size_t at) {
+  OptionListingReading r;
+  r.refusal = why;
+  r.badLine = FileLine(text, at);
+  r.badText = QuotedValue(UpToLineEndByte(text.substr(std::min(at, text.size()))), 20);
+  return r;
+}
+
+OptionListingReading Read(std::string_view text, const LineEndReading& reading) {
+  OptionListingReading r;
+  std::size_t line = 1, counted = 0;
+  for (const KeptLine& k : reading.kept) {
+    line += LineEndsBetween(text, counted, k.at);
+    counted = k.at;
+    r.lines.emplace_back(k.text);
+    r.fileLines.push_back(line);
+  }
+  r.ended = reading.ended;
+  return r;
+}
 
 // What Import keeps of a listing: the lines read, each ended by CR LF, and
 // the end mark when the listing has one (what a download of it writes).
@@ -608,44 +466,36 @@ std::string CrLfCopy(const OptionListingReading& reading) {
   return out;
 }
 
-// The lines of the file that the CR LF copy of a line read spans.
-std::size_t CopyLinesOf(std::string_view line) { return FileLine(line, line.size()); }
-
-// The file's reading leans on its line end and its shape, each told from
-// the whole file; a message whose bytes spell line ends and records can
-// make those tell otherwise than the lines read then say of themselves.
-// The lines read, written as the download writes them, must read back to
-// themselves: where they do not, the file has two readings, and it is
-// refused at the first line read that the two take apart.
-void RefuseUnlessSettled(OptionListing listing, std::string_view text, OptionListingReading& r) {
-  if (r.refusal != OptionListingReading::Refusal::None) return;
-  const std::string copy = CrLfCopy(r);
-  const OptionListingReading again = ListingWalk(listing, copy).read();
-  if (again.refusal == OptionListingReading::Refusal::None && again.lines == r.lines && again.ended == r.ended)
-    return;
-  std::size_t k = 0;
-  if (again.refusal != OptionListingReading::Refusal::None) {
-    // The line read whose copy holds the copy's refused line.
-    for (std::size_t spanned = 0; k < r.lines.size(); ++k) {
-      spanned += CopyLinesOf(r.lines[k]);
-      if (spanned >= again.badLine) break;
-    }
-  } else {
-    while (k < r.lines.size() && k < again.lines.size() && r.lines[k] == again.lines[k]) ++k;
-  }
-  k = std::min(k, r.lines.empty() ? 0 : r.lines.size() - 1);
-  if (r.lines.empty()) return Refuse(r, OptionListingReading::Refusal::LineEnds, FileLine(text, text.size()), "");
-  Refuse(r, OptionListingReading::Refusal::LineEnds, r.fileLines[k], std::string(r.lines[k]));
-}
-
 }  // namespace
 
 OptionListingReading ReadOptionListing(OptionListing listing, std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  OptionListingReading reading = ListingWalk(listing, text).read();
-  RefuseUnlessSettled(listing, text, reading);
-  return reading;
+  const std::size_t lastOptionLine = LastOptionLine(listing, text);
+  std::vector<LineEndReading> read, failed;
+  read.reserve(std::size(kLineEnds));
+  failed.reserve(std::size(kLineEnds));
+  for (const std::string_view end : kLineEnds) {
+    LineEndReading r(listing, text, end, lastOptionLine);
+    (r.read() ? read : failed).push_back(std::move(r));
+  }
+  if (read.empty()) {
+    // The reading that went furthest; at one line, a line that is none of
+    // the listing's before one with a line end of another kind.
+    const auto worse = [](const LineEndReading& a, const LineEndReading& b) {
+      return a.failAt != b.failAt ? a.failAt < b.failAt
+                                  : a.failure == Refusal::LineEnds && b.failure == Refusal::WrongKind;
+    };
+    const LineEndReading& r = *std::max_element(failed.begin(), failed.end(), worse);
+    return Refused(text, r.failure, r.failAt);
+  }
+  std::size_t parts = kNone;
+  for (const LineEndReading& r : read)
+    parts = std::min({parts, r.partsAt, &r == &read.front() ? kNone : FirstDifference(listing, read.front(), r)});
+  if (parts != kNone) return Refused(text, Refusal::LineEnds, parts);
+  // They agree: the one that found the end mark, if any.
+  const auto ended = std::find_if(read.begin(), read.end(), [](const LineEndReading& r) { return r.ended; });
+  return Read(text, ended != read.end() ? *ended : read.front());
 }
 
 std::string convert_Linux(UserDialogs& dialogs, const std::filesystem::path& path, OptionListing listing,

@@ -52,52 +52,40 @@ int LoadRTCEramText(Settings& s, UserDialogs& dialogs, std::string_view listing,
 int LoadAPEramText(Settings& s, UserDialogs& dialogs, std::string_view listing,
                    const std::string& name = "the autopatch listing");
 
-// A listing file read by one rule, whichever way it was written.
+// A listing file, read only where every way a listing can have been written
+// to it gives the same records.
 //
-// Line ends: the file has one kind, CR LF, LF, CR or CR CR LF, told by the
-// bytes after its first line that can hold none (a record other than a
-// message, an end mark, a reply).  A file without such a line (its records
-// all messages) is read with CR LF where it holds one, as the download
-// writes it, else LF, else CR; it is refused where it holds a CR CR LF or a
-// message ends in CR, which could be THIRTEEN or a line end.  A line end of
-// the file's kind ends a line, and so does a CR LF in a message, as in the
-// download's file.  A CR or LF of another kind is a byte of its line: in a
-// message a word (a message that ends in THIRTEEN in a file of LF line
-// ends), in any other line a refusal.  A UTF-8 byte-order mark is skipped.
+// A writing of a listing (the lines the controller sent: records, replies,
+// lines of blanks, each without its CR LF) has one line end, CR LF, LF, CR
+// or CR CR LF; writes one line a line (as the download does, leaving out a
+// line of blanks right after a message, which would be its words) or each
+// piece the controller sent whole, an empty line between pieces; writes
+// each CR LF in a message as it is or as its line end; and puts the end
+// mark on a line of its own (or a piece of its own), glued to the last
+// record, or nowhere.  No line of a listing is empty or holds a CR or LF,
+// but a message's, whose bytes are words.
 //
-// Lines: a record line is a record, never a message's words.  Replies,
-// echoes, empty and blank lines are passed over, and so is an end mark with
-// more records anywhere after it (behind a line end of another kind too, the
-// file then refused there); any other end mark ends the listing (a
-// record glued to it included), and nothing after it is read.  An end mark
-// is followed on its line by nothing but its line end.  A line that begins
-// no line of the listing (blanks included), right after a message's line,
-// continues the message with the words of the line end before it.
+// Where a line end in a message (the file's own, or a CR LF) is followed by
+// what begins a line of the listing (a record's tag, "Complete", a reply)
+// and that line decodes, the file is read as that line, as the download
+// reads it: the message that held those bytes cannot be told from one that
+// ends there.  Passed over: replies, echoes, lines of blanks, empty lines,
+// an end mark with a record after it; after the end mark (followed on its
+// line by nothing but its line end, and then by nothing but empty lines or
+// text) nothing is read.  A UTF-8 byte-order mark is skipped.
 //
-// Shape, told once from the whole file: where some record other than a
-// message is followed by an empty line, each piece the controller sent was
-// written with a line end after it, and an empty line ends the piece.  In
-// any other file an empty line right after a message's line is the
-// message's, with the words of its line end (THIRTEEN TEN, as the download
-// writes it), and passed over elsewhere.
-//
-// Refused, with badLine naming the line of the file (counting every line end
-// as a text editor does): a line that is no line of the listing
-// (WrongKind) or an end mark followed by more of its line (WrongKind), and a
-// file with two readings that give different values
-// (LineEnds): a CR or LF in a record other than a message, a reply or an end
-// mark; one alone in a message right before what begins a line of the
-// listing, or last in a file that ends without a line end; in the pieces'
-// shape, a message with lines of its own after the empty line that ends it;
-// a file that may be of that shape (every record other than a message
-// followed by an empty line, a record or the end mark, and any end mark next
-// to an empty line or after a message's line, to whose THIRTEEN TEN it may be
-// glued) but in which only messages are followed by empty lines, which may
-// be the pieces' or the messages' own THIRTEEN TEN.
-//
-// A message whose THIRTEEN TEN is followed by words that begin a line of the
-// listing cannot be told from that message ending there and that line: it
-// is read as the message ending there (the download itself is exact).
+// Refused, with badLine the line of the file (counting every line end as a
+// text editor does): where two writings give different records, LineEnds at
+// the first line where they part: a message followed by an empty line (its
+// THIRTEEN TEN, or the end of its piece) or by a line of blanks (its words,
+// or a line of its piece); the last message, whose words may end in the end
+// mark; a message holding the line end of a file of LF, CR or CR CR LF line
+// ends (its TEN, THIRTEEN or THIRTEEN THIRTEEN TEN, or a THIRTEEN TEN made
+// that line end); a file read with two kinds of line end.  Where no writing
+// gives the file, the line where the reading that went furthest stops:
+// WrongKind, a line that is none of the listing's (or an end mark followed
+// by more of its line), or LineEnds, a line with a line end of another kind
+// in it, or a message with no line end after it.
 struct OptionListingReading {
   enum class Refusal { None, WrongKind, LineEnds };
   // The records, and the lines passed over that the listing holds besides

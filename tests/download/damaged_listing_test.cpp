@@ -48,7 +48,7 @@ TEST_F(DamagedListing, RecordTextWithLineBreakOrNulFailsAndKeepsTheModel) {
   const Case cases[] = {
       {false, "RA001555\r1001\r\nRS6297\r\n", "its line 2 (\"1001\")"},
       {false, std::string("RS62\0" "97\r\n", 7), "Error in Autopatch download"},
-      {false, "RR3\n\r\n", "the record on line 1 (\"RR3\")"},
+      {false, "RR3\n\r\n", "the record on line 2 (\"\")"},
       {true, std::string("T1011466\0" "12111\r\n", 16), "Error in RTC download"},
       {true, "T3011\n23xy\r\n", "its line 2 (\"23xy\")"},
   };

@@ -593,8 +593,10 @@ TEST_F(OptionDownload, AT2RecordWhoseBytesSpellCompleteIsARecord) {
 
 // Message macros holding the words TEN and THIRTEEN carry the bytes 10 and
 // 13 inside their records: at their start, in the middle, and at their end
-// right before the line end.  The listing Download writes, saved again with
-// CR LF, LF or CR line ends and imported, gives the download's model.
+// right before the line end.  The listing Download writes, imported, gives
+// the download's model; saved again with LF or CR line ends it is refused
+// at the first message that holds a TEN (a THIRTEEN), which may as well be
+// a THIRTEEN TEN that the conversion made a line end.
 TEST_F(OptionDownload, DownloadAndImportOfTheSameListingGiveTheSameModel) {
   Settings model;
   testing::FillOptionModel(model);
@@ -619,6 +621,22 @@ TEST_F(OptionDownload, DownloadAndImportOfTheSameListingGiveTheSameModel) {
     std::string text;
     for (const auto& l : records) text += l + end;
     testing::WriteBytes(dir / "saved.mem", text + "Complete" + end);
+    if (end != "\r\n") {
+      const auto message = std::find_if(records.begin(), records.end(), [&](const std::string& r) {
+        return r.starts_with("T2") && r.find(end) != std::string::npos;
+      });
+      ASSERT_NE(message, records.end());
+      dialogs.answerOk();
+      EXPECT_EQ(convert_Linux(dialogs, dir / "saved.mem", OptionListing::Rtc), "");
+      // Its line, counting every line end before it (a TEN's LF, a
+      // THIRTEEN's CR) as a text editor does.
+      const std::size_t at = text.find(*message);
+      std::size_t lineEnds = 0;
+      for (std::size_t i = 0; i < at; ++i) lineEnds += text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n');
+      EXPECT_THAT(dialogs.messageBoxes().back().text,
+                  ::testing::HasSubstr("line " + std::to_string(lineEnds + 1) + " (\"" + message->substr(0, 4)));
+      continue;
+    }
     const std::string copy = convert_Linux(dialogs, dir / "saved.mem", OptionListing::Rtc);
     ASSERT_FALSE(copy.empty());
     Settings imported;
@@ -740,11 +758,12 @@ TEST_F(OptionDecode, ConversionTakesEveryLineEndAndWritesInTheProgramFolder) {
     EXPECT_EQ(testing::ReadBytes(copy), expected);
     EXPECT_EQ(testing::ReadBytes(path).find("\r\n") == std::string::npos, end != "\r\n") << "the user's file is left alone";
   }
-  // A file with CR LF line ends is cut only there: a lone CR or LF in it is
-  // a byte of a record (a word 13 or 10); a last line gets its CR LF.
-  testing::WriteBytes(dir / "rtc.mem", std::string("T201\x01\x0a\x02\r\nT202\x0d\x05\r\nT203\x07"));
+  // A file with CR LF line ends (as its first record shows) is cut only
+  // there: a lone CR or LF in it is a byte of a message (a word 13 or 10); a
+  // last record gets its CR LF.
+  testing::WriteBytes(dir / "rtc.mem", std::string("T101146\r\nT201\x01\x0a\x02\r\nT202\x0d\x05\r\nT301123xy"));
   EXPECT_EQ(testing::ReadBytes(convert_Linux(dialogs, dir / "rtc.mem", OptionListing::Rtc)),
-            std::string("T201\x01\x0a\x02\r\nT202\x0d\x05\r\nT203\x07\r\n"));
+            std::string("T101146\r\nT201\x01\x0a\x02\r\nT202\x0d\x05\r\nT301123xy\r\n"));
   EXPECT_TRUE(dialogs.calls().empty());
   for (const std::string name : {"missing.mem", "empty.mem"}) {
     if (name == "empty.mem") testing::WriteBytes(dir / name, "");

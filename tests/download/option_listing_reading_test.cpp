@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "download/option_download.h"
@@ -58,40 +59,62 @@ const char* EndName(const std::string& end) { return end == "\r\n" ? "CR LF" : e
 class PacedOptionListing : public test::PacedLinkTest {
  protected:
   // The imported file's copy decoded into a fresh model.
+  // The imported file's lines decoded into a fresh model, as Import does.
   Settings Imported(const std::string& text, OptionListing listing) {
     testing::WriteBytes(dir / "saved.mem", text);
-    const std::string copy = convert_Linux(dialogs, dir / "saved.mem", listing);
+    std::vector<std::string> lines;
+    const std::string copy = convert_Linux(dialogs, dir / "saved.mem", listing, nullptr, &lines);
     EXPECT_FALSE(copy.empty());
     Settings m;
-    EXPECT_EQ((listing == OptionListing::Rtc ? LoadRTCEram : LoadAPEram)(m, dialogs, progress, copy), 0);
+    EXPECT_EQ((listing == OptionListing::Rtc ? LoadRTCRecords : LoadAPRecords)(m, dialogs, progress, lines, {}), 0);
     return m;
   }
+  // The file is refused with the box that names its line ends, and no copy
+  // is made.
+  void ImportRefused(const std::string& text, OptionListing listing) {
+    testing::WriteBytes(dir / "saved.mem", text);
+    dialogs.answerOk();
+    ConvertOutcome outcome = ConvertOutcome::Converted;
+    EXPECT_EQ(convert_Linux(dialogs, dir / "saved.mem", listing, &outcome), "");
+    EXPECT_EQ(outcome, ConvertOutcome::Refused);
+    EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr("cannot be read without guessing a value"));
+    ++refusals;
+  }
+  std::size_t refusals = 0;
 };
 
 // THIRTEEN TEN is the bytes 13 and 10, a CR LF: inside a message macro it
 // belongs to the message, wherever it stands.  The download keeps the
-// record whole, writes it as it came and acknowledges it once; Import of the
-// listing it wrote, with any line end, gives the same model, equal to the
-// message sent.  So do messages that end in THIRTEEN or in TEN.
+// record whole, writes it as it came and acknowledges it once.  Import of
+// the listing it wrote, with a line end, gives the same model, equal to the
+// message sent; or refuses the file where the same bytes are a writing of
+// another listing: where the message's last THIRTEEN TEN (a TEN in a file
+// of LF line ends, a THIRTEEN in one of CR) leaves an empty line, which may
+// end a piece the controller sent, or blanks after it, which may be a line
+// of blanks in the message's piece, or in a file of LF line ends, where its
+// LF may be a THIRTEEN TEN that a converter made one.  So do messages that
+// end in THIRTEEN or in TEN.
 TEST_F(PacedOptionListing, ThirteenTenStaysInItsMessageOnDownloadAndImport) {
   const struct {
     const char* name;
     int macro;
     std::string message;
+    std::set<std::string> importedWith;  // the line ends whose file Import reads; the others it refuses
   } rows[] = {
-      {"first word", 45, "THIRTEEN TEN GOOD MORNING"},
-      {"middle word", 45, "GOOD THIRTEEN TEN MORNING"},
-      {"last word", 45, "GOOD THIRTEEN TEN"},
-      {"the first message record", 41, "HELLO THIRTEEN TEN REPEATER"},
-      {"the last message record", 70, "WEATHER ALERT THIRTEEN TEN"},
-      {"twice in one message", 45, "ONE THIRTEEN TEN TWO THIRTEEN TEN THREE"},
-      {"a time", 45, "THIRTEEN TEN"},
-      {"THIRTEEN TEN THIRTEEN TEN", 45, "THIRTEEN TEN THIRTEEN TEN"},
-      {"ends in THIRTEEN", 45, "GOOD THIRTEEN"},
-      {"ends in TEN", 45, "GOOD TEN"},
-      // Blanks and tabs after THIRTEEN TEN are words, not a blank line.
-      {"THIRTEEN TEN and blanks", 50, "APRIL ASSOCIATION THIRTEEN TEN C C"},
-      {"THIRTEEN TEN and tabs", 45, "THIRTEEN TEN NINE NINE NINE"},
+      {"first word", 45, "THIRTEEN TEN GOOD MORNING", {"CR LF", "CR"}},
+      {"middle word", 45, "GOOD THIRTEEN TEN MORNING", {"CR LF", "CR"}},
+      {"last word", 45, "GOOD THIRTEEN TEN", {"CR"}},
+      {"the first message record", 41, "HELLO THIRTEEN TEN REPEATER", {"CR LF", "CR"}},
+      {"the last message record", 70, "WEATHER ALERT THIRTEEN TEN", {"CR"}},
+      {"twice in one message", 45, "ONE THIRTEEN TEN TWO THIRTEEN TEN THREE", {"CR LF", "CR"}},
+      {"a time", 45, "THIRTEEN TEN", {"CR"}},
+      {"THIRTEEN TEN THIRTEEN TEN", 45, "THIRTEEN TEN THIRTEEN TEN", {"CR"}},
+      {"ends in THIRTEEN", 45, "GOOD THIRTEEN", {"CR LF", "LF"}},
+      {"ends in TEN", 45, "GOOD TEN", {"CR LF", "CR"}},
+      // Blanks and tabs after THIRTEEN TEN are words, as the download keeps
+      // them, or a line of blanks in the message's piece.
+      {"THIRTEEN TEN and blanks", 50, "APRIL ASSOCIATION THIRTEEN TEN C C", {"CR"}},
+      {"THIRTEEN TEN and tabs", 45, "THIRTEEN TEN NINE NINE NINE", {"CR"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -119,18 +142,24 @@ TEST_F(PacedOptionListing, ThirteenTenStaysInItsMessageOnDownloadAndImport) {
     EXPECT_EQ(downloaded.DTMFMemory[21], "1 2 3 ");
     for (const std::string end : {"\r\n", "\n", "\r"}) {
       SCOPED_TRACE(EndName(end));
+      if (!row.importedWith.contains(EndName(end))) {
+        ImportRefused(Joined(records, end) + "Complete" + end, OptionListing::Rtc);
+        continue;
+      }
       const Settings imported = Imported(Joined(records, end) + "Complete" + end, OptionListing::Rtc);
       EXPECT_TRUE(imported.MessageMacro == downloaded.MessageMacro) << imported.MessageMacro[row.macro];
       EXPECT_TRUE(imported.DTMFMemory == downloaded.DTMFMemory);
       EXPECT_TRUE(imported.FreqString == downloaded.FreqString);
     }
   }
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(boxes().size(), refusals);
 }
 
 // The end marks the download accepts: tagged, bare, and glued to the last
 // record wherever that record cannot hold the end mark's bytes.  Import of
-// the same text, with any line end, gives the download's model.
+// the same text, with any line end, gives the download's model; where the
+// last record is a message, whose words may end in the end mark's bytes, it
+// refuses the file.
 TEST_F(PacedOptionListing, ImportReadsTheEndMarksTheDownloadAccepts) {
   const struct {
     const char* name;
@@ -138,12 +167,14 @@ TEST_F(PacedOptionListing, ImportReadsTheEndMarksTheDownloadAccepts) {
     std::vector<std::string> records;
     std::string endMark;  // as the controller sends it, its CR LF included
     bool glued;
+    // Import refuses the file: a message's words may end in the end mark.
+    bool importRefused = false;
   } rows[] = {
       {"tagged end mark", true, {"T101146520210314", "T301123\xff\xff"}, "T3Complete\r\n", false},
       {"glued to a tagged end mark", true, {"T2011", "T3308A*xy"}, "T3Complete\r\n", true},
       {"glued to a bare end mark", true, {"T2011", "T3308A*xy"}, "Complete\r\n", true},
       {"a message glued to a tagged end mark", true, {"T3308A*xy", MessageRecord(45, "THIRTEEN TEN GOOD")},
-       "T3Complete\r\n", true},
+       "T3Complete\r\n", true, true},
       {"autopatch glued to its end mark", false, {"RA0015551234", "RR7"}, "RIComplete\r\n", true},
       {"autopatch glued to a bare end mark", false, {"RA0015551234", "RR7"}, "Complete\r\n", true},
       {"autopatch glued to RICom", false, {"RS6297", "RR7"}, "RICom", true},
@@ -183,6 +214,10 @@ TEST_F(PacedOptionListing, ImportReadsTheEndMarksTheDownloadAccepts) {
       std::string text = Joined(row.records, end);
       if (row.glued) text.resize(text.size() - end.size());
       text += mark + end;
+      if (row.importRefused) {
+        ImportRefused(text, row.rtc ? OptionListing::Rtc : OptionListing::Autopatch);
+        continue;
+      }
       const Settings imported = Imported(text, row.rtc ? OptionListing::Rtc : OptionListing::Autopatch);
       EXPECT_TRUE(imported.DTMFMemory == downloaded.DTMFMemory);
       EXPECT_TRUE(imported.MessageMacro == downloaded.MessageMacro);
@@ -191,7 +226,7 @@ TEST_F(PacedOptionListing, ImportReadsTheEndMarksTheDownloadAccepts) {
       EXPECT_TRUE(imported.AutoDial == downloaded.AutoDial);
     }
   }
-  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(boxes().size(), refusals);
 }
 
 // What a message's bytes spell moves where the download ends it only at a
@@ -272,9 +307,6 @@ class OptionListingImport : public ::testing::Test {
 TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefused) {
   const std::string rtc = "T101146520210314\r\n" + MessageRecord(55, "GOOD") + "\r\n" + MessageRecord(56, "HELLO") +
                           "\r\nT301123\xff\xff\r\nComplete\r\n";
-  std::string mixedLf = rtc, mixedCr = rtc;
-  mixedLf.replace(mixedLf.find("\r\nT216"), 2, "\n");  // one bare LF after a message record
-  mixedCr.replace(mixedCr.find("\r\nT216"), 2, "\r");
   std::string main;
   for (int i = 0; i < 40; ++i) main += std::to_string(i) + "," + std::to_string(i * 7 % 256) + "\r\n";
   const struct {
@@ -294,9 +326,6 @@ TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefu
       // mark: the first record may not swallow the others.
       {"a stray line, the last record glued to the end mark", OptionListing::Autopatch,
        "RA0015551234\nRS6297\n7,12\nRR7RIComplete\n", "its line 3 (\"7,12\")"},
-      {"a bare LF after a message", OptionListing::Rtc, mixedLf, "cannot be read without guessing a value: the "
-                                                                 "record on line 2 (\"T215z\")"},
-      {"a bare CR after a message", OptionListing::Rtc, mixedCr, "the record on line 2 (\"T215z\")"},
       // A record glued to the end mark is a record of the listing.
       {"a damaged record glued to the end mark", OptionListing::Rtc, "T101146520210314\nxyzT3Complete\n",
        "is not an RTC listing: its line 2 (\"xyzT3Complete\")"},
@@ -311,7 +340,8 @@ TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefu
       {"records after an end mark and a foreign line", OptionListing::Autopatch,
        "RA0015551234\r\nComplete\r\nX\r\nRA0025551234\r\nComplete\r\n", "its line 3 (\"X\")"},
       // A file whose lines end in CR LF but its last: an LF is no byte of a
-      // record other than a message, nor the last byte of a message.
+      // record other than a message, and a message's last line needs a line
+      // end after it.
       {"the last line alone ends in LF", OptionListing::Autopatch, "RA0015551234\r\nRS6297\n",
        "the record on line 2 (\"RS6297\")"},
       {"the last message alone ends in LF", OptionListing::Rtc, "T101146520210314\r\n" + MessageRecord(41, "GOOD") + "\n",
@@ -344,38 +374,43 @@ TEST_F(OptionListingImport, AListingOfTheWrongKindOrWithUnreadableLineEndsIsRefu
   }
 }
 
-// Each way of writing a listing imports to the records it was written from:
-// the controller's replies after a message, messages that end in THIRTEEN,
-// TEN and THIRTEEN TEN, and messages that hold them.  With an empty line
-// after each piece, a message that ends in the bytes of the file's line end
-// is followed by two empty lines: one may be its own, or a piece of its
-// own, and the file is refused at the message.
+// Each way of writing a listing imports to the records it was written from,
+// or is refused at a message where another writing of the same bytes holds
+// other words: the controller's replies after a message, messages that end
+// in THIRTEEN, TEN and THIRTEEN TEN, and messages that hold them.  In
+// pieces, the empty line after a message may end its piece, or be its
+// THIRTEEN TEN (TEN, THIRTEEN...) in one piece with the next line; so may
+// the one that a message ending in the file's line end leaves one line a
+// line; and in a file of LF, CR or CR CR LF line ends a message's line end
+// may be its words or a THIRTEEN TEN that a converter made one.
 TEST_F(OptionListingImport, EveryWayOfWritingAListingReadsToItsRecords) {
   const std::string t1 = "T101146520210314", t3 = "T301123\xff\xff";
+  const std::set<std::string> lines = {"CR LF", "LF", "CR", "CR CR LF"};
   const struct {
     const char* name;
     OptionListing listing;
     std::vector<std::string> lines;
-    bool refusedInPieces;
+    std::set<std::string> readIn;  // the layouts read; the others refused at the line of a message
   } rows[] = {
       // The controller refused after a message, and sent the listing again:
       // the message, sent again empty, keeps what came first.
       {"a refusal after a message", OptionListing::Rtc,
-       {t1, MessageRecord(57, "HELLO"), "-", t1, MessageRecord(57, "HELLO").substr(0, 4), t3}, false},
-      {"Timeout after a message", OptionListing::Rtc, {t1, MessageRecord(41, "GOOD"), "Timeout", t1, t3}, false},
-      {"messages that end in THIRTEEN, TEN and THIRTEEN TEN", OptionListing::Rtc,
-       {t1, MessageRecord(41, "GOOD THIRTEEN"), MessageRecord(42, "GOOD TEN"), MessageRecord(43, "GOOD THIRTEEN TEN"),
-        t3},
-       true},
-      {"THIRTEEN TEN inside a message", OptionListing::Rtc, {t1, MessageRecord(44, "ONE THIRTEEN TEN TWO"), t3}, false},
-      {"autopatch", OptionListing::Autopatch, {"RA0015551234", "RT001911", "RS6297", "RR3"}, false},
+       {t1, MessageRecord(57, "HELLO"), "-", t1, MessageRecord(57, "HELLO").substr(0, 4), t3}, lines},
+      {"Timeout after a message", OptionListing::Rtc, {t1, MessageRecord(41, "GOOD"), "Timeout", t1, t3}, lines},
+      {"messages that end in THIRTEEN and TEN", OptionListing::Rtc,
+       {t1, MessageRecord(41, "GOOD THIRTEEN"), MessageRecord(42, "GOOD TEN"), t3}, {"CR LF", "CR CR LF"}},
+      {"a message that ends in THIRTEEN TEN", OptionListing::Rtc, {t1, MessageRecord(43, "GOOD THIRTEEN TEN"), t3},
+       {"CR", "CR CR LF"}},
+      {"THIRTEEN TEN inside a message", OptionListing::Rtc, {t1, MessageRecord(44, "ONE THIRTEEN TEN TWO"), t3},
+       {"CR LF", "CR", "CR CR LF"}},
+      {"autopatch", OptionListing::Autopatch, {"RA0015551234", "RT001911", "RS6297", "RR3"},
+       {"CR LF", "LF", "CR", "CR CR LF", "pieces, CR LF", "pieces, LF", "pieces, CR", "pieces, CR CR LF"}},
   };
   for (const auto& row : rows) {
     for (const testing::ListingLayout& layout : testing::kListingLayouts) {
       SCOPED_TRACE(std::string(row.name) + ", " + layout.name);
       const OptionListingReading reading = ReadOptionListing(row.listing, testing::ListingWritten(row.lines, layout));
-      if (layout.pieces && row.refusedInPieces) {
-        // The first message that ends in this layout's line end.
+      if (!row.readIn.contains(layout.name)) {
         EXPECT_EQ(reading.refusal, OptionListingReading::Refusal::LineEnds);
         EXPECT_GE(reading.badLine, 2u);
         continue;
@@ -416,7 +451,6 @@ TEST_F(OptionListingImport, LinesTheDecodersPassOverAndEndMarksThatAreNone) {
        "T241AT3CompleteB\r\n" + t3 + "\r\nComplete\r\n", {"T241AT3CompleteB", t3}, true},
       {"a message that ends in T3Complete, records after it", OptionListing::Rtc,
        "T241AT3Complete\r\n" + t3 + "\r\nComplete\r\n", {"T241AT3Complete", t3}, true},
-      {"a message glued to the end mark", OptionListing::Rtc, t3 + "\r\nT241AT3Complete\r\n", {t3, "T241A"}, true},
       {"an autopatch record glued to the end mark, records after it", OptionListing::Autopatch,
        "RT100AIRPORTRIComplete\r\nRS6297\r\n", {"RT100AIRPORTRIComplete", "RS6297"}, false},
       {"letters that spell a tag before RICom", OptionListing::Autopatch, "RS6297\nRT100AIRPORTRIComplete\n",
@@ -459,7 +493,7 @@ TEST_F(OptionListingImport, MessagesEndingInThirteenInAnLfListing) {
 // message holds CR LF; a record glued to the end mark; line ends of another
 // kind after an end mark, a reply or inside a message; a file of messages
 // alone, each followed by an empty line.  What is read, the CR LF copy reads
-// back to.
+// back to (or is refused).
 TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
   using Refusal = OptionListingReading::Refusal;
   const std::string t1 = "T101146520210314", t3 = "T301123xy";
@@ -482,8 +516,14 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
     rows.push_back({"an empty line after a record, messages without, " + kind, OptionListing::Rtc,
                     written({"T101146", "", "T201a", "T212b", "T3041234xy", "Complete", ""}, end),
                     {"T101146", "T201a", "T212b", "T3041234xy"}});
+    // A piece holding two records, the second a message: the empty line
+    // after it ends the piece, or is its THIRTEEN TEN (or TEN, THIRTEEN...)
+    // in a piece with the next record.
     rows.push_back({"a piece holding two records, " + kind, OptionListing::Rtc,
-                    written({t1, "", "T201a", "T202b", "", t3, "", "Complete"}, end), {t1, "T201a", "T202b", t3}});
+                    written({t1, "", "T201a", "T202b", "", t3, "", "Complete"}, end), {}, Refusal::LineEnds,
+                    end == "\r\r\n" ? 7u : 4u});
+    rows.push_back({"a piece holding two records, the second no message, " + kind, OptionListing::Rtc,
+                    written({t1, "", "T201a", t3, "", "Complete"}, end), {t1, "T201a", t3}});
     rows.push_back({"a DTMF memory glued to the end mark, " + kind, OptionListing::Rtc,
                     written({"T3021234xyT3Complete"}, end), {"T3021234xy"}});
     // Only messages are followed by empty lines: THIRTEEN TEN, or the end of
@@ -513,23 +553,33 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
        Refusal::LineEnds, 2},
       {"a bare LF in a reply's line", OptionListing::Rtc, written({t1, "-\nT102146520210314", "Complete"}, "\r\n"), {},
        Refusal::LineEnds, 2},
+      // A file has one kind of line end: an LF alone in a CR LF file's
+      // message is its word TEN.
+      {"a bare LF after a message", OptionListing::Rtc,
+       "T101146520210314\r\nT215z\nT216|\r\nT301123\xff\xff\r\nComplete\r\n", {t1, "T215z\nT216|", "T301123\xff\xff"}},
+      {"a bare CR after a message", OptionListing::Rtc,
+       "T101146520210314\r\nT215z\rT216|\r\nT301123\xff\xff\r\nComplete\r\n", {t1, "T215z\rT216|", "T301123\xff\xff"}},
       {"a refusal after a bare LF in a message", OptionListing::Rtc,
-       written({t1, "T241\x05\n-", t3, "Complete"}, "\r\n"), {}, Refusal::LineEnds, 2},
+       written({t1, "T241\x05\n-", t3, "Complete"}, "\r\n"), {t1, "T241\x05\n-", t3}},
       {"Timeout after a bare LF in a message", OptionListing::Rtc,
-       written({t1, "T241\x05\nTimeout", t3, "Complete"}, "\r\n"), {}, Refusal::LineEnds, 2},
+       written({t1, "T241\x05\nTimeout", t3, "Complete"}, "\r\n"), {t1, "T241\x05\nTimeout", t3}},
       // Pieces: what a message's THIRTEEN TEN spells (a record, a reply) is
-      // read as lines, and tells nothing of the shape: the next message
-      // still ends at its piece's empty line.
+      // read as lines; the next message, followed by its piece's empty line,
+      // may as well end in THIRTEEN TEN with the DTMF memory in its piece.
       {"pieces, a message spelling a record and a reply, the end mark glued", OptionListing::Rtc,
-       written({t1, "", "T241\x05", "T1051465202", "-x", "", "T242a", "", t3 + "T3Complete"}, "\r\n"),
-       {t1, "T241\x05", "T1051465202", "-x", "T242a", t3}},
-      // The last message with the end mark glued to it: what is left after
-      // its last line end may be a line of the listing.
+       written({t1, "", "T241\x05", "T1051465202", "-x", "", "T242a", "", t3 + "T3Complete"}, "\r\n"), {},
+       Refusal::LineEnds, 7},
+      // The last message's words may end in an end mark glued to it, or hold
+      // it ("T202" THIRTEEN TEN "TimeoutT3Complete", no end mark).
       {"a glued end mark after THIRTEEN TEN and Timeout", OptionListing::Rtc,
-       written({t1, "T202", "TimeoutT3Complete"}, "\r\n"), {t1, "T202", "Timeout"}},
+       written({t1, "T202", "TimeoutT3Complete"}, "\r\n"), {}, Refusal::LineEnds, 2},
       {"a glued end mark after a bare LF and Timeout", OptionListing::Rtc,
        written({t1, "T202\nTimeoutT3Complete"}, "\r\n"), {}, Refusal::LineEnds, 2},
       {"a tagged end mark alone", OptionListing::Rtc, written({t1, "T2Complete"}, "\r\n"), {t1}},
+      // The last message's words may end in the end mark glued to it, or
+      // spell it with no end mark after them.
+      {"a message glued to the end mark", OptionListing::Rtc, written({t3, "T241AT3Complete"}, "\r\n"), {},
+       Refusal::LineEnds, 2},
       {"a tagged end mark before records", OptionListing::Rtc, written({t1, "T2Complete", t3, "Complete"}, "\r\n"),
        {t1, "T2Complete", t3}},
       {"no record glued to the end mark, no final line end", OptionListing::Rtc, t1 + "\nxyzT3Complete", {},
@@ -538,33 +588,34 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
       // LF file: where more of the listing follows, that is no end mark.
       {"an LF file's message spelling a glued end mark and THIRTEEN", OptionListing::Rtc,
        written({"T201T3Complete\r", "-", t1, "Complete"}, "\n"), {"T201T3Complete\r", "-", t1}},
-      // A message's words spell a record ended by a bare LF: a record right
-      // after a message tells no line end (the next messages would otherwise
-      // read as those of an LF file), and its bare LF may be one: refused.
+      // A message's words spell a record ended by a bare LF: read as an LF
+      // file, its messages' THIRTEEN TEN may be a converted one, and the CR
+      // LF file has a message followed by an empty line (pieces, or its
+      // THIRTEEN TEN): refused where the two first part.
       {"a message spelling a record with a bare LF, in pieces", OptionListing::Rtc,
-       "T201a\r\nT302T\nT203b\r\n\r\nT205d\r\n\r\n\r\nT206fT3Complete\r\n", {}, Refusal::LineEnds, 2},
-      // The same with no other record: the messages after it keep their words.
+       "T201a\r\nT302T\nT203b\r\n\r\nT205d\r\n\r\n\r\nT206fT3Complete\r\n", {}, Refusal::LineEnds, 3},
+      // The last message's words may end in the end mark, or hold it.
       {"a message spelling a record with a bare LF, the glued message after it", OptionListing::Rtc,
        "T203\xC2\x01\r\nT1\xB2\xB0\x14\nT2\xB2\xB0\x14\xF9\r\nT223T\x03p,*\xB3GComplete\xB2T3Complete\r\n", {},
-       Refusal::LineEnds, 2},
+       Refusal::LineEnds, 1},
       {"a message spelling a record with a bare LF after a line of its words, a message after it",
        OptionListing::Rtc,
        "T203\xC2\x01\r\n\xC2\x01\r\nT1\xB2\xB0\x14\nT2\r\nT218\xB2\xF9T1/S\xB3\xD4" "0\xD9\xD9\xD9T1\xB2\xB0T3Complete\r\n",
-       {}, Refusal::LineEnds, 3},
+       {}, Refusal::LineEnds, 1},
       // A record right after a message tells the line end that the message's
       // line has too.
       {"CR CR LF, the only record after a message, glued to the end mark", OptionListing::Rtc,
        "T202\xC6<\x91\r\r\nT3293\xFF\xFFT3Complete\r\r\n", {"T202\xC6<\x91", "T3293\xFF\xFF"}},
-      // A record right after a message, with the message's own line ending
-      // as it does, tells the line end only where every line that tells it
-      // after that agrees; a message that ends in a CR could as well end at
-      // a line end of that CR and the one told, where the file ends in one.
+      // Records a message may spell: an LF file of messages ending in
+      // THIRTEEN, or a CR LF file whose first message holds them; refused at
+      // the first line where the two part, unless only one reading is left
+      // (an LF file's end mark cannot end in CR).
       {"an LF told by a record a message may spell, CR LF by the glued end mark", OptionListing::Rtc,
        "T203a\nT101146\nT2bT1\r\nT216RT3Complete\r\n", {}, Refusal::LineEnds, 1},
       {"an LF told by a record a message may spell, CR LF by the end mark", OptionListing::Rtc,
-       "T203a\nT101146\nT102146\nT2bT1\r\nT216R\r\nComplete\r\n", {}, Refusal::LineEnds, 1},
+       "T203a\nT101146\nT102146\nT2bT1\r\nT216R\r\nComplete\r\n", {"T203a\nT101146\nT102146\nT2bT1", "T216R"}},
       {"an LF told by a record a message may spell, no end mark", OptionListing::Rtc,
-       "T203a\nT101146\nT2bT1\r\nT216R\r\n", {}, Refusal::LineEnds, 3},
+       "T203a\nT101146\nT2bT1\r\nT216R\r\n", {}, Refusal::LineEnds, 1},
       {"an LF told by an end mark a message may spell, a message ending in THIRTEEN before it", OptionListing::Rtc,
        "T211a\r\nT230d\nComplete\nx\r\n", {}, Refusal::LineEnds, 1},
       {"an LF told by a record a message may spell and by the end mark", OptionListing::Rtc,
@@ -572,11 +623,11 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
       {"the download's file, a message first, a later one ending in THIRTEEN", OptionListing::Rtc,
        "T201a\r\nT101146\r\nT202b\r\r\nComplete\r\n", {"T201a", "T101146", "T202b\r"}},
       // Blanks after a message's THIRTEEN TEN are its words, as the download
-      // writes them.
-      {"THIRTEEN TEN and blanks, as the download writes it", OptionListing::Rtc, "T210AB\r\n  \r\nComplete\r\n",
-       {"T210AB\r\n  "}},
+      // writes them, or a line of blanks in the message's piece.
+      {"THIRTEEN TEN and blanks, as the download writes it", OptionListing::Rtc, "T210AB\r\n  \r\nComplete\r\n", {},
+       Refusal::LineEnds, 1},
       {"THIRTEEN TEN and tabs, as the download writes it", OptionListing::Rtc,
-       "T205\r\n\t\t\t\r\n" + t1 + "\r\nComplete\r\n", {"T205\r\n\t\t\t", t1}},
+       "T205\r\n\t\t\t\r\n" + t1 + "\r\nComplete\r\n", {}, Refusal::LineEnds, 1},
       // An end mark is followed by nothing but its line end.
       {"a DTMF memory glued to an end mark and a byte", OptionListing::Rtc,
        t1 + "\r\nT3221234xyT3CompleteZ\r\n", {}, Refusal::WrongKind, 2},
@@ -591,23 +642,22 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
        "RA0015551234\r\nRIComplete\r\nX\r\nRA0025551234\r\nRIComplete\r\n", {}, Refusal::WrongKind, 3},
       {"an end mark, then records behind another kind's line end", OptionListing::Rtc,
        "T101146\rComplete\r\nT102146\r\nComplete\r\n", {}, Refusal::LineEnds, 2},
-      // Pieces, the last message and the end mark in one piece: a record
-      // followed by an empty line tells the shape, whatever the last message
-      // may hold; without one the shape cannot be told.
+      // Pieces, the last message and the end mark in one piece: the first
+      // message may end in THIRTEEN TEN (TEN) in one piece with the record.
       {"pieces, the last message with the end mark", OptionListing::Rtc,
-       "T216a\r\n\r\nT101146\r\n\r\nT225b\r\nT3Complete\r\n\r\n", {"T216a", "T101146", "T225b"}},
+       "T216a\r\n\r\nT101146\r\n\r\nT225b\r\nT3Complete\r\n\r\n", {}, Refusal::LineEnds, 1},
       {"pieces with LF, the last message with the end mark", OptionListing::Rtc,
-       "T216a\n\nT101146\n\nT225b\nT3Complete\n\n", {"T216a", "T101146", "T225b"}},
+       "T216a\n\nT101146\n\nT225b\nT3Complete\n\n", {}, Refusal::LineEnds, 1},
       {"messages alone, the last with the end mark and an empty line", OptionListing::Rtc,
        "T216a\r\n\r\nT225b\r\nT3Complete\r\n\r\n", {}, Refusal::LineEnds, 1},
       {"messages alone, the end mark after the last", OptionListing::Rtc, "T216a\n\nT225b\nT3Complete\n", {},
        Refusal::LineEnds, 1},
       {"a message, a record and the end mark, then an empty line", OptionListing::Rtc,
        "T216a\r\n\r\nT101146\r\nComplete\r\n\r\n", {}, Refusal::LineEnds, 1},
-      // "Timeout" in a message's words tells no line end: the CR after it is
-      // THIRTEEN.
+      // "Timeout" after a message's THIRTEEN TEN begins a line, and that
+      // line holds a CR: no line of a CR LF file (nor of any other).
       {"Timeout and THIRTEEN in a message, as the download writes it", OptionListing::Rtc,
-       "T201\r\nTimeout\rX\r\n" + t1 + "\r\nComplete\r\n", {"T201\r\nTimeout\rX", t1}},
+       "T201\r\nTimeout\rX\r\n" + t1 + "\r\nComplete\r\n", {}, Refusal::WrongKind, 3},
       // A line's kind is told without a CR before an LF file's line end: a
       // reply there holds another kind's line end, not a message's words.
       {"an LF file's reply ending in CR after a message", OptionListing::Rtc,
@@ -619,12 +669,49 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
       // lines too: THIRTEEN TEN and a tag, as the download cut it.
       {"a CR CR LF file, a tag after a message's second THIRTEEN TEN", OptionListing::Rtc,
        "T201\r\nA\r\n" + t1 + "\r\r\nComplete\r\r\n", {"T201\r\nA", t1}},
-      // A record a message's THIRTEEN TEN spells tells nothing of the shape.
+      // The record is read as a line wherever the message's THIRTEEN TEN
+      // is; the next message, followed by an empty line, may end its piece
+      // or hold THIRTEEN TEN.
       {"a record a message spells, then an empty line", OptionListing::Rtc,
-       "T201\r\nT101146\r\n\r\nT202\r\n\r\nComplete\r\n", {}, Refusal::LineEnds, 2},
-      // A lone LF on a message's later line before a record: one line or two.
+       "T201\r\nT101146\r\n\r\nT202\r\n\r\nComplete\r\n", {}, Refusal::LineEnds, 4},
+      // A lone LF on a message's later line before a record: TEN, in a CR LF
+      // file.
       {"a lone LF before a record on a message's later line", OptionListing::Rtc,
-       "T201\r\nA\n" + t1 + "\r\nComplete\r\n", {}, Refusal::LineEnds, 1},
+       "T201\r\nA\n" + t1 + "\r\nComplete\r\n", {"T201\r\nA\n" + t1}},
+      // The files: each read today with a message changed and no box.
+      // Pieces, one holding a record and then a blank line, a reply or the
+      // echo: message 56 ends its piece, or holds THIRTEEN TEN (TEN).
+      {"pieces, a record and a blank", OptionListing::Rtc, "T216a\r\n\r\nT101146\r\n \r\n\r\nComplete\r\n\r\n", {},
+       Refusal::LineEnds, 1},
+      {"pieces with LF, a record and a blank", OptionListing::Rtc, "T216a\n\nT101146\n \n\nComplete\n\n", {},
+       Refusal::LineEnds, 1},
+      {"pieces, a record and a refusal", OptionListing::Rtc, "T216a\r\n\r\nT101146\r\n-\r\n\r\nComplete\r\n\r\n",
+       {}, Refusal::LineEnds, 1},
+      {"pieces, a record and Timeout", OptionListing::Rtc,
+       "T216a\r\n\r\nT101146\r\nTimeout\r\n\r\nComplete\r\n\r\n", {}, Refusal::LineEnds, 1},
+      {"pieces, a record and the echo", OptionListing::Rtc,
+       "T216a\r\n\r\nT101146\r\n+SendRTCEram\r\n\r\nComplete\r\n\r\n", {}, Refusal::LineEnds, 1},
+      // The only lines that tell the shape are ones another message may
+      // spell: pieces (message 50 holding THIRTEEN TEN and the line after
+      // it, its end mark glued), or one line a line with message 56 ending
+      // in THIRTEEN TEN.
+      {"a record another message may spell", OptionListing::Rtc, "T216a\r\n\r\nT210\r\nT101146\r\nT3Complete\r\n", {},
+       Refusal::LineEnds, 1},
+      {"a record another message may spell, LF", OptionListing::Rtc, "T216a\n\nT210\nT101146\nT3Complete\n", {},
+       Refusal::LineEnds, 1},
+      {"a refusal another message may spell", OptionListing::Rtc, "T216a\r\n\r\nT210\r\n-\r\nT3Complete\r\n", {},
+       Refusal::LineEnds, 1},
+      {"a DTMF memory another message may spell", OptionListing::Rtc,
+       "T216a\r\n\r\nT210\r\nT3221234xy\r\nT3Complete\r\n", {}, Refusal::LineEnds, 1},
+      // CR CR LF files: a CR CR LF one cut short, or a CR LF one whose
+      // messages end in THIRTEEN.
+      {"CR CR LF cut short", OptionListing::Rtc, "T216a\r\r\nT210\r-\rComplete\r\n\r\r\n", {}, Refusal::LineEnds, 1},
+      {"CR CR LF, the end mark a message's words or glued to it", OptionListing::Rtc,
+       "T216a\r\r\nT210\r\r\nT101146\r-\rT3Complete\r\r\n", {}, Refusal::LineEnds, 7},
+      // The refused file of the row above with a blank after its last line
+      // end: still refused (its last message has no line end after it).
+      {"an LF told by a record a message may spell, no end mark, a blank after", OptionListing::Rtc,
+       "T203a\nT101146\nT2bT1\r\nT216R\r\n ", {}, Refusal::LineEnds, 4},
   };
   rows.insert(rows.end(), more.begin(), more.end());
   for (const Row& row : rows) {
@@ -639,8 +726,10 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
     std::string copy;
     for (const auto& l : reading.lines) copy += l + "\r\n";
     if (reading.ended) copy += "Complete\r\n";
+    // The copy reads back to the same lines, or (a CR LF writing of
+    // another listing too) is refused.
     const OptionListingReading again = ReadOptionListing(row.listing, copy);
-    EXPECT_EQ(again.refusal, Refusal::None);
+    if (again.refusal != Refusal::None) continue;
     EXPECT_EQ(again.lines, reading.lines);
     EXPECT_EQ(again.ended, reading.ended);
   }
@@ -662,7 +751,9 @@ TEST_F(OptionListingImport, ADecodeFailureNamesTheFileAndLine) {
   EXPECT_EQ(s.MessageMacro[52], VocabWordFromCode("98") + " ");
   EXPECT_EQ(s.DTMFMemory[24], "1 2 3 4 ");
 
-  testing::WriteBytes(path, "T101146520210314\n\nT201a\nT231b\nComplete\n");
+  // (Right after a message, a record that does not decode would be the
+  // message's words.)
+  testing::WriteBytes(path, "T101146520210314\n\nT201a\nT3041234xy\nT231b\nComplete\n");
   Settings kept;
   kept.MessageMacro[41] = "kept";
   for (const bool viaCopy : {false, true}) {
@@ -675,7 +766,7 @@ TEST_F(OptionListingImport, ADecodeFailureNamesTheFileAndLine) {
     } else {
       EXPECT_EQ(LoadRTCEram(decoded, dialogs, progress, path), 8);
     }
-    EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr("in " + path.string() + ", line 4"));
+    EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr("in " + path.string() + ", line 5"));
     EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr("T231"));
     EXPECT_EQ(decoded.MessageMacro[41], "kept");
   }
