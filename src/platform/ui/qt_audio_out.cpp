@@ -187,17 +187,17 @@ class QtAudioOut::SoundThread {
     ++gRunningThreads;
     QObject::connect(thread_, &QThread::finished, [] { --gRunningThreads; });
   }
-  // Ends the thread once its jobs are done: waits a moment for that when
-  // it has nothing else to do, and otherwise leaves it to end on its own
-  // (the QThread is then never deleted, since it may still run).
+  // Ends the thread once its jobs are done: waits a moment for that unless
+  // it was given up on, and otherwise leaves it to end on its own (the
+  // QThread is then never deleted, since it may still run).
   ~SoundThread() {
-    const bool idle = this->idle();
+    const bool wait = idle() || !givenUp;
     post([](QtAudioWorker& w) {
       w.stopSink();
       w.deleteLater();  // once the thread has finished
       QThread::currentThread()->quit();
     });
-    if (idle && thread_->wait(QDeadlineTimer(kEndWaitMs))) delete thread_;
+    if (wait && thread_->wait(QDeadlineTimer(kEndWaitMs))) delete thread_;
   }
   SoundThread(const SoundThread&) = delete;
   SoundThread& operator=(const SoundThread&) = delete;
@@ -217,6 +217,8 @@ class QtAudioOut::SoundThread {
   }
   // Every job posted has been done.
   bool idle() const { return *jobs_ == 0; }
+  // It did not answer an open in time.
+  bool givenUp = false;
 
  private:
   // How long the end waits for a thread that has answered everything.
@@ -251,6 +253,7 @@ bool QtAudioOut::open(const AudioFormat& format) {
     const auto again = std::find_if(abandoned_.begin(), abandoned_.end(), [](const auto& t) { return t->idle(); });
     if (again != abandoned_.end()) {
       thread_ = std::move(*again);
+      thread_->givenUp = false;
       abandoned_.erase(again);
     } else {
       thread_ = std::make_unique<SoundThread>();
@@ -288,6 +291,7 @@ void QtAudioOut::abandonThread() {
   // Once it answers, the sink it may have started is stopped; the thread is
   // then free for a later open.
   thread_->post([](QtAudioWorker& w) { w.stopSink(); });
+  thread_->givenUp = true;
   abandoned_.push_back(std::move(thread_));
 }
 
