@@ -32,12 +32,6 @@ using testing::SomeCore;
 using testing::kScreenWidth;
 using testing::XObserver;
 
-int Repetitions() {
-  const char* text = std::getenv("QVT_DESKTOP_REPEAT");
-  const int n = text ? std::atoi(text) : 1;
-  return n > 0 ? n : 1;
-}
-
 class SeparateStarts : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override { QVT_USE_DESKTOP_WITH(kScreenWidth, kScreenHeight, GetParam()); }
@@ -89,7 +83,7 @@ class SeparateStarts : public ::testing::TestWithParam<const char*> {
 
 TEST_P(SeparateStarts, EveryFrameLiesOnTheWorkArea) {
   int judged = 0, off = 0;
-  const int repetitions = Repetitions();
+  const int repetitions = testing::CountFromEnvironment("QVT_DESKTOP_REPEAT", 1);
   for (int round = 0; round < repetitions; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
     FourStartsAtOnce({9, 15}, judged, off);

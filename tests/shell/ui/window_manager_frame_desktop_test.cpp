@@ -307,6 +307,29 @@ class FrameUnderAWindowManager : public ::testing::Test {
     EXPECT_TRUE(x.workArea().contains(later->frame())) << testing::XObserver::Describe(*later);
   }
 
+  // One window under the window manager at a small saved place, framed:
+  // where it is and where the user's hand grips its title bar, as the X
+  // server has them.  Skipped without the desktop or the mouse.
+  struct Hand {
+    std::unique_ptr<testing::XObserver> x;
+    xcb_window_t id = XCB_NONE;
+    std::optional<testing::XObserver::Place> placed;
+    QPoint grip;
+  };
+  void ShowForTheHand(const std::string& manager, Hand& hand) {
+    if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = testing::WhyNoMouse(); !why.empty()) GTEST_SKIP() << why;
+    ShowAtASmallSavedPlace();
+    if (HasFatalFailure()) return;
+    hand.x = std::make_unique<testing::XObserver>(testing::Display());
+    ASSERT_TRUE(hand.x->connected());
+    hand.id = static_cast<xcb_window_t>(starts[0]->main->internalWinId());
+    hand.placed = hand.x->place(hand.id);
+    ASSERT_TRUE(hand.placed);
+    const QRect frame = hand.placed->frame();
+    hand.grip = QPoint(frame.x() + frame.width() / 3, frame.y() + hand.placed->top / 2);
+  }
+
   // The user drags the window partly off the bottom right corner of the
   // screen; then the window manager ends and none follows it.  The window,
   // which stands where the window manager left it, with no frame (whatever
@@ -314,17 +337,14 @@ class FrameUnderAWindowManager : public ::testing::Test {
   // screen (not on the work area the window manager kept), in the corner,
   // as large as it was.  As the X server has it.
   void LeftOnTheBareScreen(const std::string& manager) {
-    if (const std::string why = Use(manager); !why.empty()) GTEST_SKIP() << why;
-    if (const std::string why = testing::WhyNoMouse(); !why.empty()) GTEST_SKIP() << why;
-    ShowAtASmallSavedPlace();
-    if (HasFatalFailure()) return;
+    Hand hand;
+    ShowForTheHand(manager, hand);
+    if (HasFatalFailure() || IsSkipped()) return;
     QVTMain& w = *starts[0]->main;
-    testing::XObserver x(testing::Display());
-    ASSERT_TRUE(x.connected());
-    const auto id = static_cast<xcb_window_t>(w.internalWinId());
-    const auto placed = x.place(id);
-    ASSERT_TRUE(placed);
-    const QPoint grip(placed->frame().x() + placed->frame().width() / 3, placed->frame().y() + placed->top / 2);
+    testing::XObserver& x = *hand.x;
+    const xcb_window_t id = hand.id;
+    const auto& placed = hand.placed;
+    const QPoint grip = hand.grip;
     ASSERT_TRUE(testing::DragWithTheMouse(grip.x(), grip.y(), grip.x() + 650, grip.y() + 250));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -350,6 +370,50 @@ class FrameUnderAWindowManager : public ::testing::Test {
     EXPECT_TRUE(done && onTheBareScreen()) << Describe(now->client);
     EXPECT_EQ(now->client.bottomRight(), screen.bottomRight()) << Describe(now->client);
     EXPECT_EQ(now->client.size(), placed->client.size()) << Describe(now->client);
+  }
+
+  // The user holds the window by its title bar, partly off the bottom of the
+  // screen, and a panel takes the bottom of the screen meanwhile: the window
+  // stays under the user's hand for as long as it is held, and goes on the
+  // lesser work area once let go.  As the X server has it.
+  void HeldByTheUserWhileTheWorkAreaShrinks(const std::string& manager) {
+    Hand hand;
+    ShowForTheHand(manager, hand);
+    if (HasFatalFailure() || IsSkipped()) return;
+    QVTMain& w = *starts[0]->main;
+    testing::XObserver& x = *hand.x;
+    const xcb_window_t id = hand.id;
+    const auto& placed = hand.placed;
+    const QPoint grip = hand.grip;
+    const std::string to = std::to_string(grip.x()) + " " + std::to_string(grip.y() + 300);
+    ASSERT_EQ(std::system(("xdotool mousemove --sync " + std::to_string(grip.x()) + " " + std::to_string(grip.y()) +
+                           " mousedown 1 sleep 0.1 mousemove --sync " + std::to_string(grip.x()) + " " +
+                           std::to_string(grip.y() + 150) + " sleep 0.05 mousemove --sync " + to)
+                              .c_str()),
+              0);
+    const auto held = [&] {
+      const auto now = x.place(id);
+      return now && now->frame().y() >= placed->frame().y() + 250;
+    };
+    const bool moved = QTest::qWaitFor(held, kBoundMs);
+    const auto heldAt = x.place(id);
+    testing::BottomPanel panel(100);
+    const bool shrunk = QTest::qWaitFor([&] { return x.workArea().height() == kScreenHeight - 100; }, kBoundMs);
+    QTest::qWait(1500);
+    const auto stillHeld = x.place(id);
+    (void)std::system("xdotool mouseup 1");
+    ASSERT_TRUE(moved && heldAt) << "the drag did not move the window";
+    ASSERT_TRUE(shrunk) << "the panel took no room: " << Describe(x.workArea());
+    ASSERT_TRUE(stillHeld);
+    EXPECT_EQ(stillHeld->client, heldAt->client) << "moved while the user held it";
+    const bool fitted = QTest::qWaitFor(
+        [&] {
+          const auto now = x.place(id);
+          return now && !SettlingFrame(&w) && x.workArea().contains(now->frame());
+        },
+        kBoundMs);
+    EXPECT_TRUE(fitted) << testing::XObserver::Describe(*x.place(id)) << " on a work area of "
+                        << Describe(x.workArea());
   }
 
   // The user moves the window (by a tool that asks the window manager as the
@@ -420,6 +484,9 @@ TEST_F(FrameUnderAWindowManager, FluxboxPlacesAWindowTheUserMovedOffTheScreen) {
 TEST_F(FrameUnderAWindowManager, FluxboxKeepsTheUsersPlace) { UsersPlaceKept("fluxbox"); }
 TEST_F(FrameUnderAWindowManager, IcewmKeepsTheUsersPlace) { UsersPlaceKept("icewm"); }
 TEST_F(FrameUnderAWindowManager, OpenboxKeepsTheUsersPlace) { UsersPlaceKept("openbox"); }
+TEST_F(FrameUnderAWindowManager, OpenboxLeavesAWindowTheUserHoldsUnderTheHand) {
+  HeldByTheUserWhileTheWorkAreaShrinks("openbox");
+}
 
 TEST_F(FrameUnderAWindowManager, OpenboxRefitsTheProgramsPlaceAfterMaximisedOnALesserArea) {
   ProgramsPlaceRefittedAfterMaximisedOnALesserArea("openbox");

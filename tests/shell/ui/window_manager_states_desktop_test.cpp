@@ -32,12 +32,6 @@ using testing::Describe;
 using testing::kBoundMs;
 using testing::XObserver;
 
-int Rounds() {
-  const char* text = std::getenv("QVT_DESKTOP_ROUNDS");
-  const int n = text ? std::atoi(text) : 2;
-  return n > 0 ? n : 2;
-}
-
 constexpr uint32_t kNormal = 1;
 constexpr uint32_t kIconic = 3;
 
@@ -126,7 +120,7 @@ class StatesBesideAPlainClient : public ::testing::TestWithParam<const char*> {
       ASSERT_TRUE(frame);
       before[i] = *frame;
     }
-    const int rounds = Rounds();
+    const int rounds = testing::CountFromEnvironment("QVT_DESKTOP_ROUNDS", 2);
     for (int round = 0; round < rounds; ++round) {
       SCOPED_TRACE("round " + std::to_string(round + 1));
       for (const xcb_window_t w : windows) x->minimise(w);

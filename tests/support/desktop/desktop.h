@@ -38,6 +38,10 @@ std::string WhyNoMouse();
 // could not be moved.
 bool DragWithTheMouse(int fromX, int fromY, int toX, int toY);
 
+// A count a desktop test takes from the environment (rounds to run again, by
+// hand), else the given one.
+int CountFromEnvironment(const char* name, int otherwise);
+
 }  // namespace qvt::testing
 
 #define QVT_USE_DESKTOP_WITH(width, height, manager)                                                \

@@ -126,6 +126,12 @@ std::string WhyNoMouse() {
   return "needs xdotool (scripts/setup.sh installs it): skipped";
 }
 
+int CountFromEnvironment(const char* name, int otherwise) {
+  const char* text = std::getenv(name);
+  const int n = text ? std::atoi(text) : otherwise;
+  return n > 0 ? n : otherwise;
+}
+
 bool DragWithTheMouse(int fromX, int fromY, int toX, int toY) {
   // Pressed, moved a little and then all the way in steps, as a hand does,
   // so that every window manager takes it for a drag.
