@@ -235,8 +235,8 @@ namespace {
 // writings with that line end can differ the reading says so (partsAt);
 // then the kinds' readings are compared.  Why one reading a kind is enough:
 // - A line end in a message (the kind's own, or a CR LF) followed by what
-//   begins a line of the listing that decodes is read as a line end, as the
-//   download cuts it: the writings whose message holds those bytes as words
+//   begins a line of the listing is read as a line end where the lines from
+//   there to the next message decode, as the download cuts it: the writings whose message holds those bytes as words
 //   may be read so (the undecidable case), so they do not part.  Where that
 //   line holds a CR or LF it is no line of this kind, and the reading fails.
 // - Any other line end in a message is its words in every writing one line
@@ -355,7 +355,7 @@ class LineEndReading {
       const std::string_view next = text_.substr(p, std::min(text_.find(end_, p), text_.size()) - p);
       const bool begins = BeginsListingLine(listing_, UpToLineEndByte(next));
       if (begins && !IsWordRecord(listing_, next) && HoldsLineEndByte(next)) return fail(p, Refusal::LineEnds);
-      const bool ends = p == text_.size() ? empties || own : begins && LineValue(listing_, next);
+      const bool ends = p == text_.size() ? empties || own : begins && decodesOn(p);
       const bool blank = !next.empty() && IsBlankLine(next);
       const std::size_t piece = p - std::min(p, 2 * end_.size());
       if (empties && (ends || blank) && piece >= at + 2 && text_.substr(piece, p - piece) == twoEnds_) fork(at);
@@ -366,6 +366,19 @@ class LineEndReading {
       if (own && end_ != "\r\n") parts(at);
       from = empties ? p - end_.size() : after;
     }
+  }
+
+  // The lines from `p` up to the next message (that one's number too) decode:
+  // they may be a listing's.
+  bool decodesOn(std::size_t p) const {
+    while (p < text_.size()) {
+      const std::size_t cut = std::min(text_.find(end_, p), text_.size());
+      const std::string_view l = text_.substr(p, cut - p);
+      if (!LineValue(listing_, IsWordRecord(listing_, l) ? l.substr(0, 4) : l)) return false;
+      if (IsWordRecord(listing_, l) || (StartsWithEndMark(listing_, l) && !recordsFollow(cut))) return true;
+      p = cut + end_.size();
+    }
+    return true;
   }
 
   // The message's text is the file's from `at` to `textEnd`.

@@ -300,15 +300,17 @@ class EveryWay {
       // line, its last CR LF left out.
       Lines cut(m.lines.begin(), m.lines.begin() + static_cast<std::ptrdiff_t>(i));
       std::string rest = m.lines[i];
-      for (std::size_t at = rest.find("\r\n"); at != std::string::npos; at = rest.find("\r\n")) {
-        const std::string after = rest.substr(at + 2, rest.find("\r\n", at + 2) - (at + 2));
+      for (std::size_t from = 0, at; (at = rest.find("\r\n", from)) != std::string::npos;) {
         if (at + 2 == rest.size()) {
           rest.resize(at);
           break;
         }
-        if (!IsBlankLine(after) && OptionLineKindOf(listing_, after) == OptionLineKind::Other) break;
+        const std::string after = rest.substr(at + 2, rest.find("\r\n", at + 2) - (at + 2));
+        from = at + 2;
+        if (!IsBlankLine(after) && OptionLineKindOf(listing_, after) == OptionLineKind::Other) continue;
         cut.push_back(rest.substr(0, at));
         rest = rest.substr(at + 2);
+        from = 0;
       }
       cut.push_back(rest);
       cut.insert(cut.end(), m.lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, m.lines.end());

@@ -567,7 +567,7 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
       // read as lines; the next message, followed by its piece's empty line,
       // may as well end in THIRTEEN TEN with the DTMF memory in its piece.
       {"pieces, a message spelling a record and a reply, the end mark glued", OptionListing::Rtc,
-       written({t1, "", "T241\x05", "T1051465202", "-x", "", "T242a", "", t3 + "T3Complete"}, "\r\n"), {},
+       written({t1, "", "T241\x05", "T1051465202", "-x", "", "T212a", "", t3 + "T3Complete"}, "\r\n"), {},
        Refusal::LineEnds, 7},
       // The last message's words may end in an end mark glued to it, or hold
       // it ("T202" THIRTEEN TEN "TimeoutT3Complete", no end mark).
@@ -618,8 +618,12 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
        "T203a\nT101146\nT2bT1\r\nT216R\r\n", {}, Refusal::LineEnds, 1},
       {"an LF told by an end mark a message may spell, a message ending in THIRTEEN before it", OptionListing::Rtc,
        "T211a\r\nT230d\nComplete\nx\r\n", {}, Refusal::LineEnds, 1},
+      // ("T2bT1" is numbered 0: no listing's line, so the lines before it
+      // may be message 43's words.)
       {"an LF told by a record a message may spell and by the end mark", OptionListing::Rtc,
-       "T203a\nT101146\nT2bT1\r\nT216R\r\nComplete\n", {"T203a", "T101146", "T2bT1\r", "T216R\r"}},
+       "T203a\nT101146\nT2bT1\r\nT216R\r\nComplete\n", {}, Refusal::LineEnds, 1},
+      {"an LF told by records a message may spell and by the end mark", OptionListing::Rtc,
+       "T203a\nT101146\nT204T1\r\nT216R\r\nComplete\n", {"T203a", "T101146", "T204T1\r", "T216R\r"}},
       {"the download's file, a message first, a later one ending in THIRTEEN", OptionListing::Rtc,
        "T201a\r\nT101146\r\nT202b\r\r\nComplete\r\n", {"T201a", "T101146", "T202b\r"}},
       // Blanks after a message's THIRTEEN TEN are its words, as the download
@@ -751,9 +755,9 @@ TEST_F(OptionListingImport, ADecodeFailureNamesTheFileAndLine) {
   EXPECT_EQ(s.MessageMacro[52], VocabWordFromCode("98") + " ");
   EXPECT_EQ(s.DTMFMemory[24], "1 2 3 4 ");
 
-  // (Right after a message, a record that does not decode would be the
-  // message's words.)
-  testing::WriteBytes(path, "T101146520210314\n\nT201a\nT3041234xy\nT231b\nComplete\n");
+  // (After a message, a record that does not decode would be the message's
+  // words.)
+  testing::WriteBytes(path, "T101146520210314\n\nT231b\nT201a\nComplete\n");
   Settings kept;
   kept.MessageMacro[41] = "kept";
   for (const bool viaCopy : {false, true}) {
@@ -766,7 +770,7 @@ TEST_F(OptionListingImport, ADecodeFailureNamesTheFileAndLine) {
     } else {
       EXPECT_EQ(LoadRTCEram(decoded, dialogs, progress, path), 8);
     }
-    EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr("in " + path.string() + ", line 5"));
+    EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr("in " + path.string() + ", line 3"));
     EXPECT_THAT(dialogs.messageBoxes().back().text, HasSubstr("T231"));
     EXPECT_EQ(decoded.MessageMacro[41], "kept");
   }

@@ -300,10 +300,12 @@ std::set<std::string> ValuesReadableAs(OptionListing listing, const std::vector<
       // The glued end mark on a line of its own is the end mark, and so is
       // "Complete" glued to a tag there ("T1Complete", a tagged end mark);
       // else it is no word of the message.
-      const std::string& last = split.back();
-      const bool tagged = gluedMark == "Complete" && last.size() == 2 + gluedMark.size() && HasTag(listing, last) &&
-                          last.ends_with(gluedMark);
-      if (!gluedMark.empty() && last != gluedMark && !tagged) split.back().resize(last.size() - gluedMark.size());
+      if (!gluedMark.empty() && !split.empty()) {
+        const std::string& last = split.back();
+        const bool tagged = gluedMark == "Complete" && last.size() == 2 + gluedMark.size() && HasTag(listing, last) &&
+                            last.ends_with(gluedMark);
+        if (last != gluedMark && !tagged) split.back().resize(last.size() - gluedMark.size());
+      }
       if (const auto v = ListingValues(listing, split)) readable.insert(*v);
       return;
     }

@@ -433,9 +433,9 @@ TEST_F(DownloadCommand, ImportNamesTheLineOfARecordThatFailsToDecode) {
   const auto stick = dir / "stick";
   std::filesystem::create_directories(stick);
   qvt::testing::WriteBytes(stick / "main.mem", MainText());
-  // (Right after a message, a record that does not decode would be the
-  // message's words.)
-  qvt::testing::WriteBytes(stick / "rtc.mem", "T101146520210314\n\nT201a\nT3041234xy\nT231b\nComplete\n");
+  // (After a message, a record that does not decode would be the message's
+  // words.)
+  qvt::testing::WriteBytes(stick / "rtc.mem", "T101146520210314\n\nT231b\nT201a\nComplete\n");
   dialogs.answerOpenFile((stick / "main.mem").string());
   dialogs.answerMsgBox(DialogAnswer::Yes).answerOpenFile((stick / "rtc.mem").string()).answerOk().answerOk();
   dialogs.answerMsgBox(DialogAnswer::No).answerOk();
@@ -445,7 +445,7 @@ TEST_F(DownloadCommand, ImportNamesTheLineOfARecordThatFailsToDecode) {
   EXPECT_THAT(Titles(), ElementsAre("Download from RTC", "***** QVT SYSTEM ERROR *****", "Download error",
                                     "Download from DO1", "Download from VX863", "VERSION DIFFERENCE"));
   ASSERT_GE(boxes.size(), 2u);
-  EXPECT_THAT(boxes[1].text, ::testing::HasSubstr("in " + (stick / "rtc.mem").string() + ", line 5"));
+  EXPECT_THAT(boxes[1].text, ::testing::HasSubstr("in " + (stick / "rtc.mem").string() + ", line 3"));
   ASSERT_TRUE(s.FileLoaded);
   EXPECT_NE(s.FreqString[11], "1465202");
 }
