@@ -355,7 +355,7 @@ class LineEndReading {
       const std::string_view next = text_.substr(p, std::min(text_.find(end_, p), text_.size()) - p);
       const bool begins = BeginsListingLine(listing_, UpToLineEndByte(next));
       if (begins && !IsWordRecord(listing_, next) && HoldsLineEndByte(next)) return fail(p, Refusal::LineEnds);
-      const bool ends = p == text_.size() ? empties || own : begins && decodesOn(p);
+      const bool ends = p == text_.size() ? empties || own : begins && decodesOn(at, p);
       const bool blank = !next.empty() && IsBlankLine(next);
       const std::size_t piece = p - std::min(p, 2 * end_.size());
       if (empties && (ends || blank) && piece >= at + 2 && text_.substr(piece, p - piece) == twoEnds_) fork(at);
@@ -369,13 +369,19 @@ class LineEndReading {
   }
 
   // The lines from `p` up to the next message (that one's number too) decode:
-  // they may be a listing's.
-  bool decodesOn(std::size_t p) const {
-    while (p < text_.size()) {
+  // they may be a listing's.  An empty line after one of them may be the
+  // message's words (a TEN, THIRTEEN...) after that line's bytes: where
+  // those would give it another value, two writings part at the message.
+  bool decodesOn(std::size_t at, std::size_t p) {
+    for (std::string_view before; p < text_.size();) {
       const std::size_t cut = std::min(text_.find(end_, p), text_.size());
       const std::string_view l = text_.substr(p, cut - p);
       if (!LineValue(listing_, IsWordRecord(listing_, l) ? l.substr(0, 4) : l)) return false;
       if (IsWordRecord(listing_, l) || (StartsWithEndMark(listing_, l) && !recordsFollow(cut))) return true;
+      if (l.empty() && !before.empty() &&
+          LineValue(listing_, before) != LineValue(listing_, std::string(before) + std::string(end_)))
+        parts(at);
+      before = l;
       p = cut + end_.size();
     }
     return true;

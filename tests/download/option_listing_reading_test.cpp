@@ -522,8 +522,11 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
     rows.push_back({"a piece holding two records, " + kind, OptionListing::Rtc,
                     written({t1, "", "T201a", "T202b", "", t3, "", "Complete"}, end), {}, Refusal::LineEnds,
                     end == "\r\r\n" ? 7u : 4u});
+    // The second no message, and one whose value a TEN or THIRTEEN after it
+    // would not change (message 41's words could not end there).
     rows.push_back({"a piece holding two records, the second no message, " + kind, OptionListing::Rtc,
-                    written({t1, "", "T201a", t3, "", "Complete"}, end), {t1, "T201a", t3}});
+                    written({t1, "", "T201a", "T102146520210314", "", "Complete"}, end),
+                    {t1, "T201a", "T102146520210314"}});
     rows.push_back({"a DTMF memory glued to the end mark, " + kind, OptionListing::Rtc,
                     written({"T3021234xyT3Complete"}, end), {"T3021234xy"}});
     // Only messages are followed by empty lines: THIRTEEN TEN, or the end of
@@ -673,11 +676,10 @@ TEST_F(OptionListingImport, EachLineIsReadByOneRuleOrTheFileIsRefusedAtIt) {
       // lines too: THIRTEEN TEN and a tag, as the download cut it.
       {"a CR CR LF file, a tag after a message's second THIRTEEN TEN", OptionListing::Rtc,
        "T201\r\nA\r\n" + t1 + "\r\r\nComplete\r\r\n", {"T201\r\nA", t1}},
-      // The record is read as a line wherever the message's THIRTEEN TEN
-      // is; the next message, followed by an empty line, may end its piece
-      // or hold THIRTEEN TEN.
+      // The record a message's THIRTEEN TEN spells, followed by an empty
+      // line: in pieces, the message's words may run on to that THIRTEEN TEN.
       {"a record a message spells, then an empty line", OptionListing::Rtc,
-       "T201\r\nT101146\r\n\r\nT202\r\n\r\nComplete\r\n", {}, Refusal::LineEnds, 4},
+       "T201\r\nT101146\r\n\r\nT202\r\n\r\nComplete\r\n", {}, Refusal::LineEnds, 1},
       // A lone LF on a message's later line before a record: TEN, in a CR LF
       // file.
       {"a lone LF before a record on a message's later line", OptionListing::Rtc,
